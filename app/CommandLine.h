@@ -1,0 +1,30 @@
+#pragma once
+// The options volley understands. Parsing never exits; the caller prints the error.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace volley {
+
+struct CommandLine {
+    bool headless = false;
+    bool stats = false;
+    bool help = false;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;       // empty: the platform default
+    int screenWidth = 0;       // 0: the default window / reference size
+    int screenHeight = 0;
+    double quitAfter = -1;     // game seconds; < 0: run until quit
+};
+
+struct ParseResult {
+    CommandLine options;
+    std::string error;  // empty when parsing succeeded
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+const char* usageText();
+
+}  // namespace volley

@@ -1,0 +1,75 @@
+#include "platform/core/Application.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace engine {
+namespace {
+AppState& s() { return Engine::current().app(); }
+}  // namespace
+
+void Application::quit() { s().quitRequested = true; }
+bool Application::quitRequested() { return s().quitRequested; }
+RuntimePlatform Application::platform() { return s().platform; }
+
+const char* Application::platformName() {
+    switch (s().platform) {
+        case RuntimePlatform::Linux: return "Linux";
+        case RuntimePlatform::Windows: return "Windows";
+        case RuntimePlatform::MacOS: return "MacOS";
+        case RuntimePlatform::Android: return "Android";
+        case RuntimePlatform::IPhone: return "IPhone";
+    }
+    return "Linux";
+}
+
+const std::string& Application::systemLanguage() { return s().systemLanguage; }
+const std::string& Application::streamingAssetsPath() { return s().streamingAssetsPath; }
+const std::string& Application::persistentDataPath() { return s().persistentDataPath; }
+bool Application::isFocused() { return s().focused; }
+
+void Application::openURL(std::string_view address) {
+    AppState& st = s();
+    st.openedUrls.emplace_back(address);
+    Log::info("Open URL: " + std::string(address));
+    if (st.urlOpener) st.urlOpener(st.openedUrls.back());
+}
+
+std::string Application::languageFromLocale(std::string_view locale) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 37> kLanguages{{
+        {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
+        {"ca", "Catalan"},   {"zh", "Chinese"},    {"cs", "Czech"},      {"da", "Danish"},     {"nl", "Dutch"},
+        {"en", "English"},   {"et", "Estonian"},   {"fo", "Faroese"},    {"fi", "Finnish"},    {"fr", "French"},
+        {"de", "German"},    {"el", "Greek"},      {"he", "Hebrew"},     {"hu", "Hungarian"},  {"is", "Icelandic"},
+        {"id", "Indonesian"}, {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},
+        {"lt", "Lithuanian"}, {"no", "Norwegian"}, {"nb", "Norwegian"},  {"pl", "Polish"},     {"pt", "Portuguese"},
+        {"ro", "Romanian"},  {"ru", "Russian"},    {"sh", "SerboCroatian"}, {"sk", "Slovak"},  {"sl", "Slovenian"},
+        {"es", "Spanish"},   {"sv", "Swedish"},
+    }};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kMore{{
+        {"th", "Thai"}, {"tr", "Turkish"}, {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+    }};
+    std::string_view code = locale.substr(0, locale.find_first_of("_.@-"));
+    if (code == "C" || code == "POSIX") return "English";
+    for (auto& [c, name] : kLanguages)
+        if (c == code) return std::string(name);
+    for (auto& [c, name] : kMore)
+        if (c == code) return std::string(name);
+    return "Unknown";
+}
+
+int Screen::width() { return s().screenWidth; }
+int Screen::height() { return s().screenHeight; }
+Rect Screen::safeArea() { return s().safeArea; }
+int Screen::sleepTimeout() { return s().sleepTimeout; }
+void Screen::setSleepTimeout(int value) { s().sleepTimeout = value; }
+
+bool Input::backKeyDown() { return s().backKeyDownThisFrame; }
+bool Input::backKey() { return s().backKeyHeld; }
+bool Input::multiTouchEnabled() { return s().multiTouchEnabled; }
+void Input::setMultiTouchEnabled(bool enabled) { s().multiTouchEnabled = enabled; }
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Facades over the running engine's application, screen and input state, in the
+// shape game code expects: Application::quit(), Screen::width(), Input::backKeyDown().
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+enum class RuntimePlatform { Linux, Windows, MacOS, Android, IPhone };
+
+// Everything the facades read; the engine owns one, backends and tests write it.
+struct AppState {
+    bool quitRequested = false;
+    bool focused = true;
+    RuntimePlatform platform = RuntimePlatform::Linux;
+    std::string systemLanguage = "English";
+    std::string streamingAssetsPath;
+    std::string persistentDataPath;
+    std::vector<std::string> openedUrls;           // every address asked for, in order
+    std::function<void(const std::string&)> urlOpener;  // the backend's; none when headless
+    // screen
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    Rect safeArea{0, 0, 1080, 1920};
+    int sleepTimeout = -2;  // the phone's own setting until a scene changes it
+    // input
+    bool multiTouchEnabled = true;
+    bool backKeyHeld = false;
+    bool backKeyDownThisFrame = false;
+};
+
+class Application {
+public:
+    static void quit();
+    static bool quitRequested();
+    static RuntimePlatform platform();
+    static const char* platformName();
+    static const std::string& systemLanguage();  // English name of the language, as "Korean"
+    static const std::string& streamingAssetsPath();
+    static const std::string& persistentDataPath();
+    static void openURL(std::string_view address);
+    static bool isFocused();
+    // "en_US.UTF-8" -> "English"; unknown codes give "Unknown".
+    static std::string languageFromLocale(std::string_view locale);
+};
+
+class Screen {
+public:
+    static constexpr int kNeverSleep = -1;
+    static int width();
+    static int height();
+    static Rect safeArea();  // pixels, origin at the bottom left
+    static int sleepTimeout();
+    static void setSleepTimeout(int value);
+};
+
+class Input {
+public:
+    static bool backKeyDown();  // went down this frame
+    static bool backKey();      // held
+    static bool multiTouchEnabled();
+    static void setMultiTouchEnabled(bool enabled);
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Behaviour attached to a scene object. The engine calls the lifecycle hooks in the
+// order written in docs/ARCHITECTURE.md; game components override what they need.
+#include <string_view>
+
+#include "platform/core/Co.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+struct Collision2D;
+class Collider2D;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool isDestroyed() const { return destroyed_; }
+
+    template <class T> T* getComponent() const;
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+
+    // Timed sequences owned by this component. Starting runs the sequence up to its
+    // first wait. They stop when the object goes inactive or is destroyed.
+    CoHandle startCo(Co co);
+    void stopCo(CoHandle& handle);
+    void stopAllCos();
+
+    // --- hooks ---
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // sendMessage(name) reaches every component; most ignore it.
+    virtual void onMessage(std::string_view /*name*/) {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationQuit() {}
+    // Physics hooks; they run after the physics step, so they may change anything.
+    virtual void onCollisionEnter2D(const Collision2D& /*collision*/) {}
+    virtual void onTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void onTriggerStay2D(Collider2D& /*other*/) {}
+    virtual void onTriggerExit2D(Collider2D& /*other*/) {}
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // onEnable ran without a matching onDisable
+    bool started_ = false;
+    bool destroyed_ = false;     // destruction requested; gone at the end of the frame
+};
+
+}  // namespace engine

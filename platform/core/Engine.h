@@ -1,0 +1,211 @@
+#pragma once
+// The running engine: owns the scenes, the clocks, the coroutine runner, the tweens,
+// the resources and the subsystems (physics, rendering, input, audio) that plug into
+// the frame. One engine exists at a time; static facades (Time, Screen, Random...)
+// read Engine::current().
+//
+// Frame order: input -> fixed steps (fixedUpdate, then each subsystem's step and its
+// hooks) -> start/update -> coroutines -> tweens -> late subsystems -> deferred
+// destruction -> scene activation -> render.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/Co.h"
+#include "platform/core/FrameStats.h"
+#include "platform/core/Pointer.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+
+class TweenManager;
+class KeyValueStore;
+
+// A facility that takes part in the frame. Hooks default to nothing.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void onInput() {}
+    virtual void onFixedStep(float /*dt*/) {}
+    virtual void onLateUpdate() {}  // after tweens: layout, particles, audio bookkeeping
+    virtual void onRender() {}
+};
+
+class Engine {
+public:
+    explicit Engine(uint64_t seed = 1);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    static Engine& current();
+    static bool exists();
+
+    TimeState& timeState() { return time_; }
+    AppState& app() { return app_; }
+    Random& random() { return random_; }
+    Resources& resources() { return resources_; }
+    SceneManager& scenes() { return scenes_; }
+    TweenManager& tweens() { return *tweens_; }
+    FrameStats& stats() { return stats_; }
+    PointerQueue& pointer() { return pointer_; }
+    TextInputState& textInput() { return textInput_; }
+    // The player store; an in-memory one until the app sets its own.
+    KeyValueStore& store() { return *store_; }
+    void setStore(std::unique_ptr<KeyValueStore> store);
+
+    template <class T, class... Args> T& addSubsystem(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        subsystems_.push_back(std::move(owned));
+        return ref;
+    }
+    template <class T> T* subsystem() const {
+        for (auto& s : subsystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // --- objects ---
+    // New roots go to the scene being built, else the active scene.
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject* instantiate(const Prefab& prefab, Vec3 position = {}, float rotation = 0, SceneObject* parent = nullptr);
+    // Deferred to the end of the frame (or `delay` seconds of game time later).
+    void destroy(SceneObject* object, float delay = 0);
+    void destroy(Component* component);
+    void dontDestroyOnLoad(SceneObject* object);
+
+    Scene* activeScene() const { return active_.get(); }
+    Scene& persistentScene() { return persistent_; }
+
+    // First match in scene order: the active scene, then the persistent objects.
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        forEachRoot([&](SceneObject& root) {
+            if (!found) found = root.getComponentInChildren<T>(includeInactive);
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T> void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        forEachRoot([&](SceneObject& root) {
+            root.getComponentsInChildren<T>(out, includeInactive);
+            return true;
+        });
+    }
+    // First active object with this name anywhere.
+    SceneObject* findObject(std::string_view name) const;
+
+    // Delays lifecycle calls (awake, onEnable) until the outermost batch ends, so that
+    // a whole tree is built before any of its components look around.
+    class Batch {
+    public:
+        explicit Batch(Engine& e) : e_(e) { ++e_.batchDepth_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Engine& e_;
+    };
+
+    // --- frame ---
+    void frame(float realDelta);
+    // Application notifications, sent to every component.
+    void notifyFocus(bool focused);
+    void notifyPause(bool paused);
+    void notifyQuit();
+
+    // --- coroutines (used through Component) ---
+    CoHandle startCo(Component& owner, Co co);
+    void stopCo(CoHandle handle);
+    void stopCos(const Component& owner);
+    bool coRunning(CoHandle handle) const;
+    size_t runningCoCount() const;
+
+    // --- internal, for SceneObject/Component/SceneManager ---
+    void refresh(SceneObject& root);
+    void markDirty() { updateListDirty_ = true; }
+    void switchScene(const std::string& name, const SceneManager::Builder& builder);
+
+private:
+    struct CoEntry {
+        uint64_t id;
+        Component* owner;
+        Co::Handle root;
+        bool dead;
+    };
+    struct DelayedDestroy {
+        SceneObject* object;
+        double due;
+    };
+
+    template <class F> void forEachRoot(F&& f) const {
+        if (active_)
+            for (auto& r : active_->roots_)
+                if (!r->destroyed_ && !f(*r)) return;
+        for (auto& r : persistent_.roots_)
+            if (!r->destroyed_ && !f(*r)) return;
+    }
+    void rebuildUpdateList();
+    void collectComponents(SceneObject& o);
+    void runStarts();
+    void runUpdates();
+    void runFixedUpdates();
+    void resumeCoroutines();
+    bool coReady(const Co::promise_type& p) const;
+    void destroyCoEntry(CoEntry& e);
+    void processDelayedDestroys();
+    void finalizeDestroys();
+    void finalizeObject(SceneObject& o);
+    void detach(SceneObject& o);
+    void callDestroyHooks(SceneObject& o);
+    void markDestroyed(SceneObject& o);
+    void broadcast(void (*call)(Component&, bool), bool value);
+    void destroyAll();
+
+    friend class SceneObject;
+
+    TimeState time_;
+    AppState app_;
+    Random random_;
+    Resources resources_;
+    FrameStats stats_;
+    PointerQueue pointer_;
+    TextInputState textInput_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+
+    Scene persistent_{"DontDestroyOnLoad"};
+    std::unique_ptr<Scene> active_;
+    Scene* building_ = nullptr;
+    SceneManager scenes_{*this};
+
+    std::vector<Component*> updateList_;
+    bool updateListDirty_ = true;
+    int batchDepth_ = 0;
+    std::vector<SceneObject*> batchPending_;
+
+    std::vector<CoEntry> cos_;
+    uint64_t nextCoId_ = 1;
+    uint64_t runningCoId_ = 0;
+
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<SceneObject*> destroyScratch_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<Component*> componentQueue_;
+    double fixedAccumulator_ = 0;
+};
+
+}  // namespace engine

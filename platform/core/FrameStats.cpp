@@ -1,0 +1,54 @@
+#include "platform/core/FrameStats.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+void FrameStats::enable(size_t maxFrames) {
+    enabled_ = true;
+    sim_.reserve(maxFrames);
+    render_.reserve(maxFrames);
+}
+
+void FrameStats::record(float simUs, float renderUs, uint64_t allocs) {
+    if (!enabled_) return;
+    ++frames_;
+    allocs_ += allocs;
+    // Past the reserved room the percentiles describe the first frames only.
+    if (sim_.size() < sim_.capacity()) {
+        sim_.push_back(simUs);
+        render_.push_back(renderUs);
+    }
+}
+
+float FrameStats::percentile(const std::vector<float>& v, float p) {
+    if (v.empty()) return 0;
+    std::vector<float> sorted(v);
+    std::sort(sorted.begin(), sorted.end());
+    auto idx = static_cast<size_t>(std::ceil(p / 100.0f * static_cast<float>(sorted.size()))) ;
+    idx = std::clamp<size_t>(idx, 1, sorted.size()) - 1;
+    return sorted[idx];
+}
+
+double FrameStats::peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+std::string FrameStats::json(double gameSeconds, double wallSeconds) const {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"stats\": {\"frames\": %zu, \"game_seconds\": %.3f, \"wall_seconds\": %.3f, "
+                  "\"sim_us_p50\": %.1f, \"sim_us_p99\": %.1f, \"render_us_p50\": %.1f, \"render_us_p99\": %.1f, "
+                  "\"allocs_per_frame\": %.3f, \"peak_rss_mb\": %.1f}}",
+                  frames_, gameSeconds, wallSeconds, simPercentile(50), simPercentile(99), renderPercentile(50),
+                  renderPercentile(99), allocsPerFrame(), peakRssMb());
+    return buf;
+}
+
+}  // namespace engine

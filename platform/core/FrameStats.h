@@ -1,0 +1,34 @@
+#pragma once
+// Per-frame costs for --stats: simulation and drawing time, heap allocations.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FrameStats {
+public:
+    // Reserves room up front so that recording never allocates inside a frame.
+    void enable(size_t maxFrames = 1 << 18);
+    bool enabled() const { return enabled_; }
+    void record(float simUs, float renderUs, uint64_t allocs);
+
+    size_t frames() const { return frames_; }
+    float simPercentile(float p) const { return percentile(sim_, p); }
+    float renderPercentile(float p) const { return percentile(render_, p); }
+    double allocsPerFrame() const { return frames_ ? static_cast<double>(allocs_) / static_cast<double>(frames_) : 0; }
+    uint64_t allocations() const { return allocs_; }
+
+    // The --stats line: {"stats": {...}}.
+    std::string json(double gameSeconds, double wallSeconds) const;
+    static double peakRssMb();
+
+private:
+    static float percentile(const std::vector<float>& v, float p);
+    bool enabled_ = false;
+    size_t frames_ = 0;
+    uint64_t allocs_ = 0;
+    std::vector<float> sim_, render_;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// One pointer (mouse or first finger). Positions are screen pixels with the origin at
+// the bottom left, y up, as game code and camera conversions expect. Backends and the
+// script driver queue events; the UI event system drains the queue each frame.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+struct PointerEvent {
+    enum class Kind { Down, Move, Up };
+    Kind kind;
+    Vec2 position;
+};
+
+class PointerQueue {
+public:
+    PointerQueue() { events_.reserve(64); }
+    void push(PointerEvent e) { events_.push_back(e); }
+    // The caller takes the events; the queue keeps its capacity.
+    template <class F> void drain(F&& handle) {
+        for (size_t i = 0; i < events_.size(); ++i) handle(events_[i]);
+        events_.clear();
+    }
+    bool pressed() const { return pressed_; }
+    Vec2 position() const { return position_; }
+    void setState(bool pressed, Vec2 position) {
+        pressed_ = pressed;
+        position_ = position;
+    }
+
+private:
+    std::vector<PointerEvent> events_;
+    bool pressed_ = false;
+    Vec2 position_{};
+};
+
+// Keyboard text for input fields: what was typed this frame, and the on-screen
+// keyboard switch that the backend turns into SDL text input.
+struct TextInputState {
+    std::string typed;  // UTF-8 typed this frame
+    int backspaces = 0;
+    bool submitted = false;  // Return pressed this frame
+    bool active = false;     // an input field is editing
+    std::function<void(bool)> onActiveChanged;  // set by the backend
+
+    void setActive(bool on) {
+        if (active == on) return;
+        active = on;
+        if (onActiveChanged) onActiveChanged(on);
+    }
+    void clearFrame() {
+        typed.clear();
+        backspaces = 0;
+        submitted = false;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Placement of a scene object: local position, rotation about z (degrees) and scale,
+// relative to the parent. World values are composed on demand from the parent chain.
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : object_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& object() const { return object_; }
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    float localRotation() const { return localRotation_; }  // degrees about z
+    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+
+    Vec3 position() const;  // world
+    void setPosition(Vec3 world);
+    float rotation() const;  // world, degrees about z
+    void setRotation(float worldDegrees);
+    Vec3 lossyScale() const;  // world scale along the parent chain
+
+    // The object's local y axis in the world (what "up" means for a turned launcher).
+    Vec2 up() const;
+    Vec2 right() const;
+    void setUp(Vec2 direction);
+
+    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+    void rotate(float degrees) { localRotation_ += degrees; }
+
+    Vec3 transformPoint(Vec3 local) const;          // local -> world
+    Vec3 inverseTransformPoint(Vec3 world) const;   // world -> local
+
+    // Parenting and sibling order; forwarded to the object, which owns the tree.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling();
+    void setAsLastSibling();
+    int childCount() const;
+    Transform* child(int index) const;
+
+private:
+    SceneObject& object_;
+    Vec3 localPosition_{};
+    float localRotation_ = 0;
+    Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine

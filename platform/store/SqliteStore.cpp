@@ -1,0 +1,529 @@
+#include "platform/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstdint>
+#include <ctime>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+enum class SqliteStore::Attempt { Ready, Unreadable, ReadOnly, Failed };
+
+namespace {
+
+// On-disk type codes: never renumber them, old saves depend on them.
+constexpr int kIntCode = 1;
+constexpr int kFloatCode = 2;
+constexpr int kStringCode = 3;
+
+// Another process (a second game instance, a tool) may hold the write lock for a moment.
+constexpr int kBusyTimeoutMs = 2000;
+
+// `value` has no declared type, so SQLite keeps each value exactly as bound. Floats are kept as
+// their 32-bit pattern, which is exact by construction; SQLite would store a NaN REAL as NULL.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS kv ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value"
+    ") WITHOUT ROWID";
+
+bool isCorruption(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string errorText(sqlite3* db, int rc) {
+    std::string text = sqlite3_errstr(rc);
+    if (db) {
+        const char* message = sqlite3_errmsg(db);
+        if (message && text != message) text += std::string(": ") + message;
+    }
+    return text;
+}
+
+// SQLite binds a null pointer as NULL even with a zero length, and an empty string_view may
+// carry one: an empty key or value would then fail to save or read back as absent.
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    // SQLITE_STATIC: the view outlives the step and StatementScope clears the binding after.
+    return sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
+                               SQLITE_UTF8);
+}
+
+// A stepped SELECT that is not reset keeps a read transaction open, which stops the WAL from
+// ever being checkpointed. Reset on every exit path.
+class StatementScope {
+public:
+    explicit StatementScope(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementScope() {
+        if (stmt_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
+    StatementScope(const StatementScope&) = delete;
+    StatementScope& operator=(const StatementScope&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+// Values are checked against their column type: the file may have been edited by hand.
+std::optional<int> intColumn(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) != SQLITE_INTEGER) return std::nullopt;
+    const sqlite3_int64 value = sqlite3_column_int64(stmt, column);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<float> floatColumn(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) != SQLITE_INTEGER) return std::nullopt;
+    const sqlite3_int64 bits = sqlite3_column_int64(stmt, column);
+    if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+}
+
+std::optional<std::string> textColumn(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (!text) return std::nullopt;  // out of memory while converting
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// Runs a statement that yields at most one text row, e.g. a pragma.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out = text ? text : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        out.clear();
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+fs::path withSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path out = path;
+    out += suffix;
+    return out;
+}
+
+bool pathTaken(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::string fileUri(const fs::path& path) {
+    std::string uri = "file:";
+    std::error_code ec;
+    fs::path full = fs::absolute(path, ec);
+    if (ec) full = path;
+    for (const unsigned char c : full.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// A read-only connection that can still see the values. "immutable" is the last resort for a
+// WAL file whose directory is write-protected: SQLite then reads the main file without locks.
+sqlite3* openForCopy(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return nullptr;
+    for (const char* options : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = fileUri(file) + options;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::string ignored;
+        if (rc == SQLITE_OK) rc = queryText(db, "SELECT count(*) FROM sqlite_schema", ignored);
+        if (rc == SQLITE_OK) return db;
+        sqlite3_close_v2(db);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(fs::path file) : file_(std::move(file)) {}
+
+SqliteStore::~SqliteStore() { closeDatabase(); }
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(file));
+    store->start();
+    return store;
+}
+
+void SqliteStore::start() {
+    const std::string where = file_.string();
+    const fs::path dir = file_.parent_path();
+    if (!dir.empty()) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) {
+            Log::error("store: cannot create " + dir.string() + " (" + ec.message() +
+                       "); progress will not be saved this session");
+            openMemory(nullptr);
+            return;
+        }
+    }
+
+    std::string reason;
+    Attempt attempt = openFile(reason);
+    if (attempt == Attempt::Unreadable) {
+        closeDatabase();
+        if (!setAside(reason)) {
+            openMemory(nullptr);
+            return;
+        }
+        attempt = openFile(reason);
+        if (attempt == Attempt::Unreadable) attempt = Attempt::Failed;
+    }
+
+    switch (attempt) {
+        case Attempt::Ready:
+            persistent_ = true;
+            return;
+        case Attempt::ReadOnly: {
+            Log::error("store: " + where + " is read-only; progress will not be saved this session");
+            closeDatabase();
+            // Keep what the player has for this run: copy the file into memory.
+            sqlite3* source = openForCopy(file_);
+            openMemory(source);
+            sqlite3_close_v2(source);
+            return;
+        }
+        case Attempt::Unreadable:
+        case Attempt::Failed:
+            break;
+    }
+    Log::error("store: cannot open " + where + " (" + reason + "); progress will not be saved this session");
+    openMemory(nullptr);
+}
+
+SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
+    closeDatabase();
+    int rc = sqlite3_open_v2(file_.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = errorText(db_, rc);
+        return Attempt::Failed;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Closing the last connection deletes the -wal; until the file proves sound, keep it so
+    // a damaged store can be set aside whole.
+    int keepLog = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
+
+    // A file that is not a database opens fine; the first read tells.
+    std::string check;
+    rc = queryText(db_, "PRAGMA quick_check", check);
+    if (rc == SQLITE_OK && check != "ok") {
+        reason = "damaged: " + check;
+        return Attempt::Unreadable;
+    }
+    if (rc != SQLITE_OK) {
+        reason = errorText(db_, rc);
+        // A WAL file in a write-protected directory fails here: its index cannot be created.
+        if ((rc & 0xff) == SQLITE_READONLY) return Attempt::ReadOnly;
+        return isCorruption(rc) ? Attempt::Unreadable : Attempt::Failed;
+    }
+    // SQLite quietly opens a write-protected file read-only.
+    if (sqlite3_db_readonly(db_, "main") == 1) return Attempt::ReadOnly;
+
+    // Schema first: a foreign file must be set aside exactly as it was found, and this
+    // changes nothing unless the table is missing.
+    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+    // Our own SQL can only fail to compile against someone else's table of the same name.
+    if (rc == SQLITE_OK) rc = prepareStatements();
+    // WAL with synchronous=NORMAL: a commit is in the OS's hands when the set returns, so it
+    // survives the game being killed; only a power cut can lose the last few writes, and even
+    // then the file stays consistent. FULL would fsync every set, too slow for per-frame use.
+    std::string mode;
+    if (rc == SQLITE_OK) rc = queryText(db_, "PRAGMA journal_mode=WAL", mode);
+    if (rc == SQLITE_OK && mode != "wal") {
+        Log::warning("store: " + file_.string() + " cannot use a write-ahead log; using journal mode " + mode);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = errorText(db_, rc);
+        if ((rc & 0xff) == SQLITE_READONLY) return Attempt::ReadOnly;
+        if ((rc & 0xff) == SQLITE_ERROR) reason = "not a Volley store: " + reason;
+        return isCorruption(rc) || (rc & 0xff) == SQLITE_ERROR ? Attempt::Unreadable : Attempt::Failed;
+    }
+    keepLog = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
+    return Attempt::Ready;
+}
+
+bool SqliteStore::setAside(const std::string& reason) {
+    const fs::path base = withSuffix(file_, ".corrupt-" + timestamp());
+    fs::path target = base;
+    for (int n = 2; pathTaken(target) || pathTaken(withSuffix(target, "-wal")); ++n) {
+        if (n > 100) {
+            Log::error("store: no free name to set aside " + file_.string());
+            return false;
+        }
+        target = withSuffix(base, "-" + std::to_string(n));
+    }
+
+    std::error_code ec;
+    fs::rename(file_, target, ec);
+    if (ec) {
+        Log::error("store: " + file_.string() + " is unreadable (" + reason + ") and cannot be moved aside (" +
+                   ec.message() + "); progress will not be saved this session");
+        return false;
+    }
+    // A stale log left beside a fresh file could be replayed into it, so it must go too.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path side = withSuffix(file_, suffix);
+        if (!pathTaken(side)) continue;
+        fs::rename(side, withSuffix(target, suffix), ec);
+        if (ec) {
+            Log::error("store: cannot move " + side.string() + " aside (" + ec.message() +
+                       "); progress will not be saved this session");
+            return false;
+        }
+    }
+    Log::warning("store: " + file_.string() + " was unreadable (" + reason + "); kept it as " + target.string() +
+                 " and started a fresh store");
+    return true;
+}
+
+void SqliteStore::openMemory(sqlite3* copyFrom) {
+    persistent_ = false;
+    if (copyFrom && startMemory(copyFrom)) return;
+    if (copyFrom) Log::warning("store: could not read the saved values; starting empty");
+    if (!startMemory(nullptr)) {
+        closeDatabase();
+        Log::error("store: cannot create even an in-memory store; nothing will be kept");
+    }
+}
+
+bool SqliteStore::startMemory(sqlite3* copyFrom) {
+    closeDatabase();
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    if (copyFrom) {
+        sqlite3_backup* backup = sqlite3_backup_init(db_, "main", copyFrom, "main");
+        if (!backup) return false;
+        const int stepRc = sqlite3_backup_step(backup, -1);
+        const int finishRc = sqlite3_backup_finish(backup);
+        if (stepRc != SQLITE_DONE || finishRc != SQLITE_OK) return false;
+    }
+    return sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK && prepareStatements() == SQLITE_OK;
+}
+
+int SqliteStore::prepareStatements() {
+    // Prepared once: stores are read every frame, and binding keeps keys out of the SQL text.
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&select_, "SELECT type, value FROM kv WHERE key = ?1"},
+        {&upsert_,
+         "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3)"
+         " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&delete_, "DELETE FROM kv WHERE key = ?1"},
+        {&clear_, "DELETE FROM kv"},
+        {&list_, "SELECT key, type, value FROM kv ORDER BY key"},
+    };
+    for (const auto& [stmt, sql] : statements) {
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+void SqliteStore::closeDatabase() {
+    for (sqlite3_stmt** stmt : {&select_, &upsert_, &delete_, &clear_, &list_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SqliteStore::noteReadError(int rc) const {
+    if (readFailing_) return;
+    readFailing_ = true;
+    Log::error("store: cannot read " + file_.string() + " (" + errorText(db_, rc) + "); using defaults");
+}
+
+int SqliteStore::lookUp(std::string_view key) const {
+    if (!select_) return 0;
+    int rc = bindText(select_, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) {
+        readFailing_ = false;
+        return sqlite3_column_int(select_, 0);
+    }
+    if (rc == SQLITE_DONE) {
+        readFailing_ = false;
+        return 0;
+    }
+    noteReadError(rc);
+    return 0;
+}
+
+int SqliteStore::getInt(std::string_view key, int defaultValue) const {
+    StatementScope scope(select_);
+    if (lookUp(key) != kIntCode) return defaultValue;
+    return intColumn(select_, 1).value_or(defaultValue);
+}
+
+float SqliteStore::getFloat(std::string_view key, float defaultValue) const {
+    StatementScope scope(select_);
+    if (lookUp(key) != kFloatCode) return defaultValue;
+    return floatColumn(select_, 1).value_or(defaultValue);
+}
+
+std::string SqliteStore::getString(std::string_view key, std::string_view defaultValue) const {
+    StatementScope scope(select_);
+    if (lookUp(key) == kStringCode) {
+        if (auto value = textColumn(select_, 1)) return *std::move(value);
+    }
+    return std::string(defaultValue);
+}
+
+bool SqliteStore::hasKey(std::string_view key) const {
+    StatementScope scope(select_);
+    return lookUp(key) != 0;
+}
+
+void SqliteStore::finishWrite(sqlite3_stmt* stmt, int rc, std::string_view what, std::string_view key) {
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) {
+        if (writeFailing_) Log::info("store: saving to " + file_.string() + " works again");
+        writeFailing_ = false;
+        return;
+    }
+    // Reported once per run of failures; the value stays unsaved and the game goes on.
+    if (writeFailing_) return;
+    writeFailing_ = true;
+    Log::error("store: cannot " + std::string(what) + " '" + std::string(key) + "' in " + file_.string() + " (" +
+               errorText(db_, rc) + ")");
+}
+
+void SqliteStore::setInt(std::string_view key, int value) {
+    if (!upsert_) return;
+    StatementScope scope(upsert_);
+    int rc = bindText(upsert_, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kIntCode);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, value);
+    finishWrite(upsert_, rc, "save", key);
+}
+
+void SqliteStore::setFloat(std::string_view key, float value) {
+    if (!upsert_) return;
+    StatementScope scope(upsert_);
+    int rc = bindText(upsert_, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kFloatCode);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, std::bit_cast<std::uint32_t>(value));
+    finishWrite(upsert_, rc, "save", key);
+}
+
+void SqliteStore::setString(std::string_view key, std::string_view value) {
+    if (!upsert_) return;
+    StatementScope scope(upsert_);
+    int rc = bindText(upsert_, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStringCode);
+    if (rc == SQLITE_OK) rc = bindText(upsert_, 3, value);
+    finishWrite(upsert_, rc, "save", key);
+}
+
+void SqliteStore::deleteKey(std::string_view key) {
+    if (!delete_) return;
+    StatementScope scope(delete_);
+    finishWrite(delete_, bindText(delete_, 1, key), "delete", key);
+}
+
+void SqliteStore::deleteAll() {
+    if (!clear_) return;
+    StatementScope scope(clear_);
+    finishWrite(clear_, SQLITE_OK, "delete", "*");
+}
+
+std::vector<StoreEntry> SqliteStore::entries() const {
+    std::vector<StoreEntry> out;
+    if (!list_) return out;
+    StatementScope scope(list_);
+    for (;;) {
+        const int rc = sqlite3_step(list_);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            noteReadError(rc);
+            break;
+        }
+        auto key = textColumn(list_, 0);
+        if (!key) continue;
+        StoreEntry entry;
+        entry.key = *std::move(key);
+        bool valid = false;
+        switch (sqlite3_column_int(list_, 1)) {
+            case kIntCode:
+                if (auto v = intColumn(list_, 2)) {
+                    entry.type = StoreType::Int;
+                    entry.intValue = *v;
+                    valid = true;
+                }
+                break;
+            case kFloatCode:
+                if (auto v = floatColumn(list_, 2)) {
+                    entry.type = StoreType::Float;
+                    entry.floatValue = *v;
+                    valid = true;
+                }
+                break;
+            case kStringCode:
+                if (auto v = textColumn(list_, 2)) {
+                    entry.type = StoreType::String;
+                    entry.stringValue = *std::move(v);
+                    valid = true;
+                }
+                break;
+            default: break;
+        }
+        // Rows a hand edit broke are left out, as the getters ignore them too.
+        if (valid) out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+// Generic tweens of up to four floats, keyed by an opaque target pointer for exact kills.
+// The typed shortcuts (move a transform, fade an image, ...) are built on top of TweenManager::to.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/tween/Ease.h"
+
+namespace engine {
+
+class SceneObject;  // opaque here: the owner whose destruction kills its tweens
+
+enum class LoopType {
+    Restart,      // every cycle runs start -> end
+    Yoyo,         // odd cycles play backwards, end -> start
+    Incremental,  // every cycle continues from where the previous one ended
+};
+
+class TweenManager;
+
+// A value-type handle. Stale handles (tween finished or killed, slot reused) are harmless
+// no-ops; a handle must not outlive its manager. Configure right after creation: the setters
+// take effect from the next update, and setDelay/setRelative only matter before the tween starts.
+// A new tween is linear, one cycle, no delay, on scaled time.
+class Tween {
+public:
+    Tween() = default;
+
+    bool isActive() const;  // still registered (playing or waiting for its delay)
+    Tween& setEase(Ease e, float overshoot = 1.70158f, float period = 0);
+    Tween& setDelay(float seconds);
+    // loops = number of cycles in total; -1 (any negative) = endless, 0 acts as 1.
+    Tween& setLoops(int loops, LoopType type = LoopType::Restart);
+    Tween& setUpdate(bool unscaledTime);       // true: advances on unscaled time, so it runs while paused
+    Tween& setRelative(bool relative = true);  // end value is an offset from the start value read at start
+    Tween& onComplete(std::function<void()> fn);
+    Tween& onUpdate(std::function<void()> fn);  // after every value write
+    void kill(bool complete = false);           // complete: write the final value, then run onComplete
+    float elapsed() const;   // time played in the current cycle; 0 while waiting for the delay
+    float duration() const;  // of one cycle
+    int completedLoops() const;
+
+private:
+    friend class TweenManager;
+    Tween(TweenManager* manager, uint32_t index, uint32_t generation)
+        : manager_(manager), index_(index), generation_(generation) {}
+
+    TweenManager* manager_ = nullptr;
+    uint32_t index_ = 0;
+    uint32_t generation_ = 0;
+};
+
+// Tweens live in a slab of fixed-size chunks that never move, so a callback may create tweens
+// (even growing the slab) or kill any tween, including the one calling it, while update() runs.
+// Killed slots are recycled only once no callback is on the stack.
+class TweenManager {
+public:
+    explicit TweenManager(int initialCapacity = 256);
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    // getter reads the current value when the tween starts (after its delay); setter writes every
+    // update. target is what kill(target) matches (a Transform*, an Image*, any pointer); owner may be
+    // null. components is 1..4. Keep captures to a couple of pointers: std::function stores those
+    // without allocating.
+    Tween to(const void* target, SceneObject* owner, int components,
+             std::function<void(float* out)> getter, std::function<void(const float* v)> setter,
+             std::array<float, 4> endValue, float duration);
+    Tween toFloat(const void* target, SceneObject* owner, std::function<float()> getter,
+                  std::function<void(float)> setter, float end, float duration);
+    // Writes (int)round(value), interpolating in double so large scores stay exact.
+    Tween toInt(const void* target, SceneObject* owner, std::function<int()> getter,
+                std::function<void(int)> setter, int end, float duration);
+
+    int kill(const void* target, bool complete = false);  // every tween of that target; returns how many
+    int killOwner(const SceneObject* owner);              // never completes: the owner is being destroyed
+    void killAll(bool complete = false);
+
+    int playingCount() const;  // active tweens, including those waiting for their delay
+    bool isTweening(const void* target) const;
+    int capacity() const;
+    void reserve(int count);
+
+    // Called once a frame. scaledDelta is 0 while the game is paused.
+    void update(float scaledDelta, float unscaledDelta);
+
+private:
+    friend class Tween;
+    struct Slot;
+
+    Slot* resolve(uint32_t index, uint32_t generation) const;
+    Slot& slot(uint32_t index) const;
+    Slot& create(const void* target, SceneObject* owner, int components, float duration);
+    Tween handle(const Slot& s);
+    void grow();
+    void advance(Slot& s, float delta);
+    void readStart(Slot& s);
+    void write(Slot& s, const double* values);
+    void valueAt(const Slot& s, float cycleTime, int64_t cycle, double* out) const;
+    void finalValue(const Slot& s, double* out) const;
+    void retire(Slot& s);
+    void completeNow(Slot& s);
+    template <class Match>
+    int killWhere(Match match, bool complete);
+    void flush();
+
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::vector<uint32_t> free_;     // reserved to capacity: recycling never allocates
+    std::vector<uint32_t> retired_;  // dead slots whose callbacks may still be on the stack
+    uint32_t used_ = 0;              // one past the highest slot index ever handed out
+    uint32_t frame_ = 0;
+    int active_ = 0;
+    int busy_ = 0;  // > 0 while user callbacks may be running
+    bool updating_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+using volley::parseCommandLine;
+
+TEST(CommandLine, ParsesEveryOption) {
+    auto r = parseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/v", "--screen", "720x1280",
+                               "--quit-after", "2.5", "--stats"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_TRUE(r.options.stats);
+    EXPECT_TRUE(r.options.seedGiven);
+    EXPECT_EQ(r.options.seed, 42u);
+    EXPECT_EQ(r.options.dataDir, "/tmp/v");
+    EXPECT_EQ(r.options.screenWidth, 720);
+    EXPECT_EQ(r.options.screenHeight, 1280);
+    EXPECT_DOUBLE_EQ(r.options.quitAfter, 2.5);
+}
+
+TEST(CommandLine, RejectsBadInputWithAClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--seed"}, "--seed needs"},
+        {{"--seed", "-3"}, "non-negative integer"},
+        {{"--seed", "12abc"}, "non-negative integer"},
+        {{"--screen", "720"}, "WIDTHxHEIGHT"},
+        {{"--screen", "10x10"}, "between 64 and 8192"},
+        {{"--quit-after", "soon"}, "seconds"},
+        {{"--quit-after", "-1"}, "non-negative"},
+        {{"--data-dir", ""}, "non-empty"},
+    };
+    for (const Case& c : cases) {
+        auto r = parseCommandLine(c.args);
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << " gave: " << r.error;
+    }
+}

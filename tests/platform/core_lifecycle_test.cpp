@@ -1,0 +1,249 @@
+// Lifecycle, frame order, activation and destruction of the object model.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/tween/Tween.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+// Records every hook into a shared journal as "name:hook".
+class Probe : public Component {
+public:
+    Probe(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    void awake() override { note("awake"); }
+    void onEnable() override { note("onEnable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void fixedUpdate() override { note("fixedUpdate"); }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+    void onMessage(std::string_view m) override { note(std::string("msg ") + std::string(m)); }
+
+    std::vector<std::string>& journal_;
+    std::string name_;
+
+private:
+    void note(const std::string& hook) { journal_.push_back(name_ + ":" + hook); }
+};
+
+using Journal = std::vector<std::string>;
+
+class Lifecycle : public TestWorld {
+protected:
+    Journal j;
+    Probe* probe(SceneObject* o, const std::string& name) { return o->addComponent<Probe>(j, name); }
+    int count(const std::string& entry) const { return static_cast<int>(std::count(j.begin(), j.end(), entry)); }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, HooksRunInOrderOnceEach) {
+    auto* o = object("A");
+    probe(o, "a");
+    EXPECT_EQ(j, (Journal{"a:awake", "a:onEnable"}));
+    j.clear();
+    frames(1);  // 1/60 s is below one fixed step: no fixedUpdate yet
+    EXPECT_EQ(j, (Journal{"a:start", "a:update"}));
+    j.clear();
+    frames(1);  // the accumulator now holds 2/60 s > 0.02 s
+    EXPECT_EQ(j, (Journal{"a:fixedUpdate", "a:update"}));
+}
+
+TEST_F(Lifecycle, DestroyedObjectStopsUpdatingAndHooksRunAtFrameEnd) {
+    auto* o = object("A");
+    probe(o, "a");
+    frames(1);
+    j.clear();
+    engine().destroy(o);
+    frames(1);
+    EXPECT_EQ(j, (Journal{"a:onDisable", "a:onDestroy"}));
+    EXPECT_EQ(engine().findObject("A"), nullptr);
+}
+
+TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivation) {
+    auto* o = object("A");
+    o->setActive(false);
+    probe(o, "a");
+    frames(2);
+    EXPECT_TRUE(j.empty());
+    o->setActive(true);
+    EXPECT_EQ(j, (Journal{"a:awake", "a:onEnable"}));
+    o->setActive(false);
+    o->setActive(true);
+    frames(1);
+    EXPECT_EQ(j, (Journal{"a:awake", "a:onEnable", "a:onDisable", "a:onEnable", "a:start", "a:update"}));
+}
+
+TEST_F(Lifecycle, ParentActivationReachesChildrenAndDisabledComponentsSkipEnable) {
+    auto* parent = object("P");
+    auto* child = engine().createObject("C", parent);
+    probe(child, "c");
+    auto* off = probe(child, "off");
+    j.clear();
+    off->setEnabled(false);
+    EXPECT_EQ(j, (Journal{"off:onDisable"}));
+    j.clear();
+    parent->setActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(j, (Journal{"c:onDisable"}));
+    j.clear();
+    frames(2);
+    EXPECT_TRUE(j.empty());
+    parent->setActive(true);
+    EXPECT_EQ(j, (Journal{"c:onEnable"}));
+}
+
+TEST_F(Lifecycle, BatchBuildsWholeTreeBeforeAwake) {
+    // A component looking for its sibling in awake must find it, whichever was added first.
+    struct Finder : Component {
+        bool found = false;
+        void awake() override { found = object().parent()->find("Second") != nullptr; }
+    };
+    Finder* finder = nullptr;
+    {
+        Engine::Batch batch(engine());
+        auto* root = object("Root");
+        finder = engine().createObject("First", root)->addComponent<Finder>();
+        engine().createObject("Second", root);
+    }
+    EXPECT_TRUE(finder->found);
+}
+
+TEST_F(Lifecycle, InstantiateBuildsPrefabAtPlacement) {
+    Prefab prefab{"Block", [this](SceneObject& root) {
+                      probe(engine().createObject("Label", &root), "label");
+                      root.setTag("Block");
+                  }};
+    auto* a = engine().instantiate(prefab, {1, 2, 0}, 90);
+    EXPECT_EQ(a->name(), "Block");
+    EXPECT_EQ(a->tag(), "Block");
+    EXPECT_EQ(a->transform().position(), (Vec3{1, 2, 0}));
+    EXPECT_FLOAT_EQ(a->transform().rotation(), 90);
+    ASSERT_NE(a->find("Label"), nullptr);
+    EXPECT_EQ(j, (Journal{"label:awake", "label:onEnable"}));
+}
+
+TEST_F(Lifecycle, DestroyParentAndChildInOneFrameIsSafe) {
+    auto* p = object("P");
+    auto* c = engine().createObject("C", p);
+    probe(p, "p");
+    probe(c, "c");
+    engine().destroy(c);
+    engine().destroy(p);
+    frames(1);
+    EXPECT_EQ(count("c:onDestroy"), 1);
+    EXPECT_EQ(count("p:onDestroy"), 1);
+    // The other order, and a destroy requested from inside onDestroy.
+    struct Chain : Component {
+        SceneObject* next = nullptr;
+        void onDestroy() override {
+            if (next) object().engine().destroy(next);
+        }
+    };
+    auto* a = object("A");
+    auto* b = engine().createObject("B", a);
+    auto* other = object("Other");
+    a->addComponent<Chain>()->next = other;
+    engine().destroy(a);
+    engine().destroy(b);
+    frames(1);
+    EXPECT_EQ(engine().findObject("Other"), nullptr);
+}
+
+TEST_F(Lifecycle, DelayedDestroyWaitsGameTime) {
+    auto* o = object("A");
+    engine().destroy(o, 0.5f);
+    step(0.4f);
+    EXPECT_NE(engine().findObject("A"), nullptr);
+    step(0.2f);
+    EXPECT_EQ(engine().findObject("A"), nullptr);
+}
+
+TEST_F(Lifecycle, SendMessageReachesActiveDescendantsWithoutReceivers) {
+    auto* root = object("Root");
+    auto* c1 = engine().createObject("C1", root);
+    auto* c2 = engine().createObject("C2", root);
+    engine().createObject("Bare", root);  // no receiver: fine
+    probe(root, "root");
+    probe(c1, "c1");
+    probe(c2, "c2");
+    c2->setActive(false);
+    j.clear();
+    root->sendMessage("OnSpawn");
+    EXPECT_EQ(j, (Journal{"root:msg OnSpawn", "c1:msg OnSpawn"}));
+}
+
+TEST_F(Lifecycle, FindObjectOfTypeAndGetComponentInChildren) {
+    struct Marker : Component {};
+    auto* inactive = object("Inactive");
+    inactive->addComponent<Marker>();
+    inactive->setActive(false);
+    auto* a = object("A");
+    auto* deep = engine().createObject("Deep", engine().createObject("Mid", a));
+    auto* m = deep->addComponent<Marker>();
+    EXPECT_EQ(engine().findObjectOfType<Marker>(), m);
+    EXPECT_EQ(a->getComponentInChildren<Marker>(), m);
+    EXPECT_EQ(engine().findObjectOfType<Marker>(true), inactive->getComponent<Marker>());
+    EXPECT_EQ(a->find("Mid/Deep"), deep);
+    EXPECT_EQ(deep->path(), "A/Mid/Deep");
+}
+
+TEST_F(Lifecycle, DestroyedObjectsTweensAreKilledWithoutCompletion) {
+    auto* o = object("A");
+    bool completed = false;
+    float v = 0;
+    engine().tweens().toFloat(&v, o, [&] { return v; }, [&](float x) { v = x; }, 1, 1).onComplete([&] {
+        completed = true;
+    });
+    step(0.5f);
+    engine().destroy(o);
+    step(1.0f);
+    EXPECT_FALSE(completed);
+    EXPECT_LT(v, 0.7f);
+}
+
+TEST(Transform, WorldPlacementComposesAndParentingKeepsItWhenAsked) {
+    Engine e;
+    auto* parent = e.createObject("P");
+    parent->transform().setPosition({10, 0, 0});
+    parent->transform().setLocalRotation(90);
+    parent->transform().setLocalScale({2, 2, 1});
+    auto* child = e.createObject("C");
+    child->transform().setPosition({10, 2, 0});
+    child->setParent(parent, true);
+    EXPECT_NEAR(child->transform().position().x, 10, 1e-5);
+    EXPECT_NEAR(child->transform().position().y, 2, 1e-5);
+    EXPECT_NEAR(child->transform().localPosition().x, 1, 1e-5) << "(0,2) world is (1,0) in a parent turned 90 and scaled 2";
+    EXPECT_NEAR(child->transform().localPosition().y, 0, 1e-5);
+    EXPECT_NEAR(child->transform().lossyScale().x, 1, 1e-5);
+
+    auto* other = e.createObject("O");
+    child->setParent(other, false);  // keeps local values instead
+    EXPECT_NEAR(child->transform().position().x, 1, 1e-5);
+    EXPECT_NEAR(child->transform().up().x, 1, 1e-5) << "the local -90 degrees it had under P are kept";
+
+    parent->transform().setUp({-1, 0});
+    EXPECT_NEAR(parent->transform().rotation(), 90, 1e-4) << "up = -x is a quarter turn counter-clockwise";
+}
+
+TEST(Transform, SiblingOrder) {
+    Engine e;
+    auto* p = e.createObject("P");
+    auto* a = e.createObject("A", p);
+    auto* b = e.createObject("B", p);
+    auto* c = e.createObject("C", p);
+    c->transform().setAsFirstSibling();
+    EXPECT_EQ(p->child(0), c);
+    a->transform().setAsLastSibling();
+    EXPECT_EQ(p->child(2), a);
+    b->setSiblingIndex(99);
+    EXPECT_EQ(p->child(2), b);
+    EXPECT_EQ(a->siblingIndex(), 1);
+    p->setParent(a);  // a cycle is refused
+    EXPECT_EQ(p->parent(), nullptr);
+}
