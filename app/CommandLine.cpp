@@ -60,6 +60,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!v) return r;
             if (!parseNumber(*v, o.quitAfter) || o.quitAfter < 0)
                 return fail(r, "--quit-after needs a non-negative number of seconds, got '" + *v + "'");
+        } else if (a == "--script") {
+            const std::string* v = value("a file");
+            if (!v) return r;
+            o.script = *v;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
@@ -76,6 +80,7 @@ const char* usageText() {
            "  --screen WxH          screen size in pixels (default 1080x1920 headless)\n"
            "  --quit-after SECONDS  quit after this much game time\n"
            "  --stats               print frame costs and allocations as JSON at exit\n"
+           "  --script FILE         drive the game from a script; 'dump' lines print JSON\n"
            "  --help                this text\n";
 }
 

@@ -17,6 +17,7 @@ struct CommandLine {
     int screenWidth = 0;       // 0: the default window / reference size
     int screenHeight = 0;
     double quitAfter = -1;     // game seconds; < 0: run until quit
+    std::string script;        // --script FILE
 };
 
 struct ParseResult {

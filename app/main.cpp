@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/SqliteStore.h"
+#include "tools/driver/ScriptDriver.h"
 
 #ifndef VOLLEY_ASSET_DIR
 #define VOLLEY_ASSET_DIR "assets"
@@ -66,9 +70,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "volley: no window backend in this build; run with --headless\n");
         return 1;
     }
+    std::unique_ptr<volley::ScriptDriver> driver;
+    if (!opt.script.empty()) {
+        std::ifstream in(opt.script);
+        if (!in) {
+            std::fprintf(stderr, "volley: cannot read script %s\n", opt.script.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        driver = std::make_unique<volley::ScriptDriver>(eng, volley::SceneInspector{}, std::cout);
+        if (!driver->load(text.str())) {
+            std::fprintf(stderr, "volley: %s: %s\n", opt.script.c_str(), driver->error().c_str());
+            return 2;
+        }
+    }
+
     engine::HeadlessOptions run;
     run.quitAfterGameSeconds = opt.quitAfter;
+    if (driver) run.afterFrame = [&driver] { return driver->afterFrame(); };
     engine::runHeadless(eng, run);
+    if (driver && driver->exitCode() != 0) {
+        std::fprintf(stderr, "volley: script stopped: %s\n", driver->error().c_str());
+        return driver->exitCode();
+    }
 
     if (opt.stats) {
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
