@@ -6,7 +6,7 @@ using volley::parseCommandLine;
 
 TEST(CommandLine, ParsesEveryOption) {
     auto r = parseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/v", "--screen", "720x1280",
-                               "--quit-after", "2.5", "--stats"});
+                               "--quit-after", "2.5", "--stats", "--script", "a.txt"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.stats);
@@ -16,6 +16,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(r.options.screenWidth, 720);
     EXPECT_EQ(r.options.screenHeight, 1280);
     EXPECT_DOUBLE_EQ(r.options.quitAfter, 2.5);
+    EXPECT_EQ(r.options.script, "a.txt");
 }
 
 TEST(CommandLine, RejectsBadInputWithAClearMessage) {
@@ -33,6 +34,7 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
         {{"--quit-after", "soon"}, "seconds"},
         {{"--quit-after", "-1"}, "non-negative"},
         {{"--data-dir", ""}, "non-empty"},
+        {{"--script"}, "--script needs a file"},
     };
     for (const Case& c : cases) {
         auto r = parseCommandLine(c.args);
