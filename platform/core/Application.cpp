@@ -54,6 +54,13 @@ std::string Application::languageFromLocale(std::string_view locale) {
     }};
     std::string_view code = locale.substr(0, locale.find_first_of("_.@-"));
     if (code == "C" || code == "POSIX") return "English";
+    if (code == "zh") {
+        // Phones report the script: mainland and Singapore use simplified characters.
+        std::string_view region = locale.size() > 3 ? locale.substr(3, 2) : std::string_view{};
+        if (region == "CN" || region == "SG") return "ChineseSimplified";
+        if (region == "TW" || region == "HK" || region == "MO") return "ChineseTraditional";
+        return "Chinese";
+    }
     for (auto& [c, name] : kLanguages)
         if (c == code) return std::string(name);
     for (auto& [c, name] : kMore)

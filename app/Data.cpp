@@ -1,0 +1,42 @@
+#include "app/Data.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace volley {
+namespace {
+engine::KeyValueStore& store() { return engine::Engine::current().store(); }
+}  // namespace
+
+float Data::VolumeEffect() { return store().getFloat("VolumeEffect", 1.0f); }
+void Data::VolumeEffect(float value) { store().setFloat("VolumeEffect", value); }
+float Data::VolumeMusic() { return store().getFloat("VolumeMusic", 1.0f); }
+void Data::VolumeMusic(float value) { store().setFloat("VolumeMusic", value); }
+
+std::string Data::LanguageLetter(const std::string& name) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 41> kCodes{{
+        {"Afrikaans", "af"}, {"Arabic", "ar"},      {"Basque", "eu"},        {"Belarusian", "by"},
+        {"Bulgarian", "bg"}, {"Catalan", "ca"},     {"Chinese", "zh"},       {"Czech", "cs"},
+        {"Danish", "da"},    {"Dutch", "nl"},       {"English", "us"},       {"Estonian", "et"},
+        {"Faroese", "fo"},   {"Finnish", "fi"},     {"French", "fr"},        {"German", "de"},
+        {"Greek", "el"},     {"Hebrew", "iw"},      {"Hungarian", "hu"},     {"Icelandic", "is"},
+        {"Indonesian", "in"}, {"Italian", "it"},    {"Japanese", "jp"},      {"Korean", "kr"},
+        {"Latvian", "lv"},   {"Lithuanian", "lt"},  {"Norwegian", "no"},     {"Polish", "pl"},
+        {"Portuguese", "pt"}, {"Romanian", "ro"},   {"Russian", "ru"},       {"SerboCroatian", "sh"},
+        {"Slovak", "sk"},    {"Slovenian", "sl"},   {"Spanish", "es"},       {"Swedish", "sv"},
+        {"Thai", "th"},      {"Turkish", "tr"},     {"Ukrainian", "uk"},     {"Vietnamese", "vi"},
+        {"Unknown", "un"},
+    }};
+    for (auto& [lang, code] : kCodes)
+        if (lang == name) return std::string(code);
+    return "US";  // Chinese Simplified, Chinese Traditional and the rest
+}
+
+std::string Data::GetSystemLanguageLetter() { return LanguageLetter(engine::Application::systemLanguage()); }
+
+}  // namespace volley

@@ -1,0 +1,65 @@
+#include "app/GameData.h"
+
+#include <cstdint>
+
+#include "app/PrefsBool.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace volley {
+namespace {
+engine::KeyValueStore& store() { return engine::Engine::current().store(); }
+int geti(const char* key, int def = 0) { return store().getInt(key, def); }
+void seti(const char* key, int v) { store().setInt(key, v); }
+}  // namespace
+
+int GameData::BestScore() { return geti("BestScore"); }
+void GameData::BestScore(int v) { seti("BestScore", v); }
+int GameData::BestTurn() { return geti("BestTurn"); }
+void GameData::BestTurn(int v) { seti("BestTurn", v); }
+float GameData::PlayerExp() { return store().getFloat("PlayerExp", 0.0f); }
+void GameData::PlayerExp(float v) { store().setFloat("PlayerExp", v); }
+int GameData::PlayerLevel() { return geti("PlayerLevel", 1); }
+void GameData::PlayerLevel(int v) { seti("PlayerLevel", v); }
+
+float GameData::PlayerMaxExp() {
+    // L + 500 L (5L - 5) wraps like the 32-bit arithmetic it is defined in.
+    uint32_t l = static_cast<uint32_t>(PlayerLevel());
+    uint32_t v = l + 500u * l * (5u * l - 5u);
+    return static_cast<float>(static_cast<int32_t>(v));
+}
+
+int GameData::Save_Turn() { return geti("Save_Turn"); }
+void GameData::Save_Turn(int v) { seti("Save_Turn", v); }
+int GameData::Save_Score() { return geti("Save_Score"); }
+void GameData::Save_Score(int v) { seti("Save_Score", v); }
+int GameData::Turn() { return geti("Save_Turn"); }
+void GameData::Turn(int v) { seti("Save_Turn", v); }
+int GameData::Score() { return geti("Save_Score"); }
+void GameData::Score(int v) { seti("Save_Score", v); }
+int GameData::Select_Icon() { return geti("Select_Icon"); }
+void GameData::Select_Icon(int v) { seti("Select_Icon", v); }
+int GameData::CountPlay() { return geti("CountPlay"); }
+void GameData::CountPlay(int v) { seti("CountPlay", v); }
+int GameData::CountBreakBricks() { return geti("CountBreakBricks"); }
+void GameData::CountBreakBricks(int v) { seti("CountBreakBricks", v); }
+int GameData::CountAllClear() { return geti("CountAllClear"); }
+void GameData::CountAllClear(int v) { seti("CountAllClear", v); }
+int GameData::CountLuckyBonus() { return geti("CountLuckyBonus"); }
+void GameData::CountLuckyBonus(int v) { seti("CountLuckyBonus", v); }
+int GameData::CountHighestCombo() { return geti("CountHighestCombo"); }
+int GameData::BgmCount() { return geti("BgmCount"); }
+void GameData::BgmCount(int v) { seti("BgmCount", v); }
+void GameData::CountryCode(const char* v) { store().setString("CountryCode", v); }
+std::string GameData::NickName() { return store().getString("NickName", ""); }
+void GameData::NickName(const std::string& v) { store().setString("NickName", v); }
+bool GameData::HapticOff() { return PrefsBool::GetBool("HapticOff"); }
+void GameData::HapticOff(bool v) { PrefsBool::SetBool("HapticOff", v); }
+int GameData::Coin() { return geti("Coin"); }
+void GameData::Coin(int v) { seti("Coin", v); }
+int GameData::Gem() { return geti("Gem"); }
+void GameData::Gem(int v) { seti("Gem", v); }
+int GameData::SelectBallNum() { return geti("SelectBallNum"); }
+void GameData::SelectBallNum(int v) { seti("SelectBallNum", v); }
+
+}  // namespace volley

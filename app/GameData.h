@@ -1,0 +1,54 @@
+#pragma once
+// Every stored player value, read and written straight through the player store.
+// Turn/Score are second names of Save_Turn/Save_Score: they share their keys.
+#include <string>
+
+namespace volley {
+
+class GameData {
+public:
+    static int BestScore();
+    static void BestScore(int v);
+    static int BestTurn();
+    static void BestTurn(int v);
+    static float PlayerExp();
+    static void PlayerExp(float v);
+    static int PlayerLevel();
+    static void PlayerLevel(int v);
+    // Experience that completes the current level, in 32-bit arithmetic.
+    static float PlayerMaxExp();
+    static int Save_Turn();
+    static void Save_Turn(int v);
+    static int Save_Score();
+    static void Save_Score(int v);
+    static int Turn();
+    static void Turn(int v);
+    static int Score();
+    static void Score(int v);
+    static int Select_Icon();
+    static void Select_Icon(int v);
+    static int CountPlay();
+    static void CountPlay(int v);
+    static int CountBreakBricks();
+    static void CountBreakBricks(int v);
+    static int CountAllClear();
+    static void CountAllClear(int v);
+    static int CountLuckyBonus();
+    static void CountLuckyBonus(int v);
+    static int CountHighestCombo();
+    static int BgmCount();
+    static void BgmCount(int v);
+    static void CountryCode(const char* v);
+    static std::string NickName();
+    static void NickName(const std::string& v);
+    static bool HapticOff();
+    static void HapticOff(bool v);
+    static int Coin();
+    static void Coin(int v);
+    static int Gem();
+    static void Gem(int v);
+    static int SelectBallNum();
+    static void SelectBallNum(int v);
+};
+
+}  // namespace volley

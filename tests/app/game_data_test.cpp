@@ -1,0 +1,74 @@
+// Stored player values: keys, types, defaults and the shared turn/score keys.
+#include <gtest/gtest.h>
+
+#include "app/Data.h"
+#include "app/GameData.h"
+#include "app/PrefsBool.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
+
+using namespace volley;
+
+namespace {
+class Stored : public ::testing::Test {
+protected:
+    engine::Engine e{1};
+    engine::KeyValueStore& store() { return e.store(); }
+};
+}  // namespace
+
+TEST_F(Stored, AFreshInstallReadsEveryDefault) {
+    EXPECT_EQ(GameData::PlayerLevel(), 1);
+    EXPECT_FLOAT_EQ(GameData::PlayerMaxExp(), 1.0f);
+    EXPECT_FLOAT_EQ(GameData::PlayerExp(), 0.0f);
+    EXPECT_EQ(GameData::Coin(), 0);
+    EXPECT_EQ(GameData::NickName(), "");
+    EXPECT_FLOAT_EQ(Data::VolumeEffect(), 1.0f);
+    EXPECT_FLOAT_EQ(Data::VolumeMusic(), 1.0f);
+    EXPECT_FALSE(GameData::HapticOff());
+    EXPECT_TRUE(store().entries().empty()) << "reading writes nothing";
+}
+
+TEST_F(Stored, TurnAndScoreShareTheSavedGameKeys) {
+    GameData::Turn(45);
+    EXPECT_EQ(GameData::Save_Turn(), 45);
+    GameData::Save_Score(10);
+    EXPECT_EQ(GameData::Score(), 10);
+    EXPECT_EQ(store().getInt("Save_Turn"), 45);
+    EXPECT_EQ(store().getInt("Save_Score"), 10);
+}
+
+TEST_F(Stored, PlayerMaxExpTable) {
+    const std::pair<int, float> cases[] = {{1, 1}, {2, 5002}, {3, 15003}, {4, 30004}, {5, 50005}, {10, 225010}};
+    for (auto [level, exp] : cases) {
+        GameData::PlayerLevel(level);
+        EXPECT_FLOAT_EQ(GameData::PlayerMaxExp(), exp) << level;
+    }
+    GameData::PlayerLevel(928);  // the first level whose formula leaves 32 bits
+    EXPECT_LT(GameData::PlayerMaxExp(), 0.0f);
+}
+
+TEST_F(Stored, PrefsBoolReadsOnlyOneAsTrue) {
+    EXPECT_FALSE(PrefsBool::GetBool("ball 3"));
+    store().setInt("ball 3", 2);
+    EXPECT_FALSE(PrefsBool::GetBool("ball 3"));
+    store().setInt("ball 3", -1);
+    EXPECT_FALSE(PrefsBool::GetBool("ball 3"));
+    PrefsBool::SetBool("ball 3", true);
+    EXPECT_EQ(store().getInt("ball 3"), 1);
+    EXPECT_TRUE(PrefsBool::GetBool("ball 3"));
+    PrefsBool::SetBool("ball 3", false);
+    EXPECT_EQ(store().getInt("ball 3"), 0);
+}
+
+TEST(LanguageLetter, MapsLanguagesToTheirCodes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"English", "us"},           {"Korean", "kr"},   {"Japanese", "jp"},
+        {"Belarusian", "by"},        {"Hebrew", "iw"},   {"Unknown", "un"},
+        {"ChineseSimplified", "US"}, {"ChineseTraditional", "US"}, {"Klingon", "US"},
+    };
+    for (auto [lang, code] : cases) EXPECT_EQ(Data::LanguageLetter(lang), code) << lang;
+    EXPECT_EQ(engine::Application::languageFromLocale("zh_CN.UTF-8"), "ChineseSimplified");
+    EXPECT_EQ(engine::Application::languageFromLocale("en_GB.UTF-8"), "English");
+    EXPECT_EQ(engine::Application::languageFromLocale("xx_YY"), "Unknown");
+}
