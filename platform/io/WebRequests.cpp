@@ -1,0 +1,196 @@
+#include "platform/io/WebRequests.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <mutex>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+namespace {
+WebRequests* g_current = nullptr;
+
+CURLM* multi(void* m) { return static_cast<CURLM*>(m); }
+CURL* easy(void* e) { return static_cast<CURL*>(e); }
+
+// Empty when the address may be fetched; else why not.
+std::string refusal(const std::string& url) {
+    size_t colon = url.find("://");
+    if (colon == std::string::npos || colon == 0) return "not an address with a protocol (file://, http://, https://)";
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (scheme == "file" || scheme == "http" || scheme == "https") return {};
+    return "protocol \"" + scheme + "\" refused: only file, http and https are allowed";
+}
+
+}  // namespace
+
+size_t WebRequests::onBody(char* data, size_t size, size_t count, void* user) {
+    auto& r = *static_cast<WebRequest*>(user);
+    size_t bytes = size * count;
+    if (r.body_.size() + bytes > kMaxBodyBytes) {
+        r.tooLarge_ = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    r.body_.append(data, bytes);
+    return bytes;
+}
+
+WebRequests::WebRequests() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    if (!multi_) Log::error("libcurl could not start: every web request will fail");
+    running_.reserve(8);
+    finished_.reserve(8);
+    delivering_.reserve(8);
+    g_current = this;
+}
+
+WebRequests::~WebRequests() {
+    if (g_current == this) g_current = nullptr;
+    for (auto& r : running_) {
+        release(*r);
+        r->error_ = "GET " + r->url_ + " failed: the app shut down";
+    }
+    for (auto* list : {&running_, &finished_, &delivering_})
+        for (auto& r : *list) {
+            r->done_ = true;
+            r->delivered_ = true;
+            r->owner_ = nullptr;
+            r->onComplete_ = nullptr;
+        }
+    if (multi_) curl_multi_cleanup(multi(multi_));
+}
+
+WebRequests* WebRequests::current() { return g_current; }
+
+std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callback onComplete) {
+    auto request = std::make_shared<WebRequest>(std::move(url));
+    WebRequest& r = *request;
+    r.owner_ = this;
+    r.onComplete_ = std::move(onComplete);
+
+    auto failLater = [&](const std::string& why) {
+        r.error_ = "GET " + r.url_ + " failed: " + why;
+        finished_.push_back(request);
+        return request;
+    };
+    if (std::string why = refusal(r.url_); !why.empty()) return failLater(why);
+    if (!multi_) return failLater("libcurl is not available");
+    CURL* e = curl_easy_init();
+    if (!e) return failLater("libcurl could not make a transfer");
+
+    curl_easy_setopt(e, CURLOPT_URL, r.url_.c_str());
+    // libcurl enforces the protocols too, for redirects as well: a web server must
+    // never be able to send us into a local file or another protocol.
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "file,http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_FILE | CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // timeouts must not raise signals in the game
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Volley");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.curlError_);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
+    if (curl_multi_add_handle(multi(multi_), e) != CURLM_OK) {
+        curl_easy_cleanup(e);
+        return failLater("libcurl refused the transfer");
+    }
+    r.easy_ = e;
+    running_.push_back(request);
+    return request;
+}
+
+void WebRequests::release(WebRequest& request) {
+    if (!request.easy_) return;
+    curl_multi_remove_handle(multi(multi_), easy(request.easy_));
+    curl_easy_cleanup(easy(request.easy_));
+    request.easy_ = nullptr;
+}
+
+void WebRequests::finish(WebRequest& r, int code) {
+    long status = 0;
+    curl_easy_getinfo(easy(r.easy_), CURLINFO_RESPONSE_CODE, &status);
+    r.status_ = status;
+    std::string prefix = "GET " + r.url_ + " failed: ";
+    if (r.tooLarge_) {
+        r.error_ = prefix + "the answer is larger than " + std::to_string(kMaxBodyBytes >> 20) + " MB";
+    } else if (code != CURLE_OK) {
+        r.error_ = prefix + (r.curlError_[0] ? std::string(r.curlError_)
+                                             : std::string(curl_easy_strerror(static_cast<CURLcode>(code))));
+    } else if (status >= 400) {
+        r.error_ = prefix + "HTTP " + std::to_string(status);
+    }
+    release(r);
+}
+
+void WebRequests::abort(WebRequest& request) {
+    release(request);
+    auto same = [&request](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; };
+    std::erase_if(running_, same);
+    std::erase_if(finished_, same);
+    request.owner_ = nullptr;
+}
+
+void WebRequests::deliverLater(std::shared_ptr<WebRequest> request) {
+    if (std::find(finished_.begin(), finished_.end(), request) == finished_.end())
+        finished_.push_back(std::move(request));
+}
+
+void WebRequests::poll() {
+    if (multi_ && !running_.empty()) {
+        int stillRunning = 0;
+        curl_multi_perform(multi(multi_), &stillRunning);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi(multi_), &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            WebRequest* r = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+            if (!r) continue;
+            int code = msg->data.result;  // read before the handle goes
+            auto it = std::find_if(running_.begin(), running_.end(), [r](auto& p) { return p.get() == r; });
+            if (it == running_.end()) continue;
+            finish(*r, code);
+            finished_.push_back(std::move(*it));
+            running_.erase(it);
+        }
+    }
+    if (finished_.empty()) return;
+
+    // Callbacks may start or abort requests; they work on the lists, not on this batch.
+    delivering_.clear();
+    delivering_.swap(finished_);
+    for (auto& r : delivering_) {
+        r->done_ = true;
+        r->delivered_ = true;
+    }
+    for (size_t i = 0; i < delivering_.size(); ++i) {
+        std::shared_ptr<WebRequest> r = delivering_[i];
+        WebRequest::Callback callback = std::move(r->onComplete_);
+        r->onComplete_ = nullptr;  // a callback that holds its own request must not keep it alive
+        if (!callback) continue;
+        try {
+            callback(*r);
+        } catch (const std::exception& e) {
+            Log::error("A web request callback failed for " + r->url_ + ": " + e.what());
+        } catch (...) {
+            Log::error("A web request callback failed for " + r->url_);
+        }
+    }
+    delivering_.clear();
+}
+
+}  // namespace engine

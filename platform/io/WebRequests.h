@@ -1,0 +1,50 @@
+#pragma once
+// The web request facility: a libcurl multi handle polled once a frame, at input
+// time, so transfers never block the frame loop. The app adds it at start:
+// engine.addSubsystem<WebRequests>().
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/io/WebRequest.h"
+
+namespace engine {
+
+class WebRequests : public Subsystem {
+public:
+    static constexpr long kConnectTimeoutSeconds = 10;
+    static constexpr long kTotalTimeoutSeconds = 30;
+    static constexpr size_t kMaxBodyBytes = 16u << 20;  // more than any ranking file
+
+    WebRequests();
+    ~WebRequests() override;
+    WebRequests(const WebRequests&) = delete;
+    WebRequests& operator=(const WebRequests&) = delete;
+
+    // The one made last, while it exists.
+    static WebRequests* current();
+
+    std::shared_ptr<WebRequest> get(std::string url, WebRequest::Callback onComplete = {});
+    // Moves transfers on, finishes those that ended and runs their callbacks.
+    void poll();
+    size_t activeCount() const { return running_.size() + finished_.size(); }
+
+    void onInput() override { poll(); }
+
+private:
+    friend class WebRequest;
+    static size_t onBody(char* data, size_t size, size_t count, void* user);
+    void finish(WebRequest& request, int curlCode);
+    void release(WebRequest& request);
+    void abort(WebRequest& request);
+    void deliverLater(std::shared_ptr<WebRequest> request);
+
+    void* multi_ = nullptr;  // CURLM*
+    std::vector<std::shared_ptr<WebRequest>> running_;
+    std::vector<std::shared_ptr<WebRequest>> finished_;  // done, callback not yet run
+    std::vector<std::shared_ptr<WebRequest>> delivering_;
+};
+
+}  // namespace engine

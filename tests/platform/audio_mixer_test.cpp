@@ -1,0 +1,171 @@
+// The mixer contract, held by both backends (the SDL one on SDL's dummy driver),
+// and the SDL mixer's fall-back to silence when there is no device.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
+#include "platform/backend/headless/HeadlessMixer.h"
+#include "platform/backend/sdl/SdlMixer.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct Backend {
+    const char* name;
+    std::function<std::unique_ptr<Mixer>()> make;
+};
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
+
+std::unique_ptr<Mixer> makeHeadless() { return std::make_unique<HeadlessMixer>(); }
+
+std::unique_ptr<Mixer> openSdl() {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::string error;
+    auto mixer = SdlMixer::open(error);
+    EXPECT_NE(mixer, nullptr) << error;
+    return mixer;
+}
+
+class MixerContract : public TestWorld, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override {
+        mixer = GetParam().make();
+        ASSERT_NE(mixer, nullptr);
+    }
+    void TearDown() override {
+        mixer.reset();
+        TestWorld::TearDown();
+    }
+    // Long enough that nothing ends while a test runs, even on a slow machine.
+    AudioClip longClip{"long", std::vector<int16_t>(AudioClip::kSampleRate * 60, 1000)};
+    AudioClip stereoFloat{"stereo", std::vector<float>(AudioClip::kSampleRate * 2 * 60, 0.25f), 2};
+    std::unique_ptr<Mixer> mixer;
+};
+
+}  // namespace
+
+TEST_P(MixerContract, VoiceStatesFollowPlayPauseResumeAndStop) {
+    VoiceId a = mixer->play(longClip, {0.5f, false, "A"});
+    VoiceId b = mixer->play(stereoFloat, {1.0f, true, "B"});
+    ASSERT_NE(a, kNoVoice);
+    ASSERT_NE(b, kNoVoice);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(mixer->isPlaying(a));
+    EXPECT_EQ(mixer->playingCount(), 2);
+
+    mixer->pause(a);
+    EXPECT_FALSE(mixer->isPlaying(a));
+    EXPECT_TRUE(mixer->isPaused(a));
+    EXPECT_TRUE(mixer->isPlaying(b));
+    mixer->resume(a);
+    EXPECT_TRUE(mixer->isPlaying(a));
+
+    mixer->stop(a);
+    EXPECT_FALSE(mixer->isPlaying(a));
+    EXPECT_FALSE(mixer->isPaused(a));
+    EXPECT_EQ(mixer->playingCount(), 1);
+    // Calls on a stale handle, or on none, change nothing.
+    for (VoiceId stale : {a, kNoVoice}) {
+        mixer->resume(stale);
+        mixer->setVolume(stale, 1);
+        mixer->stop(stale);
+        EXPECT_FLOAT_EQ(mixer->position(stale), 0);
+    }
+    EXPECT_TRUE(mixer->isPlaying(b));
+}
+
+TEST_P(MixerContract, BeyondTheVoiceCountTheOldestOneShotGivesWay) {
+    VoiceId loop = mixer->play(longClip, {1, true, "Music"});
+    std::vector<VoiceId> shots;
+    for (int i = 0; i < Mixer::kVoices + 3; ++i) shots.push_back(mixer->play(longClip, {1, false, "Effects"}));
+    EXPECT_EQ(mixer->playingCount(), Mixer::kVoices);
+    EXPECT_TRUE(mixer->isPlaying(loop));
+    // The loop holds one voice, so four one-shots have given way: the oldest four.
+    for (size_t i = 0; i < shots.size(); ++i) EXPECT_EQ(mixer->isPlaying(shots[i]), i >= 4) << "one-shot " << i;
+}
+
+TEST_P(MixerContract, PositionRunsOnTheFramesRealTimeAndHoldsWhilePaused) {
+    auto frame = [&] {
+        engine().frame(kFrame);
+        mixer->update(kFrame);
+    };
+    engine().frame(kFrame);
+    VoiceId v = mixer->play(longClip, {1, false, "A"});
+    mixer->update(kFrame);  // the frame of the play itself has not sounded yet
+    EXPECT_FLOAT_EQ(mixer->position(v), 0);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_NEAR(mixer->position(v), 30 * kFrame, 1e-4);
+    mixer->pause(v);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_NEAR(mixer->position(v), 30 * kFrame, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MixerContract,
+                         ::testing::Values(Backend{"headless", makeHeadless}, Backend{"sdl", openSdl}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+using SdlDevice = TestWorld;
+
+TEST_F(SdlDevice, FallsBackToSilenceWithoutADevice) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    std::unique_ptr<Mixer> mixer = SdlMixer::openOrHeadless();
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_STREQ(mixer->backendName(), "headless");
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.contains("No sound device"));
+    AudioClip clip{"blip", std::vector<float>(441, 0.5f)};
+    EXPECT_NE(mixer->play(clip, {1, false, "Effects"}), kNoVoice);
+}
+
+TEST_F(SdlDevice, ConvertsEachClipOnceAndHoldsTheDeviceAlone) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::string error;
+    auto mixer = SdlMixer::open(error);
+    ASSERT_NE(mixer, nullptr) << error;
+    EXPECT_GT(mixer->deviceFrequency(), 0);
+    EXPECT_STREQ(mixer->backendName(), "sdl");
+
+    EXPECT_EQ(SdlMixer::open(error), nullptr);
+    EXPECT_NE(error.find("already open"), std::string::npos) << error;
+
+    AudioClip clip{"blip", std::vector<float>(4410, 0.5f)};
+    AudioClip empty{"empty", std::vector<float>{}};
+    mixer->play(clip, {1, false, "A"});
+    mixer->play(clip, {1, false, "A"});
+    EXPECT_EQ(mixer->cachedClipCount(), 1u);
+    EXPECT_EQ(mixer->play(empty, {1, false, "A"}), kNoVoice);
+
+    // Once closed, the device can be opened again.
+    mixer.reset();
+    EXPECT_NE(SdlMixer::open(error), nullptr) << error;
+}
