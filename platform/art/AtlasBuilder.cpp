@@ -1,0 +1,108 @@
+#include "platform/art/AtlasBuilder.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/art/SpriteLibrary.h"
+#include "platform/core/Log.h"
+
+namespace engine {
+
+AtlasBuilder::AtlasBuilder(int pageSize, int padding) : pageSize_(std::max(16, pageSize)), padding_(std::max(0, padding)) {}
+
+void AtlasBuilder::add(std::string name, ArtCanvas&& canvas, float pixelsPerUnit, Vec2 pivot, const float border[4]) {
+    Item item{std::move(name), std::move(canvas), pixelsPerUnit > 0 ? pixelsPerUnit : 100, pivot, {0, 0, 0, 0}};
+    if (border) std::copy(border, border + 4, item.border);
+    items_.push_back(std::move(item));
+}
+
+Vec2 AtlasBuilder::pageSize(int page) const {
+    return page >= 0 && static_cast<size_t>(page) < pageSizes_.size() ? pageSizes_[static_cast<size_t>(page)] : Vec2{};
+}
+
+std::vector<SpriteRef> AtlasBuilder::build(Renderer& renderer, SpriteLibrary* library) {
+    placements_.assign(items_.size(), {});
+    pages_.clear();
+    pageSizes_.clear();
+
+    // Tallest first keeps shelves tight; ties keep the order added.
+    std::vector<size_t> order(items_.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return items_[a].canvas.height() > items_[b].canvas.height(); });
+
+    const int pad = padding_;
+    int page = -1, x = 0, y = 0, shelf = 0;
+    std::vector<int> pageHeights;
+    auto newPage = [&] {
+        ++page;
+        x = pad;
+        y = pad;
+        shelf = 0;
+        pageHeights.push_back(0);
+    };
+    for (size_t idx : order) {
+        Item& it = items_[idx];
+        int w = it.canvas.width(), h = it.canvas.height();
+        Placement& pl = placements_[idx];
+        pl.name = it.name;
+        if (w + 2 * pad > pageSize_ || h + 2 * pad > pageSize_ || !it.canvas.valid()) {
+            Log::error("AtlasBuilder: \"" + it.name + "\" (" + std::to_string(w) + "x" + std::to_string(h) +
+                       ") does not fit a " + std::to_string(pageSize_) + " page");
+            continue;
+        }
+        if (page < 0) newPage();
+        if (x + w + pad > pageSize_) {  // next shelf
+            x = pad;
+            y += shelf + pad;
+            shelf = 0;
+        }
+        if (y + h + pad > pageSize_) newPage();
+        pl.page = page;
+        pl.rect = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+        x += w + pad;
+        shelf = std::max(shelf, h);
+        pageHeights[static_cast<size_t>(page)] = std::max(pageHeights[static_cast<size_t>(page)], y + h + pad);
+    }
+
+    // Compose each page (trimmed to the height it uses) and upload it.
+    for (int p = 0; p <= page; ++p) {
+        int ph = pageHeights[static_cast<size_t>(p)];
+        ArtCanvas sheet(pageSize_, ph);
+        cairo_t* cr = sheet.cairo();
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (placements_[i].page != p || !cr) continue;
+            cairo_surface_t* src = cairo_get_target(items_[i].canvas.cairo());
+            cairo_surface_flush(src);
+            cairo_set_source_surface(cr, src, placements_[i].rect.x, placements_[i].rect.y);
+            cairo_rectangle(cr, placements_[i].rect.x, placements_[i].rect.y, placements_[i].rect.w, placements_[i].rect.h);
+            cairo_fill(cr);
+        }
+        TextureId tex = renderer.createTexture(sheet.width(), sheet.height(), sheet.pixels(), sheet.strideBytes());
+        if (tex == 0) Log::error("AtlasBuilder: the renderer refused atlas page " + std::to_string(p));
+        pages_.push_back(tex);
+        pageSizes_.push_back({static_cast<float>(sheet.width()), static_cast<float>(sheet.height())});
+    }
+
+    std::vector<SpriteRef> sprites;
+    sprites.reserve(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        auto s = std::make_shared<Sprite>();
+        s->name = items_[i].name;
+        s->pixelsPerUnit = items_[i].pixelsPerUnit;
+        s->pivot = items_[i].pivot;
+        std::copy(items_[i].border, items_[i].border + 4, s->border);
+        if (placements_[i].page >= 0) {
+            s->texture = pages_[static_cast<size_t>(placements_[i].page)];
+            s->region = placements_[i].rect;
+        }
+        sprites.push_back(s);
+        if (library) library->add(s);
+    }
+    items_.clear();
+    return sprites;
+}
+
+}  // namespace engine

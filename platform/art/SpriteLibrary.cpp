@@ -1,0 +1,46 @@
+#include "platform/art/SpriteLibrary.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+SpriteLibrary& SpriteLibrary::shared() {
+    static SpriteLibrary library;
+    return library;
+}
+
+void SpriteLibrary::add(SpriteRef sprite) {
+    if (!sprite) return;
+    std::string name = sprite->name;
+    sprites_.insert_or_assign(std::move(name), std::move(sprite));
+}
+
+void SpriteLibrary::addAll(const std::vector<SpriteRef>& sprites) {
+    for (auto& s : sprites) add(s);
+}
+
+SpriteRef SpriteLibrary::get(std::string_view name) const {
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second;
+    if (warned_.insert(std::string(name)).second) Log::warning("SpriteLibrary: no sprite named \"" + std::string(name) + "\"");
+    return nullptr;
+}
+
+bool SpriteLibrary::has(std::string_view name) const { return sprites_.find(name) != sprites_.end(); }
+
+void SpriteLibrary::clear() {
+    sprites_.clear();
+    warned_.clear();
+}
+
+std::vector<std::string> SpriteLibrary::names() const {
+    std::vector<std::string> out;
+    out.reserve(sprites_.size());
+    for (auto& [name, s] : sprites_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace engine

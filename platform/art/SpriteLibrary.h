@@ -1,0 +1,38 @@
+#pragma once
+// Sprites by name ("block_3", "ball_skin_0"), filled by the asset code at start.
+// A missing name gives null and one warning per name, so a typo shows in the log
+// without flooding it.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/render/Sprite.h"
+
+namespace engine {
+
+class SpriteLibrary {
+public:
+    // The game's library. Tests that build their own art use their own instance.
+    static SpriteLibrary& shared();
+
+    void add(SpriteRef sprite);  // replaces one of the same name
+    void addAll(const std::vector<SpriteRef>& sprites);
+    SpriteRef get(std::string_view name) const;
+    bool has(std::string_view name) const;
+    size_t size() const { return sprites_.size(); }
+    void clear();
+    // Every name, sorted (for tools and checks).
+    std::vector<std::string> names() const;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, SpriteRef, Hash, std::equal_to<>> sprites_;
+    mutable std::unordered_set<std::string> warned_;
+};
+
+}  // namespace engine

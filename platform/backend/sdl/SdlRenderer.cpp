@@ -1,0 +1,403 @@
+#include "platform/backend/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+
+SDL_Color toSdl(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
+
+std::string firstOpenable(const std::vector<std::string>& paths) {
+    for (auto& p : paths)
+        if (SDL_RWops* rw = SDL_RWFromFile(p.c_str(), "rb")) {
+            SDL_RWclose(rw);
+            return p;
+        }
+    return {};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const FontFiles& fonts)
+    : renderer_(renderer), target_(target) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    textures_.reserve(256);
+    colorScratch_.reserve(4096);
+    keyScratch_.reserve(256);
+    cstrScratch_.reserve(256);
+
+    // SDL_ttf counts its inits; ours is undone by the TTF_Quit in the destructor.
+    ttfReady_ = TTF_Init() == 0;
+    boldPath_ = firstOpenable(fonts.bold);
+    regularPath_ = firstOpenable(fonts.regular);
+    fallbackPath_ = firstOpenable(fonts.fallback);
+    if (regularPath_.empty()) regularPath_ = boldPath_;
+    if (boldPath_.empty()) boldPath_ = regularPath_;
+    if (!ttfReady_) Log::error(std::string("SdlRenderer: SDL_ttf failed to start: ") + TTF_GetError());
+    if (boldPath_.empty()) {
+        std::string tried;
+        for (auto& p : fonts.bold) tried += " " + p;
+        for (auto& p : fonts.regular) tried += " " + p;
+        Log::error("SdlRenderer: no font found (tried" + tried + "); text will not be drawn");
+        fontErrorLogged_ = true;
+    }
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& t : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (target_) SDL_FreeSurface(target_);
+    if (ownedWindow_) {
+        SDL_DestroyWindow(ownedWindow_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (ttfReady_) TTF_Quit();
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, bool vsync, std::string& error,
+                                                    bool ownWindow, const FontFiles& fonts) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto out = std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr, fonts));
+    if (ownWindow) out->ownedWindow_ = window;
+    return out;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int width, int height, std::string& error,
+                                                    const FontFiles& fonts) {
+    if (width <= 0 || height <= 0) {
+        error = "offscreen size must be positive";
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        error = std::string("cannot create a software renderer: ") + SDL_GetError();
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, surface, fonts));
+}
+
+std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height) {
+    std::string error;
+    auto r = SdlRenderer::offscreen(width, height, error);
+    if (!r) Log::error("makeOffscreenRenderer: " + error);
+    return r;
+}
+
+int SdlRenderer::width() const {
+    if (target_) return target_->w;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::height() const {
+    if (target_) return target_->h;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+// --------------------------------------------------------------------- textures
+
+const SdlRenderer::Tex* SdlRenderer::find(TextureId id) const {
+    if (id == 0 || id > textures_.size()) return nullptr;
+    const Tex& t = textures_[id - 1];
+    return t.texture ? &t : nullptr;
+}
+
+TextureId SdlRenderer::adopt(SDL_Texture* texture, int width, int height) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    textures_.push_back({texture, width, height});
+    return static_cast<TextureId>(textures_.size());
+}
+
+TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb, int strideBytes) {
+    if (width <= 0 || height <= 0 || !argb) return 0;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!tex) {
+        Log::error(std::string("SdlRenderer: cannot create a texture: ") + SDL_GetError());
+        return 0;
+    }
+    // Premultiplied -> straight alpha, so plain blending leaves no dark fringes.
+    uploadScratch_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const auto* base = reinterpret_cast<const uint8_t*>(argb);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(strideBytes));
+        uint32_t* out = uploadScratch_.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = row[x];
+            uint32_t a = p >> 24;
+            if (a == 0) {
+                out[x] = 0;
+            } else if (a == 255) {
+                out[x] = p;
+            } else {
+                uint32_t r = std::min(255u, (((p >> 16) & 0xff) * 255 + a / 2) / a);
+                uint32_t g = std::min(255u, (((p >> 8) & 0xff) * 255 + a / 2) / a);
+                uint32_t b = std::min(255u, ((p & 0xff) * 255 + a / 2) / a);
+                out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+    }
+    SDL_UpdateTexture(tex, nullptr, uploadScratch_.data(), width * 4);
+    return adopt(tex, width, height);
+}
+
+void SdlRenderer::destroyTexture(TextureId texture) {
+    if (texture == 0 || texture > textures_.size()) return;
+    Tex& t = textures_[texture - 1];
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    t = {};
+}
+
+int SdlRenderer::liveTextureCount() const {
+    int n = 0;
+    for (auto& t : textures_) n += t.texture != nullptr;
+    return n;
+}
+
+// ---------------------------------------------------------------------- drawing
+
+void SdlRenderer::begin(Color clear) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Color c = toSdl(clear);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::drawQuad(const Quad& q) {
+    if (q.color.a <= 0) return;
+    const Tex* tex = nullptr;
+    if (q.texture != 0) {
+        tex = find(q.texture);
+        if (!tex) return;
+    }
+    const Vec2* c = q.corners;
+    SDL_Color col = toSdl(q.color);
+    bool axisAligned = near(c[0].y, c[1].y) && near(c[1].x, c[2].x) && near(c[2].y, c[3].y) && near(c[3].x, c[0].x);
+    if (axisAligned) {
+        SDL_FRect dst{std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y), std::fabs(c[1].x - c[0].x),
+                      std::fabs(c[3].y - c[0].y)};
+        if (dst.w <= 0 || dst.h <= 0) return;
+        if (!tex) {
+            SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        SDL_SetTextureColorMod(tex->texture, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex->texture, col.a);
+        SDL_Rect src{static_cast<int>(std::lround(q.source.x)), static_cast<int>(std::lround(q.source.y)),
+                     static_cast<int>(std::lround(q.source.w)), static_cast<int>(std::lround(q.source.h))};
+        int flip = (c[1].x < c[0].x ? SDL_FLIP_HORIZONTAL : 0) | (c[3].y < c[0].y ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0)
+            SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, tex->texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Turned or skewed: two triangles.
+    float xy[8], uv[8];
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (tex) {
+        u0 = q.source.x / static_cast<float>(tex->width);
+        v0 = q.source.y / static_cast<float>(tex->height);
+        u1 = (q.source.x + q.source.w) / static_cast<float>(tex->width);
+        v1 = (q.source.y + q.source.h) / static_cast<float>(tex->height);
+    }
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    SDL_Color cols[4] = {col, col, col, col};
+    for (int i = 0; i < 4; ++i) {
+        xy[i * 2] = c[i].x;
+        xy[i * 2 + 1] = c[i].y;
+        uv[i * 2] = us[i];
+        uv[i * 2 + 1] = vs[i];
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometryRaw(renderer_, tex ? tex->texture : nullptr, xy, sizeof(float) * 2, cols, sizeof(SDL_Color), uv,
+                          sizeof(float) * 2, 4, indices, 6, sizeof(int));
+}
+
+void SdlRenderer::drawTriangles(TextureId texture, const ScreenVertex* vertices, int count) {
+    count -= count % 3;
+    if (count <= 0) return;
+    const Tex* tex = nullptr;
+    if (texture != 0) {
+        tex = find(texture);
+        if (!tex) return;
+        SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex->texture, 255);
+    }
+    colorScratch_.resize(static_cast<size_t>(count) * 4);
+    for (int i = 0; i < count; ++i) {
+        SDL_Color c = toSdl(vertices[i].color);
+        std::memcpy(&colorScratch_[static_cast<size_t>(i) * 4], &c, 4);
+    }
+    // Positions and uvs are read in place from the engine's vertices.
+    const float* xy = &vertices[0].position.x;
+    const float* uv = &vertices[0].uv.x;
+    SDL_RenderGeometryRaw(renderer_, tex ? tex->texture : nullptr, xy, sizeof(ScreenVertex),
+                          reinterpret_cast<const SDL_Color*>(colorScratch_.data()), 4, uv, sizeof(ScreenVertex), count,
+                          nullptr, 0, 0);
+}
+
+void SdlRenderer::setClip(const Rect* clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
+    int x1 = static_cast<int>(std::ceil(clip->x + clip->w)), y1 = static_cast<int>(std::ceil(clip->y + clip->h));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};  // an empty clip shows nothing
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::end() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderer::capture(Picture& out) {
+    int w = width(), h = height();
+    if (w <= 0 || h <= 0) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) != 0) {
+        Log::error(std::string("SdlRenderer: cannot read pixels: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------------- text
+
+_TTF_Font* SdlRenderer::font(int pixelSize, bool bold, bool fallback) {
+    if (!ttfReady_) return nullptr;
+    const std::string& path = fallback ? fallbackPath_ : (bold ? boldPath_ : regularPath_);
+    if (path.empty()) return nullptr;
+    int key = pixelSize * 4 + (bold ? 2 : 0) + (fallback ? 1 : 0);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!f && !fontErrorLogged_) {
+        Log::error("SdlRenderer: cannot open font " + path + ": " + TTF_GetError());
+        fontErrorLogged_ = true;
+    }
+    fonts_.emplace(key, f);  // a failure is remembered too: no retry every frame
+    return f;
+}
+
+_TTF_Font* SdlRenderer::fontFor(std::string_view utf8, int pixelSize, bool bold) {
+    TTF_Font* main = font(pixelSize, bold);
+    if (!main || fallbackPath_.empty() || fallbackPath_ == (bold ? boldPath_ : regularPath_)) return main;
+    // Decode UTF-8 just enough to ask the face about each character.
+    for (size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) break;
+        Uint32 cp = extra == 0 ? c : (c & (0x3Fu >> extra));
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]) & 0x3Fu);
+        i += static_cast<size_t>(extra) + 1;
+        if (cp > 0x20 && !TTF_GlyphIsProvided32(main, cp)) {
+            TTF_Font* fb = font(pixelSize, bold, true);
+            if (fb && TTF_GlyphIsProvided32(fb, cp)) return fb;
+        }
+    }
+    return main;
+}
+
+void SdlRenderer::buildKey(std::string_view utf8, int pixelSize, bool bold) {
+    keyScratch_.assign(utf8);
+    keyScratch_ += '\x1f';
+    char buf[16];
+    int n = SDL_snprintf(buf, sizeof buf, "%d%c", pixelSize, bold ? 'b' : 'r');
+    keyScratch_.append(buf, static_cast<size_t>(std::max(0, n)));
+}
+
+void SdlRenderer::setTextCacheCapacity(size_t entries) {
+    textCapacity_ = std::max<size_t>(entries, 1);
+    while (textCache_.size() > textCapacity_) {
+        auto it = textCache_.find(lru_.back());
+        destroyTexture(it->second.image.texture);
+        textCache_.erase(it);
+        lru_.pop_back();
+    }
+}
+
+TextImage SdlRenderer::text(std::string_view utf8, int pixelSize, bool bold) {
+    if (utf8.empty() || pixelSize <= 0) return {};
+    pixelSize = std::min(pixelSize, 1024);
+    buildKey(utf8, pixelSize, bold);
+    auto it = textCache_.find(keyScratch_);
+    if (it != textCache_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second.lru);
+        return it->second.image;
+    }
+    TextImage image;
+    TTF_Font* f = fontFor(utf8, pixelSize, bold);
+    if (f) {
+        cstrScratch_.assign(utf8);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, cstrScratch_.c_str(), SDL_Color{255, 255, 255, 255});
+        if (s) {
+            SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+            if (tex) {
+                image.texture = adopt(tex, s->w, s->h);
+                image.width = s->w;
+                image.height = s->h;
+                image.ascent = TTF_FontAscent(f);
+            }
+            SDL_FreeSurface(s);
+        }
+        ++textRenders_;
+    }
+    // Remembered even when empty, so a failing string is not retried every frame.
+    lru_.push_front(keyScratch_);
+    textCache_.emplace(keyScratch_, TextEntry{image, lru_.begin()});
+    if (textCache_.size() > textCapacity_) setTextCacheCapacity(textCapacity_);
+    return image;
+}
+
+Vec2 SdlRenderer::measureText(std::string_view utf8, int pixelSize, bool bold) {
+    if (utf8.empty() || pixelSize <= 0) return {0, 0};
+    TTF_Font* f = fontFor(utf8, std::min(pixelSize, 1024), bold);
+    if (!f) return {0, 0};
+    cstrScratch_.assign(utf8);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, cstrScratch_.c_str(), &w, &h) != 0) return {0, 0};
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// Draws a frame: the main camera's background, the world drawables (by sorting
+// order, then hierarchy: scene order, parents before children), then the screen
+// layers (UI canvases) by their own sorting order, ties in registration order.
+// World drawables are found by walking the active scene and the persistent objects
+// each frame, so they need no registration; the walk reuses reserved buffers.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+
+namespace engine {
+
+// A UI canvas drawn over the world.
+class ScreenLayer {
+public:
+    virtual ~ScreenLayer() = default;
+    virtual int screenSortingOrder() const = 0;  // lower first; ties in registration order
+    virtual void drawScreen(Renderer& renderer) = 0;
+};
+
+// A component the render system draws in the world (sprites, labels, lines,
+// particles, skeletons). Drawn when enabled and its object is active.
+class WorldDrawable : public Component {
+public:
+    int sortingOrder() const { return sortingOrder_; }
+    void setSortingOrder(int order) { sortingOrder_ = order; }
+
+    virtual void drawWorld(Renderer& renderer, const Camera& camera, const WorldView& view) = 0;
+
+private:
+    int sortingOrder_ = 0;
+};
+
+class RenderSystem : public Subsystem {
+public:
+    explicit RenderSystem(std::unique_ptr<Renderer> renderer);
+    ~RenderSystem() override;
+
+    // Engine::current().subsystem<RenderSystem>(); null without an engine or system.
+    static RenderSystem* current();
+
+    Renderer& renderer() { return *renderer_; }
+    void addScreenLayer(ScreenLayer* layer);  // twice is once
+    void removeScreenLayer(ScreenLayer* layer);
+    size_t screenLayerCount() const { return layers_.size(); }
+
+    // The enabled camera marked main (else the first enabled one); may be null.
+    Camera* mainCamera() const;
+
+    // begin(camera background) -> world -> screen layers -> end
+    void onRender() override;
+
+    // Drawables in the order the last frame drew them (tests and the stats).
+    const std::vector<WorldDrawable*>& lastDrawOrder() const { return drawList_; }
+
+private:
+    struct LayerEntry {
+        ScreenLayer* layer;
+        uint64_t sequence;
+    };
+    void collect(SceneObject& object);
+
+    std::unique_ptr<Renderer> renderer_;
+    std::vector<LayerEntry> layers_;
+    std::vector<LayerEntry> layerScratch_;
+    uint64_t nextSequence_ = 0;
+    std::vector<WorldDrawable*> drawList_;
+    std::vector<std::pair<WorldDrawable*, uint32_t>> sortScratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<Canvas*>& registry() {
+    static std::vector<Canvas*> canvases = [] {
+        std::vector<Canvas*> v;
+        v.reserve(32);
+        return v;
+    }();
+    return canvases;
+}
+
+struct NodeParts {
+    RectTransform* rect = nullptr;
+    CanvasGroup* group = nullptr;
+    bool canvas = false;
+};
+
+NodeParts partsOf(const SceneObject& o) {
+    NodeParts p;
+    for (auto& c : o.components()) {
+        if (c->isDestroyed()) continue;
+        Component* raw = c.get();
+        if (!p.rect)
+            if (auto* rt = dynamic_cast<RectTransform*>(raw)) {
+                p.rect = rt;
+                continue;
+            }
+        if (!p.group)
+            if (auto* g = dynamic_cast<CanvasGroup*>(raw)) {
+                if (g->enabled()) p.group = g;
+                continue;
+            }
+        if (dynamic_cast<Canvas*>(raw)) p.canvas = true;
+    }
+    return p;
+}
+
+struct DrawWalk {
+    Renderer& renderer;
+    const Canvas& canvas;
+    float scale;
+    float screenHeight;
+
+    void node(const SceneObject& o, const UiMatrix& toScreen, Vec2 size, float alpha) {
+        for (auto& c : o.components()) {
+            if (c->isDestroyed() || !c->enabled()) continue;
+            if (auto* d = dynamic_cast<UiDrawable*>(c.get())) {
+                UiDrawContext ctx{renderer, canvas, toScreen, size, alpha, scale, screenHeight};
+                d->drawUi(ctx);
+            }
+        }
+        for (size_t i = 0; i < o.childCount(); ++i) child(*o.child(i), toScreen, size, alpha);
+    }
+
+    void child(const SceneObject& o, const UiMatrix& parentToScreen, Vec2 parentSize, float alpha) {
+        if (!o.activeSelf() || o.isDestroyed()) return;
+        NodeParts p = partsOf(o);
+        if (!p.rect || p.canvas) return;  // not UI, or a canvas of its own
+        if (p.group) alpha *= p.group->alpha();
+        if (alpha <= 0) return;
+        node(o, parentToScreen * p.rect->localToParent(parentSize), p.rect->sizeIn(parentSize), alpha);
+    }
+};
+
+// Last drawn first: children in reverse before their parent.
+const SceneObject* hitNode(const SceneObject& o, const UiMatrix& parentToScreen, Vec2 parentSize, Vec2 screen,
+                           bool root) {
+    if (!o.activeSelf() || o.isDestroyed()) return nullptr;
+    NodeParts p = partsOf(o);
+    if (!p.rect || (p.canvas && !root)) return nullptr;
+    if (p.group && !p.group->blocksRaycasts()) return nullptr;
+    UiMatrix toScreen = parentToScreen;
+    Vec2 size = parentSize;
+    if (!root) {
+        toScreen = parentToScreen * p.rect->localToParent(parentSize);
+        size = p.rect->sizeIn(parentSize);
+    }
+    for (size_t i = o.childCount(); i-- > 0;)
+        if (auto* hit = hitNode(*o.child(i), toScreen, size, screen, false)) return hit;
+    bool target = false;
+    for (auto& c : o.components()) {
+        if (c->isDestroyed() || !c->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget()) {
+            target = true;
+            break;
+        }
+    }
+    if (!target) return nullptr;
+    UiMatrix inv;
+    if (!toScreen.inverse(inv)) return nullptr;
+    return Rect{0, 0, size.x, size.y}.contains(inv.apply(screen)) ? &o : nullptr;
+}
+
+}  // namespace
+
+Canvas::~Canvas() { std::erase(registry(), this); }
+
+float Canvas::scaleFactor() const {
+    float w = static_cast<float>(object().engine().app().screenWidth);
+    return referenceResolution_.x > 0 ? w / referenceResolution_.x : 1.0f;
+}
+
+Vec2 Canvas::size() const {
+    float s = scaleFactor();
+    float h = static_cast<float>(object().engine().app().screenHeight);
+    return {referenceResolution_.x, s > 0 ? h / s : 0};
+}
+
+SceneObject* Canvas::raycast(Vec2 screen) const {
+    if (!isActiveAndEnabled()) return nullptr;
+    const SceneObject* hit = hitNode(object(), toScreen(), size(), screen, true);
+    return const_cast<SceneObject*>(hit);
+}
+
+void Canvas::drawScreen(Renderer& renderer) {
+    if (!isActiveAndEnabled()) return;
+    const SceneObject& root = object();
+    float alpha = 1;
+    if (auto* g = root.getComponent<CanvasGroup>(); g && g->enabled()) alpha = g->alpha();
+    if (alpha <= 0) return;
+    DrawWalk walk{renderer, *this, scaleFactor(), static_cast<float>(root.engine().app().screenHeight)};
+    walk.node(root, toScreen(), size(), alpha);
+}
+
+void Canvas::onEnable() {
+    auto& r = registry();
+    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    update();
+}
+
+void Canvas::update() {
+    if (registered_) return;
+    if (auto* rs = RenderSystem::current()) {
+        rs->addScreenLayer(this);
+        registered_ = true;
+    }
+}
+
+void Canvas::onDisable() {
+    std::erase(registry(), this);
+    if (registered_) {
+        registered_ = false;
+        if (auto* rs = RenderSystem::current()) rs->removeScreenLayer(this);
+    }
+}
+
+const std::vector<Canvas*>& Canvas::enabledCanvases() { return registry(); }
+
+void Canvas::canvasesTopFirst(std::vector<Canvas*>& out) {
+    out.clear();
+    auto& r = registry();
+    // Insertion sort: stable and allocation-free on a handful of canvases.
+    for (size_t i = r.size(); i-- > 0;) {
+        Canvas* c = r[i];
+        size_t at = out.size();
+        while (at > 0 && out[at - 1]->sortingOrder() < c->sortingOrder()) --at;
+        out.insert(out.begin() + static_cast<long>(at), c);
+    }
+}
+
+}  // namespace engine

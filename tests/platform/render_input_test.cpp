@@ -1,0 +1,158 @@
+// SDL events into the engine's one pointer, back key, text input and window state.
+// Events are fed by hand; no window is needed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/backend/sdl/SdlInput.h"
+#include "platform/core/Engine.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+class SdlInputTest : public TestWorld {
+protected:
+    SdlInput* input = nullptr;
+    void SetUp() override {
+        engine().app().screenWidth = 400;
+        engine().app().screenHeight = 800;
+        input = &engine().addSubsystem<SdlInput>(engine(), nullptr);
+    }
+    std::vector<PointerEvent> drain() {
+        std::vector<PointerEvent> out;
+        engine().pointer().drain([&](const PointerEvent& e) { out.push_back(e); });
+        return out;
+    }
+    void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
+        }
+        input->handle(e);
+    }
+    void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        input->handle(e);
+    }
+    void key(Uint32 type, SDL_Keycode k, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = k;
+        e.key.repeat = repeat ? 1 : 0;
+        input->handle(e);
+    }
+};
+
+using K = PointerEvent::Kind;
+
+}  // namespace
+
+TEST_F(SdlInputTest, MouseIsOnePointerInBottomLeftPixels) {
+    mouse(SDL_MOUSEMOTION, 10, 10);  // hover is not reported
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    mouse(SDL_MOUSEMOTION, 120, 300);
+    mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT);  // other buttons are ignored
+    mouse(SDL_MOUSEBUTTONUP, 130, 790);
+    mouse(SDL_MOUSEMOTION, 10, 10);
+    auto ev = drain();
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].kind, K::Down);
+    EXPECT_EQ(ev[0].position, (Vec2{100, 600}));
+    EXPECT_EQ(ev[1].kind, K::Move);
+    EXPECT_EQ(ev[1].position, (Vec2{120, 500}));
+    EXPECT_EQ(ev[2].kind, K::Up);
+    EXPECT_EQ(ev[2].position, (Vec2{130, 10}));
+    EXPECT_FALSE(engine().pointer().pressed());
+}
+
+TEST_F(SdlInputTest, SecondFingerIsIgnoredInSingleTouchAndTakesOverInMultiTouch) {
+    struct Case {
+        bool multiTouch;
+        std::vector<K> kinds;
+    };
+    const Case cases[] = {
+        // down(1) down(2) move(2) move(1) up(2) up(1)
+        {false, {K::Down, K::Move, K::Up}},
+        {true, {K::Down, K::Up, K::Down, K::Move, K::Up}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.multiTouch ? "multi-touch" : "single touch");
+        engine().app().multiTouchEnabled = c.multiTouch;
+        finger(SDL_FINGERDOWN, 1, 0.25f, 0.25f);
+        finger(SDL_FINGERDOWN, 2, 0.75f, 0.75f);
+        finger(SDL_FINGERMOTION, 2, 0.7f, 0.7f);
+        finger(SDL_FINGERMOTION, 1, 0.3f, 0.3f);
+        finger(SDL_FINGERUP, 2, 0.7f, 0.7f);
+        finger(SDL_FINGERUP, 1, 0.3f, 0.3f);
+        auto ev = drain();
+        std::vector<K> kinds;
+        for (auto& e : ev) kinds.push_back(e.kind);
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(ev[0].position, (Vec2{100, 600})) << "finger positions are fractions of the window, y up";
+        if (!c.multiTouch) {
+            EXPECT_NEAR(ev[1].position.x, 120, 1e-3f);
+            EXPECT_NEAR(ev[1].position.y, 560, 1e-3f);
+        }
+        // After the multi-touch take-over, no finger is down; after single touch the first lifted.
+        EXPECT_FALSE(engine().pointer().pressed());
+    }
+}
+
+TEST_F(SdlInputTest, BackKeyTextAndWindowEvents) {
+    key(SDL_KEYDOWN, SDLK_AC_BACK);
+    EXPECT_TRUE(engine().app().backKeyDownThisFrame);
+    EXPECT_TRUE(engine().app().backKeyHeld);
+    frames(1);  // the engine clears the edge at the end of the frame
+    EXPECT_FALSE(engine().app().backKeyDownThisFrame);
+    key(SDL_KEYDOWN, SDLK_ESCAPE, true);
+    EXPECT_FALSE(engine().app().backKeyDownThisFrame) << "key repeat is not a new press";
+    key(SDL_KEYUP, SDLK_AC_BACK);
+    EXPECT_FALSE(engine().app().backKeyHeld);
+
+    TextInputState& text = engine().textInput();
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    SDL_strlcpy(t.text.text, "hé", sizeof t.text.text);
+    input->handle(t);
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    EXPECT_TRUE(text.typed.empty()) << "typing goes nowhere while no field edits";
+    EXPECT_EQ(text.backspaces, 0);
+    text.setActive(true);
+    input->handle(t);
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    EXPECT_EQ(text.typed, "hé");
+    EXPECT_EQ(text.backspaces, 1);
+    EXPECT_TRUE(text.submitted);
+    text.setActive(false);
+
+    SDL_Event w{};
+    w.type = SDL_WINDOWEVENT;
+    w.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input->handle(w);
+    EXPECT_FALSE(engine().app().focused);
+    w.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    input->handle(w);
+    EXPECT_TRUE(engine().app().focused);
+    ASSERT_TRUE(engine().app().urlOpener) << "the backend opens addresses";
+
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    input->handle(q);
+    EXPECT_TRUE(engine().app().quitRequested);
+}

@@ -1,0 +1,229 @@
+// Real pixels from the software SdlRenderer on an offscreen surface: world objects
+// land where the camera says, alpha composites correctly, and text is cached.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/art/ArtCanvas.h"
+#include "platform/art/AtlasBuilder.h"
+#include "platform/art/SpriteLibrary.h"
+#include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+constexpr uint32_t kBackground = 0x203040;
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgbAt(const Picture& p, int x, int y) {
+    uint32_t v = p.pixel(x, y);
+    return {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff)};
+}
+::testing::AssertionResult near(const Picture& p, int x, int y, Rgb want, int tolerance = 3) {
+    Rgb got = rgbAt(p, x, y);
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << got.r << "," << got.g << ","
+                                         << got.b << " not " << want.r << "," << want.g << "," << want.b;
+}
+const Rgb kBg{0x20, 0x30, 0x40};
+
+// 200x400 pixels, 50 px per world unit: world (0, 0) is pixel (100, 200).
+class Offscreen : public TestWorld {
+protected:
+    RenderSystem* rs = nullptr;
+    SpriteLibrary library;
+
+    void SetUp() override {
+        engine().app().screenWidth = 200;
+        engine().app().screenHeight = 400;
+        auto r = makeOffscreenRenderer(200, 400);
+        ASSERT_NE(r, nullptr);
+        rs = &engine().addSubsystem<RenderSystem>(std::move(r));
+        auto* cam = object("Camera")->addComponent<Camera>();
+        cam->setOrthographicSize(4);
+        cam->setBackgroundColor(Color::rgb(kBackground));
+
+        AtlasBuilder atlas(256);
+        ArtCanvas block(50, 50);
+        block.fillRoundedRect({0, 0, 50, 50}, 12, Color::rgb(0xff0000));
+        atlas.add("block", std::move(block), 50);
+        ArtCanvas white(50, 50);
+        white.clear(Color::white());
+        atlas.add("white", std::move(white), 50);
+        ArtCanvas half(50, 50);
+        half.clear(Color::white().withAlpha(0.5f));
+        atlas.add("half", std::move(half), 50);
+        atlas.build(rs->renderer(), &library);
+    }
+    SpriteRenderer* sprite(const char* name, Vec2 at) {
+        auto* o = object(name);
+        o->transform().setPosition(at);
+        return o->addComponent<SpriteRenderer>(library.get(name));
+    }
+    Picture frame() {
+        frames(1);
+        Picture p;
+        EXPECT_TRUE(rs->renderer().capture(p));
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(Offscreen, SpriteLineAndLabelLandWhereTheCameraSays) {
+    sprite("block", {-1, 2});  // pixels 75..125 x 75..125
+    auto* line = object("Line")->addComponent<LineRenderer>();
+    Vec3 pts[] = {{-1.5f, -1, 0}, {1.5f, -1, 0}};  // y = 250, 10 px thick
+    line->setPositions(pts, 2);
+    line->setWidth(0.2f);
+    line->setColors(Color::rgb(0x00ff00), Color::rgb(0x00ff00));
+    auto* label = object("Label");
+    label->transform().setPosition({1, 2, 0});  // pixel (150, 100)
+    auto* tm = label->addComponent<TextMesh>();
+    tm->setText("88");
+    tm->setCharacterSize(1);  // 50 px font
+
+    Picture p = frame();
+    ASSERT_EQ(p.width, 200);
+    ASSERT_EQ(p.height, 400);
+    EXPECT_TRUE(near(p, 50, 100, {255, 0, 0})) << "block centre";
+    EXPECT_TRUE(near(p, 27, 77, kBg)) << "the block's rounded corner lets the background through";
+    EXPECT_TRUE(near(p, 50, 77, {255, 0, 0})) << "its straight top edge does not";
+    EXPECT_TRUE(near(p, 100, 250, {0, 255, 0})) << "line middle";
+    EXPECT_TRUE(near(p, 30, 250, {0, 255, 0})) << "line near its start";
+    EXPECT_TRUE(near(p, 100, 258, kBg)) << "beyond the line's half width";
+    EXPECT_TRUE(near(p, 10, 390, kBg, 0)) << "background";
+
+    // The label: bright pixels around (150, 100) and nowhere near.
+    int bright = 0, strayBright = 0;
+    for (int y = 60; y < 140; ++y)
+        for (int x = 110; x < 200; ++x) bright += rgbAt(p, x, y).r > 200;
+    for (int y = 150; y < 240; ++y)
+        for (int x = 110; x < 200; ++x) strayBright += rgbAt(p, x, y).r > 200;
+    EXPECT_GT(bright, 300) << "two 50 px digits";
+    EXPECT_EQ(strayBright, 0);
+    Rgb centre{0, 0, 0};
+    for (int dx = -30; dx <= 30; ++dx) {
+        Rgb c = rgbAt(p, 150 + dx, 100);
+        if (c.r > centre.r) centre = c;
+    }
+    EXPECT_GT(centre.r, 240) << "white glyph strokes cross the label's middle";
+    EXPECT_GT(centre.b, 240);
+}
+
+TEST_F(Offscreen, AlphaTintRotationAndClipComposite) {
+    sprite("half", {-1, -3});  // 50% white over the background
+    auto* turned = sprite("white", {1, -3});
+    turned->setColor(Color::rgb(0x0000ff));
+    turned->transform().setLocalRotation(45);
+    Picture p = frame();
+    // Straight alpha from Cairo's premultiplied pixels: (255 + bg) / 2, not a darker double-multiply.
+    EXPECT_TRUE(near(p, 50, 350, {(255 + 0x20) / 2, (255 + 0x30) / 2, (255 + 0x40) / 2}));
+    EXPECT_TRUE(near(p, 150, 350, {0, 0, 255})) << "tinted blue, turned";
+    EXPECT_TRUE(near(p, 150, 330, {0, 0, 255})) << "a diamond reaches further up than a square";
+    EXPECT_TRUE(near(p, 128, 328, kBg)) << "and not into its bounding box's corners";
+
+    struct Clipper : ScreenLayer {
+        int screenSortingOrder() const override { return 0; }
+        void drawScreen(Renderer& r) override {
+            Rect clip{0, 0, 100, 400};
+            r.setClip(&clip);
+            Quad q;
+            q.color = Color::rgb(0xffff00);
+            q.corners[0] = {0, 0};
+            q.corners[1] = {200, 0};
+            q.corners[2] = {200, 40};
+            q.corners[3] = {0, 40};
+            r.drawQuad(q);
+        }
+    } clipper;
+    rs->addScreenLayer(&clipper);
+    p = frame();
+    rs->removeScreenLayer(&clipper);
+    EXPECT_TRUE(near(p, 50, 20, {255, 255, 0})) << "inside the clip";
+    EXPECT_TRUE(near(p, 150, 20, kBg)) << "outside the clip";
+}
+
+TEST_F(Offscreen, CapturedFrameSavesAsPng) {
+    sprite("block", {0, 0});
+    Picture p = frame();
+    std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "render_offscreen_frame.png";
+    ASSERT_TRUE(p.savePng(path.string()));
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.string().c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 200);
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png));
+    int stride = cairo_image_surface_get_stride(png) / 4;
+    EXPECT_EQ(data[200 * stride + 100] & 0xffffff, 0xff0000u) << "block centre, red";
+    EXPECT_EQ(data[5 * stride + 5], 0xff000000u | kBackground);
+    cairo_surface_destroy(png);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(Picture{}.savePng(path.string())) << "an empty picture is refused";
+}
+
+TEST(SdlRendererText, CacheReturnsTheSameImageAndEvictsTheLeastRecent) {
+    std::string error;
+    auto r = SdlRenderer::offscreen(64, 64, error);
+    ASSERT_NE(r, nullptr) << error;
+    ASSERT_TRUE(r->hasFonts()) << "fonts-quicksand or fonts-dejavu-core must be installed";
+    TextImage a = r->text("Level 7", 32);
+    ASSERT_NE(a.texture, 0u);
+    EXPECT_GT(a.width, 32);
+    EXPECT_GT(a.height, 30);
+    EXPECT_EQ(r->text("Level 7", 32).texture, a.texture);
+    EXPECT_EQ(r->textRenders(), 1);
+    EXPECT_NE(r->text("Level 7", 33).texture, a.texture) << "size is part of the key";
+    EXPECT_NE(r->text("Level 7", 32, false).texture, a.texture) << "and so is the face";
+    Vec2 m = r->measureText("Level 7", 32);
+    EXPECT_EQ(static_cast<int>(m.x), a.width);
+    EXPECT_EQ(r->text("", 32).texture, 0u);
+
+    r->setTextCacheCapacity(2);
+    int live = r->liveTextureCount();
+    EXPECT_EQ(live, 2) << "trimming frees the evicted textures";
+    TextImage x = r->text("x", 20);
+    r->text("y", 20);
+    r->text("x", 20);  // x is now the most recent
+    r->text("z", 20);  // evicts y
+    int renders = r->textRenders();
+    EXPECT_EQ(r->text("x", 20).texture, x.texture);
+    EXPECT_EQ(r->textRenders(), renders);
+    r->text("y", 20);
+    EXPECT_EQ(r->textRenders(), renders + 1) << "y had been evicted";
+    EXPECT_EQ(r->cachedTextCount(), 2u);
+    EXPECT_EQ(r->liveTextureCount(), 2);
+}
+
+TEST_F(Offscreen, MissingFontsAreAnErrorNotACrash) {
+    std::string error;
+    FontFiles none{{"/nonexistent/Bold.ttf"}, {"/nonexistent/Regular.ttf"}, {}};
+    auto r = SdlRenderer::offscreen(64, 64, error, none);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(r->hasFonts());
+    EXPECT_TRUE(log.contains("no font found"));
+    EXPECT_TRUE(log.contains("/nonexistent/Bold.ttf"));
+    EXPECT_EQ(r->text("score", 30).texture, 0u);
+    EXPECT_EQ(r->measureText("score", 30).x, 0.0f);
+    r->begin(Color::black());
+    r->drawQuad(Quad{});  // texture 0, no corners: nothing to see, nothing to break
+    r->end();
+    auto bad = SdlRenderer::offscreen(0, 10, error);
+    EXPECT_EQ(bad, nullptr);
+    EXPECT_FALSE(error.empty());
+}
