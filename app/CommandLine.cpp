@@ -64,6 +64,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             const std::string* v = value("a file");
             if (!v) return r;
             o.script = *v;
+        } else if (a == "--shots") {
+            const std::string* v = value("a directory");
+            if (!v) return r;
+            if (v->empty()) return fail(r, "--shots needs a non-empty directory");
+            o.shotsDir = *v;
+        } else if (a == "--ads") {
+            const std::string* v = value("complete, skip or fail");
+            if (!v) return r;
+            if (*v != "complete" && *v != "skip" && *v != "fail")
+                return fail(r, "--ads needs complete, skip or fail, got '" + *v + "'");
+            o.ads = *v;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
@@ -81,6 +92,8 @@ const char* usageText() {
            "  --quit-after SECONDS  quit after this much game time\n"
            "  --stats               print frame costs and allocations as JSON at exit\n"
            "  --script FILE         drive the game from a script; 'dump' lines print JSON\n"
+           "  --shots DIR           save a picture of every screen into DIR, without a display\n"
+           "  --ads OUTCOME         rewarded videos end complete, skip or fail without showing\n"
            "  --help                this text\n";
 }
 

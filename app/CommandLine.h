@@ -18,6 +18,8 @@ struct CommandLine {
     int screenHeight = 0;
     double quitAfter = -1;     // game seconds; < 0: run until quit
     std::string script;        // --script FILE
+    std::string shotsDir;      // --shots DIR: a picture of every screen
+    std::string ads;           // --ads complete|skip|fail; empty: interactive in a window, complete headless
 };
 
 struct ParseResult {

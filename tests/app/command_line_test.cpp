@@ -6,7 +6,7 @@ using volley::parseCommandLine;
 
 TEST(CommandLine, ParsesEveryOption) {
     auto r = parseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/v", "--screen", "720x1280",
-                               "--quit-after", "2.5", "--stats", "--script", "a.txt"});
+                               "--quit-after", "2.5", "--stats", "--script", "a.txt", "--shots", "out", "--ads", "skip"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.stats);
@@ -17,6 +17,8 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(r.options.screenHeight, 1280);
     EXPECT_DOUBLE_EQ(r.options.quitAfter, 2.5);
     EXPECT_EQ(r.options.script, "a.txt");
+    EXPECT_EQ(r.options.shotsDir, "out");
+    EXPECT_EQ(r.options.ads, "skip");
 }
 
 TEST(CommandLine, RejectsBadInputWithAClearMessage) {
@@ -35,6 +37,8 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
         {{"--quit-after", "-1"}, "non-negative"},
         {{"--data-dir", ""}, "non-empty"},
         {{"--script"}, "--script needs a file"},
+        {{"--ads", "maybe"}, "complete, skip or fail, got 'maybe'"},
+        {{"--shots", ""}, "non-empty directory"},
     };
     for (const Case& c : cases) {
         auto r = parseCommandLine(c.args);

@@ -49,6 +49,7 @@ public:
     // Called after every frame; false once the script has ended or failed.
     bool afterFrame();
     int exitCode() const { return error_.empty() ? 0 : 2; }
+    const std::vector<ScriptCommand>& commands() const { return commands_; }
     const std::string& error() const { return error_; }
 
     // The dump line, also used by tests.

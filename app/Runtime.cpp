@@ -1,0 +1,196 @@
+#include "app/Runtime.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/headless/HeadlessLoop.h"
+#include "platform/backend/headless/HeadlessMixer.h"
+#include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/backend/sdl/SdlMixer.h"
+#include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/sdl/SdlWindowLoop.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/io/TextFile.h"
+#include "platform/io/WebRequests.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/AdScreen.h"
+#include "platform/services/MainThreadQueue.h"
+#include "platform/services/SimulatedAds.h"
+#include "platform/services/SimulatedLogin.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/ui/UiInput.h"
+#include "tools/driver/Inspect.h"
+#include "tools/driver/ScriptDriver.h"
+
+#ifndef VOLLEY_ASSET_DIR
+#define VOLLEY_ASSET_DIR "assets"
+#endif
+
+namespace volley {
+namespace {
+
+using engine::Engine;
+
+enum class Mode { Window, Headless, Shots };
+
+constexpr const char* kFirstScene = "Empty";
+// A screen settles (fades, count-ups, the first row dropping in) before its picture.
+constexpr float kShotSettleSeconds = 2.0f;
+
+uint64_t seedFrom(const CommandLine& o) {
+    if (o.seedGiven) return o.seed;
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+std::string streamingAssets() {
+    if (const char* env = std::getenv("VOLLEY_ASSETS")) return std::string(env) + "/streaming";
+    return std::string(VOLLEY_ASSET_DIR) + "/streaming";
+}
+
+void setUpApp(Engine& eng, const CommandLine& opt) {
+    engine::AppState& app = eng.app();
+    std::filesystem::path dataDir = opt.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(opt.dataDir);
+    app.persistentDataPath = dataDir.string();
+    app.streamingAssetsPath = streamingAssets();
+    if (opt.screenWidth > 0) {
+        app.screenWidth = opt.screenWidth;
+        app.screenHeight = opt.screenHeight;
+        app.safeArea = {0, 0, static_cast<float>(opt.screenWidth), static_cast<float>(opt.screenHeight)};
+    }
+    eng.setStore(engine::SqliteStore::open(dataDir / "player.db"));
+    if (opt.stats) eng.stats().enable();
+}
+
+// Everything but rendering and window input, which depend on the mode. Order
+// matters for input: the ad card takes the pointer before the UI sees it.
+void addServices(Engine& eng, const CommandLine& opt, Mode mode) {
+    auto& ads = mode == Mode::Window && opt.ads.empty()
+                    ? eng.addSubsystem<engine::SimulatedAds>()
+                    : eng.addSubsystem<engine::SimulatedAds>(
+                          engine::parseAdOutcome(opt.ads).value_or(engine::AdOutcome::Complete));
+    ads.initialize();
+    if (mode == Mode::Window) eng.addSubsystem<engine::AdScreen>(ads);
+    engine::UiInput::ensure(eng);
+    eng.addSubsystem<engine::PhysicsWorld>();
+    eng.addSubsystem<engine::AudioSystem>(mode == Mode::Window
+                                              ? engine::SdlMixer::openOrHeadless()
+                                              : std::unique_ptr<engine::Mixer>(std::make_unique<engine::HeadlessMixer>()));
+    eng.addSubsystem<engine::WebRequests>();
+    eng.addSubsystem<engine::MainThreadQueue>();
+    eng.addSubsystem<engine::SimulatedLogin>();
+}
+
+void registerScenes(Engine& eng) {
+    // Until the game's scenes exist, an empty scene keeps the loop honest.
+    eng.scenes().registerScene(kFirstScene, nullptr);
+}
+
+bool scriptTakesPictures(const std::vector<ScriptCommand>& commands) {
+    for (auto& c : commands)
+        if (c.verb == "shot") return true;
+    return false;
+}
+
+int takeShots(Engine& eng, const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "volley: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    auto* rs = eng.subsystem<engine::RenderSystem>();
+    int n = 0;
+    for (const std::string& scene : {std::string(kFirstScene)}) {
+        eng.scenes().loadScene(scene);
+        for (int i = 0; i < static_cast<int>(kShotSettleSeconds * 60); ++i) eng.frame(1.0f / 60.0f);
+        engine::Picture picture;
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d_", ++n);
+        std::string path = (std::filesystem::path(dir) / (name + scene + ".png")).string();
+        if (!rs->renderer().capture(picture) || !picture.savePng(path)) {
+            std::fprintf(stderr, "volley: could not save %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runVolley(const CommandLine& opt) {
+    auto wallStart = std::chrono::steady_clock::now();
+    Mode mode = !opt.shotsDir.empty() ? Mode::Shots : opt.headless ? Mode::Headless : Mode::Window;
+    Engine eng(seedFrom(opt));
+    setUpApp(eng, opt);
+    registerScenes(eng);
+
+    std::unique_ptr<ScriptDriver> driver;
+    if (!opt.script.empty()) {
+        auto text = engine::readTextFile(opt.script);
+        if (!text.ok()) {
+            std::fprintf(stderr, "volley: cannot read script %s: %s\n", opt.script.c_str(), text.error().c_str());
+            return 2;
+        }
+        driver = std::make_unique<ScriptDriver>(eng, makeSceneInspector(eng), std::cout);
+        if (!driver->load(text.value())) {
+            std::fprintf(stderr, "volley: %s: %s\n", opt.script.c_str(), driver->error().c_str());
+            return 2;
+        }
+    }
+    auto afterFrame = [&driver]() { return !driver || driver->afterFrame(); };
+    auto inTime = [&eng, &opt]() { return opt.quitAfter < 0 || eng.timeState().time < opt.quitAfter; };
+
+    int code = 0;
+    if (mode == Mode::Window) {
+        engine::WindowOptions w;
+        w.onReady = [&] {
+            addServices(eng, opt, mode);
+            eng.scenes().loadScene(kFirstScene);
+        };
+        w.afterFrame = [&] { return afterFrame() && inTime(); };
+        if (engine::runWindowed(eng, w) < 0) {
+            std::fprintf(stderr, "volley: no window could be opened; try --headless (or --shots DIR for pictures)\n");
+            return 1;
+        }
+    } else {
+        const engine::AppState& app = eng.app();
+        bool pictures = mode == Mode::Shots || (driver && scriptTakesPictures(driver->commands()));
+        std::unique_ptr<engine::Renderer> renderer;
+        if (pictures) renderer = engine::makeOffscreenRenderer(app.screenWidth, app.screenHeight);
+        if (pictures && !renderer) {
+            std::fprintf(stderr, "volley: the offscreen renderer could not start\n");
+            return 1;
+        }
+        if (!renderer) renderer = std::make_unique<engine::HeadlessRenderer>(app.screenWidth, app.screenHeight);
+        eng.addSubsystem<engine::RenderSystem>(std::move(renderer));
+        addServices(eng, opt, mode);
+        if (mode == Mode::Shots) {
+            code = takeShots(eng, opt.shotsDir);
+        } else {
+            eng.scenes().loadScene(kFirstScene);
+            engine::HeadlessOptions run;
+            run.quitAfterGameSeconds = opt.quitAfter;
+            if (driver) run.afterFrame = afterFrame;
+            engine::runHeadless(eng, run);
+        }
+    }
+    if (driver && driver->exitCode() != 0) {
+        std::fprintf(stderr, "volley: script stopped: %s\n", driver->error().c_str());
+        code = driver->exitCode();
+    }
+    if (opt.stats) {
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::printf("%s\n", eng.stats().json(eng.timeState().time, wall).c_str());
+    }
+    return code;
+}
+
+}  // namespace volley
