@@ -1,4 +1,5 @@
 #include "app/Runtime.h"
+#include "app/Services.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,26 +7,16 @@
 #include <iostream>
 #include <memory>
 
-#include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessLoop.h"
-#include "platform/backend/headless/HeadlessMixer.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
-#include "platform/backend/sdl/SdlMixer.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindowLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/TextFile.h"
-#include "platform/io/WebRequests.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/services/AdScreen.h"
-#include "platform/services/MainThreadQueue.h"
-#include "platform/services/SimulatedAds.h"
-#include "platform/services/SimulatedLogin.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/SqliteStore.h"
-#include "platform/ui/UiInput.h"
 #include "tools/driver/Inspect.h"
 #include "tools/driver/ScriptDriver.h"
 
@@ -66,25 +57,6 @@ void setUpApp(Engine& eng, const CommandLine& opt) {
     }
     eng.setStore(engine::SqliteStore::open(dataDir / "player.db"));
     if (opt.stats) eng.stats().enable();
-}
-
-// Everything but rendering and window input, which depend on the mode. Order
-// matters for input: the ad card takes the pointer before the UI sees it.
-void addServices(Engine& eng, const CommandLine& opt, Mode mode) {
-    auto& ads = mode == Mode::Window && opt.ads.empty()
-                    ? eng.addSubsystem<engine::SimulatedAds>()
-                    : eng.addSubsystem<engine::SimulatedAds>(
-                          engine::parseAdOutcome(opt.ads).value_or(engine::AdOutcome::Complete));
-    ads.initialize();
-    if (mode == Mode::Window) eng.addSubsystem<engine::AdScreen>(ads);
-    engine::UiInput::ensure(eng);
-    eng.addSubsystem<engine::PhysicsWorld>();
-    eng.addSubsystem<engine::AudioSystem>(mode == Mode::Window
-                                              ? engine::SdlMixer::openOrHeadless()
-                                              : std::unique_ptr<engine::Mixer>(std::make_unique<engine::HeadlessMixer>()));
-    eng.addSubsystem<engine::WebRequests>();
-    eng.addSubsystem<engine::MainThreadQueue>();
-    eng.addSubsystem<engine::SimulatedLogin>();
 }
 
 void registerScenes(Engine& eng) {
@@ -152,7 +124,7 @@ int runVolley(const CommandLine& opt) {
     if (mode == Mode::Window) {
         engine::WindowOptions w;
         w.onReady = [&] {
-            addServices(eng, opt, mode);
+            addEngineServices(eng, {mode == Mode::Window, opt.ads});
             eng.scenes().loadScene(kFirstScene);
         };
         w.afterFrame = [&] { return afterFrame() && inTime(); };
@@ -171,7 +143,7 @@ int runVolley(const CommandLine& opt) {
         }
         if (!renderer) renderer = std::make_unique<engine::HeadlessRenderer>(app.screenWidth, app.screenHeight);
         eng.addSubsystem<engine::RenderSystem>(std::move(renderer));
-        addServices(eng, opt, mode);
+        addEngineServices(eng, {mode == Mode::Window, opt.ads});
         if (mode == Mode::Shots) {
             code = takeShots(eng, opt.shotsDir);
         } else {
