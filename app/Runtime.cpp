@@ -1,5 +1,6 @@
 #include "app/Runtime.h"
 #include "app/Services.h"
+#include "assets/GameAssets.h"
 
 #include <chrono>
 #include <cstdio>
@@ -124,7 +125,8 @@ int runVolley(const CommandLine& opt) {
     if (mode == Mode::Window) {
         engine::WindowOptions w;
         w.onReady = [&] {
-            addEngineServices(eng, {mode == Mode::Window, opt.ads});
+            addEngineServices(eng, {true, opt.ads});
+            registerGame(eng);
             eng.scenes().loadScene(kFirstScene);
         };
         w.afterFrame = [&] { return afterFrame() && inTime(); };
@@ -143,7 +145,8 @@ int runVolley(const CommandLine& opt) {
         }
         if (!renderer) renderer = std::make_unique<engine::HeadlessRenderer>(app.screenWidth, app.screenHeight);
         eng.addSubsystem<engine::RenderSystem>(std::move(renderer));
-        addEngineServices(eng, {mode == Mode::Window, opt.ads});
+        addEngineServices(eng, {false, opt.ads});
+        registerGame(eng);
         if (mode == Mode::Shots) {
             code = takeShots(eng, opt.shotsDir);
         } else {
