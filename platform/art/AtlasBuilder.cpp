@@ -97,6 +97,7 @@ std::vector<SpriteRef> AtlasBuilder::build(Renderer& renderer, SpriteLibrary* li
         if (placements_[i].page >= 0) {
             s->texture = pages_[static_cast<size_t>(placements_[i].page)];
             s->region = placements_[i].rect;
+            s->textureSize = pageSizes_[static_cast<size_t>(placements_[i].page)];
         }
         sprites.push_back(s);
         if (library) library->add(s);

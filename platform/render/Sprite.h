@@ -17,6 +17,7 @@ struct Sprite {
     float pixelsPerUnit = 100;
     Vec2 pivot{0.5f, 0.5f};
     float border[4] = {0, 0, 0, 0};
+    Vec2 textureSize;  // the whole texture, for texture coordinates; 0: the region's far corner
 
     Vec2 worldSize() const { return {region.w / pixelsPerUnit, region.h / pixelsPerUnit}; }
 };

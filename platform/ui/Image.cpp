@@ -149,9 +149,11 @@ void Image::drawRadial(const UiDrawContext& ctx, Color color, Rect r) const {
         return Vec2{cs / m, sn / m};
     };
     const Sprite* sp = sprite_.get();
-    // Sprite has no texture size yet; until it does, this is exact only for a region
-    // in the bottom-right corner of its texture (a texture of its own included).
-    Vec2 texSize = sp ? Vec2{sp->region.x + sp->region.w, sp->region.y + sp->region.h} : Vec2{1, 1};
+    // A sprite made outside an atlas may not know its texture: then its region ends
+    // at the texture's far corner.
+    Vec2 texSize = !sp ? Vec2{1, 1}
+                   : sp->textureSize.x > 0 ? sp->textureSize
+                                           : Vec2{sp->region.x + sp->region.w, sp->region.y + sp->region.h};
     auto vertex = [&](Vec2 q) {
         float u = (q.x + 1) * 0.5f, v = (q.y + 1) * 0.5f;
         ScreenVertex out;

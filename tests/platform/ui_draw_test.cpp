@@ -340,6 +340,27 @@ TEST_F(UiDraw, RadialFillSweepsAFanFromItsOrigin) {
     }
 }
 
+TEST_F(UiDraw, RadialFillSamplesItsOwnRegionOfAnAtlas) {
+    auto atlas = std::make_shared<Sprite>();
+    atlas->texture = 7;
+    atlas->region = {100, 100, 50, 50};
+    atlas->textureSize = {400, 400};
+    Image* img = image("timer", {100, 200, 400, 200});
+    img->setSprite(atlas);
+    img->setType(Image::Type::Filled);
+    img->setFillMethod(Image::FillMethod::Radial360);
+    img->setFillAmount(0.5f);  // a full circle is drawn as a plain quad
+    draw();
+    ASSERT_FALSE(fake.vertices.empty());
+    // The fan's centre is the middle of the region, not of the whole texture.
+    EXPECT_NEAR(fake.vertices[0].uv.x, 125.0f / 400, 1e-5f);
+    EXPECT_NEAR(fake.vertices[0].uv.y, 125.0f / 400, 1e-5f);
+    for (const ScreenVertex& v : fake.vertices) {
+        EXPECT_GE(v.uv.x, 100.0f / 400 - 1e-5f);
+        EXPECT_LE(v.uv.x, 150.0f / 400 + 1e-5f);
+    }
+}
+
 TEST_F(UiDraw, TextLaysOutLinesByWidthAndAlignment) {
     // 20-unit font: 11 units a character, 24 a line. The label is 100 x 100 at (100, 800):
     // renderer rows 1020 (top) .. 1120.
