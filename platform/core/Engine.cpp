@@ -34,7 +34,13 @@ Engine::Engine(uint64_t seed)
 Engine::~Engine() {
     destroyAll();
     tweens_->killAll(false);
-    subsystems_.clear();
+    // Newest first: a subsystem may lean on the ones added before it, and each one
+    // leaves the list before it goes, so lookups from its destructor stay safe.
+    while (!subsystems_.empty()) {
+        std::unique_ptr<Subsystem> last = std::move(subsystems_.back());
+        subsystems_.pop_back();
+        last.reset();
+    }
     if (g_current == this) g_current = nullptr;
 }
 
