@@ -157,15 +157,7 @@ void LineRenderer::drawDotted(Renderer& renderer, const WorldView& view) {
         Vec2 p = pointAt(d, seg);
         Color c = gradient_.evaluate(d / total);
         if (c.a <= 0) continue;
-        WorldPose pose{p, 0, {1, 1}};
-        if (dot_) {
-            Vec2 size = dot_->worldSize();
-            float scale = size.y > 0 ? width_ / size.y : 1;
-            pose.scale = {scale, scale};
-            drawWorldSprite(renderer, view, *dot_, pose, c);
-        } else {
-            drawWorldRect(renderer, view, {width_, width_}, pose, c);
-        }
+        drawWorldDot(renderer, view, dot_.get(), width_, p, c);
     }
 }
 

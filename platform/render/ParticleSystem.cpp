@@ -105,15 +105,7 @@ void ParticleSystem::drawWorld(Renderer& renderer, const Camera& /*camera*/, con
         if (size <= 0) continue;
         Color c{lerp(s.startColor.r, s.endColor.r, t), lerp(s.startColor.g, s.endColor.g, t),
                 lerp(s.startColor.b, s.endColor.b, t), lerp(s.startColor.a, s.endColor.a, t)};
-        WorldPose pose{p.position, 0, {1, 1}};
-        if (sprite_) {
-            Vec2 ws = sprite_->worldSize();
-            float k = ws.y > 0 ? size / ws.y : 1;
-            pose.scale = {k, k};
-            drawWorldSprite(renderer, view, *sprite_, pose, c);
-        } else {
-            drawWorldRect(renderer, view, {size, size}, pose, c);
-        }
+        drawWorldDot(renderer, view, sprite_.get(), size, p.position, c);
     }
 }
 

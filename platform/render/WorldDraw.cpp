@@ -65,4 +65,16 @@ void drawWorldRect(Renderer& renderer, const WorldView& view, Vec2 size, const W
     renderer.drawQuad(q);
 }
 
+void drawWorldDot(Renderer& renderer, const WorldView& view, const Sprite* sprite, float size, Vec2 at, Color color) {
+    WorldPose pose{at, 0, {1, 1}};
+    if (!sprite) {
+        drawWorldRect(renderer, view, {size, size}, pose, color);
+        return;
+    }
+    Vec2 ws = sprite->worldSize();
+    float k = ws.y > 0 ? size / ws.y : 1;
+    pose.scale = {k, k};
+    drawWorldSprite(renderer, view, *sprite, pose, color);
+}
+
 }  // namespace engine

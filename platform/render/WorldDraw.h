@@ -21,6 +21,9 @@ bool drawWorldSprite(Renderer& renderer, const WorldView& view, const Sprite& sp
 
 // A plain rectangle of `size` world units centred on the pose.
 void drawWorldRect(Renderer& renderer, const WorldView& view, Vec2 size, const WorldPose& pose, Color color);
+// A round mark `size` high at a point: the sprite scaled to that height, or a plain
+// square without one (line dots, particles).
+void drawWorldDot(Renderer& renderer, const WorldView& view, const Sprite* sprite, float size, Vec2 at, Color color);
 
 // True when every point lies beyond the same screen edge (pixels).
 bool offScreen(const Vec2* pixels, int count, const WorldView& view);

@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
+#include "support/UiPlacement.h"
 
 using namespace engine;
 using testing_support::TestWorld;
@@ -94,13 +95,7 @@ protected:
     }
     // An element at x, y (bottom left) of w x h UI units.
     SceneObject* element(const std::string& name, Rect r, SceneObject* parent = nullptr) {
-        SceneObject* o = createUiObject(name, parent ? parent : canvasObject);
-        auto* rt = o->getComponent<RectTransform>();
-        rt->setAnchors({0, 0}, {0, 0});
-        rt->setPivot({0, 0});
-        rt->setAnchoredPosition({r.x, r.y});
-        rt->setSizeDelta({r.w, r.h});
-        return o;
+        return testing_support::placeUi(name, r, parent ? parent : canvasObject);
     }
     Image* image(const std::string& name, Rect r, SceneObject* parent = nullptr) {
         return element(name, r, parent)->addComponent<Image>();

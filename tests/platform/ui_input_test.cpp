@@ -19,6 +19,7 @@
 #include "platform/ui/UiInput.h"
 #include "platform/ui/WorldInputArea.h"
 #include "support/TestWorld.h"
+#include "support/UiPlacement.h"
 
 using namespace engine;
 using testing_support::TestWorld;
@@ -73,12 +74,7 @@ protected:
 
     // A raycast-target image at x, y (bottom left) of w x h UI units.
     SceneObject* box(const std::string& name, Rect r, SceneObject* parent = nullptr) {
-        SceneObject* o = createUiObject(name, parent ? parent : canvasObject);
-        auto* rt = o->getComponent<RectTransform>();
-        rt->setAnchors({0, 0}, {0, 0});
-        rt->setPivot({0, 0});
-        rt->setAnchoredPosition({r.x, r.y});
-        rt->setSizeDelta({r.w, r.h});
+        SceneObject* o = testing_support::placeUi(name, r, parent ? parent : canvasObject);
         o->addComponent<Image>();
         return o;
     }
