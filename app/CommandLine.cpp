@@ -75,6 +75,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (*v != "complete" && *v != "skip" && *v != "fail")
                 return fail(r, "--ads needs complete, skip or fail, got '" + *v + "'");
             o.ads = *v;
+        } else if (a == "--autoplay") {
+            const std::string* v = value("a number of games");
+            if (!v) return r;
+            if (!parseNumber(*v, o.autoplay) || o.autoplay < 0)
+                return fail(r, "--autoplay needs a non-negative number of games, got '" + *v + "'");
+            o.headless = true;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
@@ -94,6 +100,7 @@ const char* usageText() {
            "  --script FILE         drive the game from a script; 'dump' lines print JSON\n"
            "  --shots DIR           save a picture of every screen into DIR, without a display\n"
            "  --ads OUTCOME         rewarded videos end complete, skip or fail without showing\n"
+           "  --autoplay N          the bot plays N games headless, a line each (0: the play scene, for a script)\n"
            "  --help                this text\n";
 }
 

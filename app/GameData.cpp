@@ -1,7 +1,10 @@
 #include "app/GameData.h"
 
 #include <cstdint>
+#include <vector>
 
+#include "app/CommonUI.h"
+#include "app/PlayManager.h"
 #include "app/PrefsBool.h"
 #include "platform/core/Engine.h"
 #include "platform/store/KeyValueStore.h"
@@ -11,6 +14,16 @@ namespace {
 engine::KeyValueStore& store() { return engine::Engine::current().store(); }
 int geti(const char* key, int def = 0) { return store().getInt(key, def); }
 void seti(const char* key, int v) { store().setInt(key, v); }
+// Re-renders the coin counter if the common UI exists; never creates the scene manager
+// (stored values are written in tools and tests that have no scene).
+void refreshCoinCounter() {
+    if (volley::PlayManager::applicationIsQuitting()) return;
+    std::vector<volley::PlayManager*> found;
+    engine::Engine::current().findObjectsOfType<volley::PlayManager>(found, true);
+    if (found.empty()) return;
+    auto* pm = volley::PlayManager::Instance();
+    if (pm && pm->commonUI && pm->commonUI->_CoinGem) pm->commonUI->_CoinGem->SetCoin();
+}
 }  // namespace
 
 int GameData::BestScore() { return geti("BestScore"); }
@@ -56,10 +69,26 @@ void GameData::NickName(const std::string& v) { store().setString("NickName", v)
 bool GameData::HapticOff() { return PrefsBool::GetBool("HapticOff"); }
 void GameData::HapticOff(bool v) { PrefsBool::SetBool("HapticOff", v); }
 int GameData::Coin() { return geti("Coin"); }
-void GameData::Coin(int v) { seti("Coin", v); }
+void GameData::Coin(int v) {
+    seti("Coin", v);
+    refreshCoinCounter();
+}
 int GameData::Gem() { return geti("Gem"); }
-void GameData::Gem(int v) { seti("Gem", v); }
+// The gem counter is left alone: a gem flight counts it up from the old balance later.
+void GameData::Gem(int v) {
+    seti("Gem", v);
+    refreshCoinCounter();
+}
 int GameData::SelectBallNum() { return geti("SelectBallNum"); }
 void GameData::SelectBallNum(int v) { seti("SelectBallNum", v); }
+
+void GameData::SaveData() {
+    auto* pm = PlayManager::Instance();
+    if (!pm) return;
+    CountPlay(CountPlay() + pm->countPlay);
+    CountBreakBricks(CountBreakBricks() + pm->countBreakeBrick);
+    CountAllClear(CountAllClear() + pm->countAllClear);
+    CountLuckyBonus(CountLuckyBonus() + pm->countLuckyBonus);
+}
 
 }  // namespace volley

@@ -49,6 +49,9 @@ public:
     static void Gem(int v);
     static int SelectBallNum();
     static void SelectBallNum(int v);
+
+    // Folds the finished game's counters from the scene manager into the statistics.
+    static void SaveData();
 };
 
 }  // namespace volley

@@ -1,6 +1,8 @@
 #include "app/Runtime.h"
 #include "app/Services.h"
 #include "assets/GameAssets.h"
+#include "assets/scenes/AppScenes.h"
+#include "app/Data.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "platform/store/DataDir.h"
 #include "platform/store/SqliteStore.h"
 #include "tools/driver/Inspect.h"
+#include "tools/autoplay/Autoplay.h"
 #include "tools/driver/ScriptDriver.h"
 
 #ifndef VOLLEY_ASSET_DIR
@@ -60,6 +63,11 @@ void setUpApp(Engine& eng, const CommandLine& opt) {
     if (opt.stats) eng.stats().enable();
 }
 
+// The splash once the game has registered it; the empty scene before that.
+std::string firstScene(Engine& eng) {
+    return eng.scenes().hasScene(Data::scene_splash) ? std::string(Data::scene_splash) : std::string(kFirstScene);
+}
+
 void registerScenes(Engine& eng) {
     // Until the game's scenes exist, an empty scene keeps the loop honest.
     eng.scenes().registerScene(kFirstScene, nullptr);
@@ -80,13 +88,16 @@ int takeShots(Engine& eng, const std::string& dir) {
     }
     auto* rs = eng.subsystem<engine::RenderSystem>();
     int n = 0;
-    for (const std::string& scene : {std::string(kFirstScene)}) {
-        eng.scenes().loadScene(scene);
-        for (int i = 0; i < static_cast<int>(kShotSettleSeconds * 60); ++i) eng.frame(1.0f / 60.0f);
+    std::vector<ShotScreen> screens = shotScreens(eng);
+    if (screens.empty()) screens.push_back({kFirstScene, kFirstScene, kShotSettleSeconds, {}});
+    for (const ShotScreen& screen : screens) {
+        eng.scenes().loadScene(screen.scene);
+        if (screen.reach) screen.reach(eng);
+        for (int i = 0; i < static_cast<int>(screen.settleSeconds * 60); ++i) eng.frame(1.0f / 60.0f);
         engine::Picture picture;
         char name[32];
         std::snprintf(name, sizeof name, "%02d_", ++n);
-        std::string path = (std::filesystem::path(dir) / (name + scene + ".png")).string();
+        std::string path = (std::filesystem::path(dir) / (name + screen.name + ".png")).string();
         if (!rs->renderer().capture(picture) || !picture.savePng(path)) {
             std::fprintf(stderr, "volley: could not save %s\n", path.c_str());
             return 1;
@@ -113,6 +124,7 @@ int runVolley(const CommandLine& opt) {
             return 2;
         }
         driver = std::make_unique<ScriptDriver>(eng, makeSceneInspector(eng), std::cout);
+        registerPlayCommands(*driver, eng);
         if (!driver->load(text.value())) {
             std::fprintf(stderr, "volley: %s: %s\n", opt.script.c_str(), driver->error().c_str());
             return 2;
@@ -127,7 +139,7 @@ int runVolley(const CommandLine& opt) {
         w.onReady = [&] {
             addEngineServices(eng, {true, opt.ads});
             registerGame(eng);
-            eng.scenes().loadScene(kFirstScene);
+            eng.scenes().loadScene(firstScene(eng));
         };
         w.afterFrame = [&] { return afterFrame() && inTime(); };
         if (engine::runWindowed(eng, w) < 0) {
@@ -149,8 +161,10 @@ int runVolley(const CommandLine& opt) {
         registerGame(eng);
         if (mode == Mode::Shots) {
             code = takeShots(eng, opt.shotsDir);
+        } else if (opt.autoplay > 0) {
+            code = runAutoplay(eng, opt.autoplay, std::cout);
         } else {
-            eng.scenes().loadScene(kFirstScene);
+            eng.scenes().loadScene(opt.autoplay == 0 ? std::string(Data::scene_play) : firstScene(eng));
             engine::HeadlessOptions run;
             run.quitAfterGameSeconds = opt.quitAfter;
             if (driver) run.afterFrame = afterFrame;

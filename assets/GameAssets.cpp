@@ -1,12 +1,15 @@
 #include "assets/GameAssets.h"
 
+#include "assets/scenes/AppScenes.h"
+#include "assets/scenes/PlayScene.h"
 #include "platform/core/Engine.h"
 
 namespace volley {
 
 void registerGame(engine::Engine& engine) {
     // Each part of the game adds its resources and scenes here, one call each.
-    (void)engine;
+    registerAppFrame(engine);
+    registerPlay(engine);
 }
 
 }  // namespace volley

@@ -1,0 +1,16 @@
+#include "app/CtrBase.h"
+
+#include "app/GameManager.h"
+#include "app/PlayManager.h"
+
+namespace volley {
+
+void CtrBase::awake() {
+    if (auto* pm = PlayManager::Instance()) pm->currentBase(this);
+}
+
+void CtrBase::start() {
+    if (auto* gm = GameManager::Instance()) gm->Initialized();
+}
+
+}  // namespace volley

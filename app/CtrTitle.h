@@ -1,0 +1,19 @@
+#pragma once
+// The title screen: its loading indicator spins for 2 s, then the home opens.
+#include "app/CtrBase.h"
+
+namespace volley {
+
+class LoadingAnim;
+
+class CtrTitle : public CtrBase {
+public:
+    LoadingAnim* loadingAnim = nullptr;
+
+    void start() override;
+
+private:
+    engine::Co TitleCo();
+};
+
+}  // namespace volley

@@ -1,0 +1,109 @@
+#include "app/SoundManager.h"
+
+#include "app/Data.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/tween/Tween.h"
+
+namespace volley {
+
+namespace {
+constexpr float kBgmFade = 0.1f;
+
+engine::Tween fadeVolume(engine::AudioSource* source, float to) {
+    return engine::Engine::current()
+        .tweens()
+        .toFloat(
+            source, &source->object(), [source] { return source->volume(); },
+            [source](float v) { source->setVolume(v); }, to, kBgmFade)
+        .setUpdate(true);
+}
+}  // namespace
+
+namespace {
+void (*clipSource)() = nullptr;
+}  // namespace
+
+void SoundManager::SetClipSource(void (*ensure)()) { clipSource = ensure; }
+
+engine::AudioClip* SoundManager::LoadClip(const std::string& name) {
+    if (clipSource) clipSource();
+    return engine::Engine::current().resources().load<engine::AudioClip>(std::string(Data::path_sound) + name);
+}
+
+void SoundManager::awake() {
+    activeEffectLoop = object().addComponent<engine::AudioSource>();
+    activeEffect = object().addComponent<engine::AudioSource>();
+    activeBGM = object().addComponent<engine::AudioSource>();
+    for (auto* s : {activeEffectLoop, activeEffect, activeBGM}) s->setPlayOnAwake(false);
+    // Already here, not only at start: the first sound may be asked for in the very
+    // call that creates the manager, and a muted player must not hear it.
+    start();
+}
+
+void SoundManager::start() {
+    activeBGM->setVolume(Data::VolumeMusic());
+    activeEffect->setVolume(Data::VolumeEffect());
+    // A muted player must not hear the count-up loop either.
+    activeEffectLoop->setVolume(Data::VolumeEffect());
+}
+
+void SoundManager::PlayEffect(const std::string& effect) {
+    activeEffect->setLoop(false);
+    activeEffect->setPlayOnAwake(false);
+    if (auto* clip = LoadClip(effect)) activeEffect->playOneShot(clip);
+}
+
+void SoundManager::PlayEffectLoop(const std::string& soundName) {
+    activeEffectLoop->setLoop(true);
+    activeEffectLoop->setClip(LoadClip(soundName));
+    activeEffectLoop->play();
+}
+
+void SoundManager::StopEffectLoop() {
+    if (activeEffectLoop) activeEffectLoop->stop();
+}
+
+void SoundManager::PlayBGM(const std::string& music, bool isLoop) {
+    if (engine::AudioClip* current = activeBGM->clip()) {
+        if (current->name() == music) return;
+        engine::AudioSource* bgm = activeBGM;
+        fadeVolume(bgm, 0).onComplete([this, bgm, music, isLoop] {
+            bgm->stop();
+            bgm->setClip(nullptr);
+            PlayBGM(music, isLoop);
+        });
+        return;
+    }
+    activeBGM->setLoop(isLoop);
+    // The stored music volume, so that switching tracks keeps the player's setting.
+    activeBGM->setVolume(Data::VolumeMusic());
+    activeBGM->setClip(LoadClip(music));
+    activeBGM->play();
+}
+
+void SoundManager::PauseBGM() {
+    if (!activeBGM->clip()) return;
+    engine::Engine::current().tweens().kill(activeBGM);
+    fadeVolume(activeBGM, 0);
+    activeBGM->pause();
+}
+
+void SoundManager::ResumeBGM() {
+    if (!activeBGM->clip()) return;
+    if (activeBGM->isPaused())
+        activeBGM->unPause();
+    else
+        activeBGM->play();
+    engine::Engine::current().tweens().kill(activeBGM);
+    fadeVolume(activeBGM, Data::VolumeMusic());
+}
+
+void SoundManager::SetBgmVolume() { activeBGM->setVolume(Data::VolumeMusic()); }
+
+void SoundManager::SetEffectVolume() {
+    activeEffect->setVolume(Data::VolumeEffect());
+    activeEffectLoop->setVolume(Data::VolumeEffect());
+}
+
+}  // namespace volley

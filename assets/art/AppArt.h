@@ -1,0 +1,26 @@
+#pragma once
+// Art of the app frame drawn by code: the studio logo, the title art and the common
+// UI's pieces (panels, coin and gem icons, the spinner). Needs a renderer; without
+// one nothing is drawn and images fall back to plain colour.
+namespace engine {
+class Engine;
+struct Color;
+}
+
+namespace volley {
+
+void registerAppArt(engine::Engine& engine);
+
+// The dark palette shared by the frame's screens.
+namespace palette {
+engine::Color background();
+engine::Color backgroundTop();
+engine::Color panel();
+engine::Color text();
+engine::Color textDim();
+engine::Color accent();
+engine::Color coin();
+engine::Color gem();
+}  // namespace palette
+
+}  // namespace volley

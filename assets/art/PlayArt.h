@@ -1,0 +1,30 @@
+#pragma once
+// Art of the play scene drawn by code: block levels (cool to hot), the pickup, ball
+// skins, the guide line's dots, the board, combo pictures and the HUD's pieces; and
+// the ball-hit clip. Needs a renderer for the sprites.
+#include <string>
+
+namespace engine {
+class Engine;
+struct Color;
+}
+
+namespace volley {
+
+namespace playart {
+constexpr int kBlockLevels = 30;
+constexpr int kBallSkins = 8;
+constexpr int kComboLevels = 10;
+constexpr float kPixelsPerUnit = 150;
+constexpr const char* kHitClip = "play_ball_hit";
+
+std::string blockName(int level);  // "play_block_07"
+std::string ballName(int skin);    // "play_ball_3"
+std::string comboName(int level);  // 1..10: "play_combo_4"
+// The block colour of a level, cool to hot.
+engine::Color blockColor(int level);
+}  // namespace playart
+
+void registerPlayArt(engine::Engine& engine);
+
+}  // namespace volley

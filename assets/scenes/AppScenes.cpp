@@ -1,0 +1,157 @@
+#include "assets/scenes/AppScenes.h"
+
+#include <memory>
+
+#include "app/CommonUI.h"
+#include "app/CtrSplash.h"
+#include "app/CtrTitle.h"
+#include "app/Data.h"
+#include "app/GameData.h"
+#include "app/LoadingAnim.h"
+#include "app/PlayManager.h"
+#include "app/SoundList.h"
+#include "app/SoundManager.h"
+#include "assets/art/AppArt.h"
+#include "assets/prefabs/AppUi.h"
+#include "assets/prefabs/CommonUIPrefab.h"
+#include "assets/sounds/GameSounds.h"
+#include "assets/scenes/HomeScene.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace volley {
+
+namespace {
+
+using engine::SceneObject;
+
+engine::Engine& eng() { return engine::Engine::current(); }
+
+void camera() {
+    SceneObject* cam = eng().createObject("Main Camera");
+    auto* c = cam->addComponent<engine::Camera>();
+    c->setMain(true);
+    c->setBackgroundColor(palette::background());
+}
+
+SceneObject* sceneCanvas(const char* name) {
+    SceneObject* root = engine::createUiObject(name);
+    root->addComponent<engine::Canvas>();
+    SceneObject* bg = ui::fill(root, "Backdrop");
+    ui::image(*bg, "app_backdrop", engine::Color::white())->setRaycastTarget(false);
+    return root;
+}
+
+void buildSplash() {
+    camera();
+    SceneObject* canvas = sceneCanvas("Canvas");
+    SceneObject* logo = ui::node(canvas, "imageZandrel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {640, 640});
+    auto* img = ui::image(*logo, "app_studio_logo", engine::Color::white());
+    img->setRaycastTarget(false);
+    SceneObject* ctr = eng().createObject("CtrSplash");
+    ctr->addComponent<CtrSplash>()->imageZandrel = img;
+}
+
+void buildTitle() {
+    camera();
+    SceneObject* canvas = sceneCanvas("Canvas");
+    SceneObject* art = ui::node(canvas, "TitleArt", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {960, 820});
+    ui::image(*art, "app_title_art", engine::Color::white())->setRaycastTarget(false);
+
+    // The scene's own indicator, low on the screen.
+    SceneObject* panel = ui::node(canvas, "canvasGroupLoading", {0.5f, 0}, {0.5f, 0}, {0, 260}, {400, 240});
+    auto* group = panel->addComponent<engine::CanvasGroup>();
+    group->setAlpha(0);
+    SceneObject* spin = ui::node(panel, "loading", {0.5f, 1}, {0.5f, 1}, {0, 0}, {112, 112});
+    ui::image(*spin, "app_spinner", engine::Color::white())->setRaycastTarget(false);
+    SceneObject* label = ui::node(panel, "LoadingText", {0.5f, 0}, {0.5f, 0}, {0, 20}, {400, 60});
+    ui::text(*label, "Loading", 36, palette::textDim());
+    panel->setActive(false);
+    auto* anim = panel->addComponent<LoadingAnim>();
+    anim->canvasGroupLoading = group;
+    anim->loading = &spin->transform();
+
+    SceneObject* ctr = eng().createObject("CtrTitle");
+    ctr->addComponent<CtrTitle>()->loadingAnim = anim;
+}
+
+void buildHome() {
+    camera();
+    SceneObject* canvas = sceneCanvas("Canvas");
+    SceneObject* art = ui::node(canvas, "TitleArt", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 330}, {768, 656});
+    ui::image(*art, "app_title_art", engine::Color::white())->setRaycastTarget(false);
+
+    SceneObject* ctr = eng().createObject("CtrHome");
+    auto* home = ctr->addComponent<CtrHome>();
+
+    SceneObject* play = ui::node(canvas, "ClickPlay", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -330}, {560, 180});
+    ui::image(*play, "app_play_button", engine::Color::white());
+    play->addComponent<engine::Button>()->onClick.addListener([home] { home->ClickPlay(); });
+}
+
+}  // namespace
+
+void CtrHome::start() {
+    PlayManager* pm = PlayManager::Instance();
+    if (pm && pm->commonUI && pm->commonUI->_CoinGem) {
+        CoinGem* cg = pm->commonUI->_CoinGem;
+        cg->Show();
+        cg->SetCoin();
+        cg->SetGem();
+    }
+    // The home starts the music; the same track carries on into play.
+    if (auto* sound = SoundManager::Instance()) sound->PlayBGM(SoundList::sound_home_bgm);
+}
+
+void CtrHome::ClickPlay() {
+    if (auto* sound = SoundManager::Instance()) sound->PlayEffect(SoundList::sound_home_btn_start);
+    if (auto* pm = PlayManager::Instance()) pm->LoadScene(Data::scene_play, false);
+}
+
+void registerAppScenes(engine::Engine& e) {
+    e.scenes().registerScene(Data::scene_splash, [](engine::Scene&) { buildSplash(); });
+    e.scenes().registerScene(Data::scene_title, [](engine::Scene&) { buildTitle(); });
+    e.scenes().registerScene(Data::scene_home, [](engine::Scene&) { buildHome(); });
+}
+
+void registerAppFrame(engine::Engine& e) {
+    registerAppArt(e);
+    registerGameSounds(e);
+    registerCommonUI(e);
+    registerAppScenes(e);
+}
+
+std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
+    std::vector<ShotScreen> screens = {
+        {"splash", Data::scene_splash, 1.0f, {}},
+        {"title", Data::scene_title, 1.0f, {}},
+        {"home", Data::scene_home, 2.0f, {}},
+        // Mid-flight coins and a toast over the home. The picture's balances go to a
+        // throwaway store, never the player's.
+        {"home_reward", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             e.setStore(std::make_unique<engine::MemoryStore>());
+             e.frame(1.0f / 60.0f);  // the home starts and shows the balances
+             GameData::Coin(1200);
+             GameData::Gem(35);
+             PlayManager* pm = PlayManager::Instance();
+             if (!pm || !pm->commonUI) return;
+             pm->commonUI->_CoinGem->SetGem();
+             pm->commonUI->_GetItem->GetCoin(250, {0, -1.5f});
+             pm->commonUI->SetToast("Success!!");
+             for (int i = 0; i < 33; ++i) e.frame(1.0f / 60.0f);
+         }},
+    };
+    // Other screens join once their scenes exist.
+    if (engine.scenes().hasScene(Data::scene_play)) screens.push_back({"play", Data::scene_play, 2.0f, {}});
+    return screens;
+}
+
+}  // namespace volley

@@ -1,0 +1,143 @@
+#include "play/CtrGame.h"
+
+#include <string>
+
+#include "app/CommonUI.h"
+#include "app/Data.h"
+#include "app/GameData.h"
+#include "app/PlayManager.h"
+#include "app/SoundManager.h"
+#include "app/Utility.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
+#include "play/CtrBlock.h"
+#include "play/GuideLine.h"
+#include "play/Player.h"
+#include "play_ui/ComboEffectText.h"
+#include "play_ui/CtrUI.h"
+
+namespace volley {
+
+bool CtrGame::IsLock() const {
+    if (!isStart) return true;
+    if (Player* p = Player::instance(); p && !p->activeBall.empty()) return true;
+    if (isGameOver) return true;
+    return isLock;
+}
+
+void CtrGame::awake() {
+    isLock = true;
+    PlayManager* pm = PlayManager::Instance();
+    if (!pm) return;
+    pm->countPlay = 0;
+    pm->countBreakeBrick = 0;
+    pm->countAllClear = 0;
+    pm->countLuckyBonus = 0;
+    pm->countHighestCombo = 0;
+    if (pm->isSaveGameStart) {
+        pm->isSaveGameStart = false;
+        turnCount = GameData::Save_Turn();
+        pm->score = GameData::Save_Score();
+        if (CtrUI* ui = CtrUI::instance()) {
+            if (ui->textTurn) ui->textTurn->setText(std::to_string(turnCount));
+            if (ui->textScore) ui->textScore->setText(Utility::ChangeThousandsSeparator(GameData::Save_Score()));
+        }
+        if (Player* p = Player::instance()) {
+            p->ballCount = turnCount;
+            p->ballMaxCount = turnCount;
+        }
+        // The rocket's charge joins with the rocket itself.
+    } else {
+        pm->score = 0;
+    }
+}
+
+void CtrGame::start() { startCo(OpeningCo()); }
+
+engine::Co CtrGame::OpeningCo() {
+    if (PlayManager* pm = PlayManager::Instance(); pm && pm->commonUI && pm->commonUI->_CoinGem)
+        pm->commonUI->_CoinGem->Hide();
+    if (Player* p = Player::instance()) p->SetData();
+    co_await engine::wait(0.01f);
+    if (CtrBlock* b = CtrBlock::instance()) b->SpwanBlock(0, turnCount);
+    co_await engine::wait(0.5f);
+    isStart = true;
+    isLock = false;
+}
+
+void CtrGame::NextTurn() {
+    isLock = true;
+    turnCount += 1;
+    if (CtrUI* ui = CtrUI::instance()) ui->SetTurn(turnCount);
+    startCo(NextTurnCo());
+}
+
+engine::Co CtrGame::NextTurnCo() {
+    if (CtrUI* ui = CtrUI::instance()) ui->AddScore(turnScore);
+    co_await engine::wait(0.2f);
+    if (CtrBlock* b = CtrBlock::instance()) b->NextTurn(0.2f);
+}
+
+void CtrGame::NextTurnMoveEnd() {
+    if (isGameOver) return;
+    CtrUI* ui = CtrUI::instance();
+    if (ComboEffectText* fx = ui ? ui->_ComboEffectText : nullptr) {
+        if (fx->isAllClear) {
+            isAllClear = true;
+            fx->isAllClear = false;
+        } else {
+            fx->allClearCount = 0;
+            isAllClear = false;
+        }
+    }
+    if (ui) ui->NextTurnReady();
+    turnScore = 0;
+    comboCount = 0;
+    isLock = false;
+    if (Player* p = Player::instance(); p && p->guideLine) p->guideLine->GuidelineOn();
+}
+
+void CtrGame::GameOver() {
+    isGameOver = true;
+    ++gameOvers_;
+    engine::Log::info("GameOver");
+    if (PlayManager* pm = PlayManager::Instance()) pm->turn = turnCount;
+    if (SoundManager* sm = SoundManager::Instance()) sm->PauseBGM();
+    if (CtrUI* ui = CtrUI::instance()) ui->OpenContinuePopup();
+}
+
+void CtrGame::Continue() {
+    if (SoundManager* sm = SoundManager::Instance()) sm->ResumeBGM();
+    if (CtrUI* ui = CtrUI::instance()) ui->CloseContinuePopup();
+    startCo(ContinueCo());
+}
+
+engine::Co CtrGame::ContinueCo() {
+    if (CtrBlock* b = CtrBlock::instance()) b->DestroyContinueBlock();
+    co_await engine::wait(0.1f);
+    if (Player* p = Player::instance()) p->ContinuePlayer();
+}
+
+void CtrGame::ShotSound() {
+    // A request beyond three playing hits is dropped, not queued.
+    if (num >= kMaxHitSounds) return;
+    ++num;
+    if (audio && clip) {
+        audio->setVolume(Data::VolumeEffect());
+        audio->playOneShot(clip);
+    }
+    soundEnds_[num - 1] = engine::Time::timeAsDouble() + (clip ? clip->length() : 0.05f);
+}
+
+void CtrGame::update() {
+    const double now = engine::Time::timeAsDouble();
+    for (int i = num - 1; i >= 0; --i) {
+        if (soundEnds_[i] > now) continue;
+        soundEnds_[i] = soundEnds_[num - 1];
+        --num;
+    }
+}
+
+}  // namespace volley

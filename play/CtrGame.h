@@ -1,0 +1,62 @@
+#pragma once
+// The play scene's controller: the turn number and the turn's points and combo, the
+// input lock, the opening sequence, the turn advance, game over and continue, and
+// the throttled ball-hit sound.
+#include "app/CtrBase.h"
+#include "platform/core/Co.h"
+#include "play/SceneInstance.h"
+
+namespace engine {
+class AudioSource;
+class AudioClip;
+}  // namespace engine
+
+namespace volley {
+
+class CtrGame : public CtrBase, public SceneInstance<CtrGame> {
+public:
+    static constexpr int kMaxHitSounds = 3;
+
+    bool isStart = false;
+    bool isGameOver = false;
+    int turnScore = 0;
+    int turnCount = 1;
+    int comboCount = 0;
+    engine::Component* tiltCamera = nullptr;     // the camera shake, when the scene has one
+    engine::Component* _ButtonRocket = nullptr;  // the rocket button, when the scene has one
+    bool isAllClear = false;
+    engine::AudioSource* audio = nullptr;
+    engine::AudioClip* clip = nullptr;
+
+    // True while the player may not aim: opening, balls in flight, game over, or locked.
+    bool IsLock() const;
+    void IsLock(bool value) { isLock = value; }
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override { forgetInstance(this); }
+
+    void NextTurn();
+    void NextTurnMoveEnd();
+    void GameOver();
+    void Continue();
+    void ShotSound();
+
+    int playingHitSounds() const { return num; }
+    int gameOverCount() const { return gameOvers_; }
+
+private:
+    engine::Co OpeningCo();
+    engine::Co NextTurnCo();
+    engine::Co ContinueCo();
+    void update() override;
+
+    bool isLock = false;
+    int num = 0;
+    // When each playing hit sound ends; kept here rather than in a sequence per
+    // sound so a volley's hits allocate nothing.
+    double soundEnds_[kMaxHitSounds] = {};
+    int gameOvers_ = 0;
+};
+
+}  // namespace volley

@@ -1,0 +1,202 @@
+#include "play/Player.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/GameData.h"
+#include "app/SoundList.h"
+#include "app/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/tween/TransformTweens.h"
+#include "play/Ball.h"
+#include "play/BlockBase.h"
+#include "play/CtrGame.h"
+#include "play/GuideLine.h"
+#include "play_ui/CtrUI.h"
+#include "pool/PoolManager.h"
+
+namespace volley {
+
+namespace {
+
+void playEffect(const char* name) {
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
+}
+
+engine::Tween fadeText(engine::TextMesh* t, float to, float duration) {
+    return engine::Engine::current().tweens().toFloat(
+        t, &t->object(), [t] { return t->color().a; }, [t](float a) { t->setColor(t->color().withAlpha(a)); }, to,
+        duration);
+}
+
+}  // namespace
+
+void Player::awake() {
+    activeBall.reserve(256);
+    addBallBlock.reserve(16);
+    returning_.reserve(256);
+}
+
+void Player::SetData() {
+    // A stored skin outside the set (an older version, a damaged store) plays skin 0.
+    int n = GameData::SelectBallNum();
+    skin_ = n >= 0 && n < static_cast<int>(balls.size()) ? n : 0;
+    selectBall = balls.empty() ? nullptr : balls[static_cast<size_t>(skin_)];
+    if (selectBall && center) {
+        // The launcher shows the selected ball's picture: build one copy to read it.
+        engine::SceneObject* probe = object().engine().instantiate(*selectBall);
+        Ball* b = probe ? probe->getComponent<Ball>() : nullptr;
+        auto* shown = center->getComponent<engine::SpriteRenderer>();
+        if (b && b->spriteBall && shown) shown->setSprite(b->spriteBall->sprite());
+        if (probe) object().engine().destroy(probe);
+    }
+    if (selectBall) PoolManager::CreatePool(selectBall, 50, false, 0);
+    if (!shotRot) shotRot = object().engine().createObject("ShotRot");
+    engine::Vec3 pivot = guideLine ? guideLine->transform().position() : transform().position();
+    nextPosition = {pivot.x, transform().position().y, pivot.z};
+    if (CtrUI* ui = CtrUI::instance()) ui->SetBallCount(ballCount);
+}
+
+void Player::ShotBall() {
+    CtrUI* ui = CtrUI::instance();
+    if (ui) ui->SetReturnBallButton(true);
+    isReturnBall = false;
+    if (guideLine && shotRot) {
+        shotRot->transform().setPosition(guideLine->transform().position());
+        shotRot->transform().setRotation(guideLine->transform().rotation());
+    }
+    if (CtrGame* game = CtrGame::instance()) game->IsLock(true);
+    startCo(ShotBallCo());
+    if (guideLine) guideLine->GuidelineOff();
+}
+
+engine::Co Player::ShotBallCo() {
+    if (center) center->setActive(false);
+    const engine::Vec3 launch = guideLine ? guideLine->transform().position() : transform().position();
+    CtrGame* game = CtrGame::instance();
+    CtrUI* ui = CtrUI::instance();
+    // Balls leave on a fixed schedule, not a frame count, so the spacing holds at any
+    // frame rate.
+    const double t0 = engine::Time::timeAsDouble();
+    firstShot_ = t0;
+    for (int i = 0; i < ballMaxCount;) {
+        if (game) game->ShotSound();
+        engine::SceneObject* o = selectBall ? PoolManager::Spawn(selectBall, launch) : nullptr;
+        ballCount -= 1;
+        if (ui) ui->SetBallCount(ballCount < 0 ? 0 : ballCount);
+        lastShot_ = engine::Time::timeAsDouble();
+        if (Ball* b = o ? o->getComponent<Ball>() : nullptr) {
+            activeBall.push_back(b);
+            b->SetData(1);
+            // A ball fired a little after its time starts where it would be by now,
+            // so the volley stays evenly spaced along the aim whatever the frame rate.
+            // Rounded to the microsecond so that a replay started at another clock
+            // reading moves the ball exactly the same way.
+            const double lag = std::round((lastShot_ - (t0 + i * static_cast<double>(kShotInterval))) * 1e6) / 1e6;
+            if (lag > 0 && b->rb) b->transform().translate(b->rb->linearVelocity() * static_cast<float>(lag));
+        }
+        ++i;
+        const double due = t0 + i * static_cast<double>(kShotInterval);
+        const double wait = due - engine::Time::timeAsDouble();
+        if (wait > 0) co_await engine::wait(static_cast<float>(wait));
+        if (ballCount < 0) ballCount = 0;
+    }
+    co_await engine::wait(kShotInterval);
+    if (ui && ui->textBallCount) fadeText(ui->textBallCount, 0, 0.1f).setEase(engine::Ease::OutCubic);
+    co_await CheckTurnCo();
+}
+
+engine::Co Player::CheckTurnCo() {
+    while (!activeBall.empty()) co_await engine::nextFrame();
+    co_await ReadyPlayerCo();
+}
+
+void Player::SetNextPositionX(float posX) {
+    nextPosition.x = posX;
+    if (guideLine) {
+        engine::Transform& t = guideLine->transform();
+        engine::Vec3 p = t.position();
+        t.setPosition({posX, p.y, p.z});
+        t.setRotation(0);
+    }
+    if (center) center->setActive(true);
+    playEffect(SoundList::sound_play_sfx_ball_comback);
+}
+
+engine::Co Player::ReadyPlayerCo() { co_await GatherCo(false); }
+
+engine::Co Player::ContinuePlayerCo() { co_await GatherCo(true); }
+
+engine::Co Player::GatherCo(bool isContinue) {
+    CtrUI* ui = CtrUI::instance();
+    if (ui) ui->SetReturnBallButton(false);
+    if (!isContinue) playEffect(SoundList::sound_play_sfx_ball_comback);
+    if (ui && ui->textBallCount) {
+        fadeText(ui->textBallCount, 1, 0.1f).setEase(engine::Ease::OutCubic);
+        if (!isContinue) {
+            engine::Transform& t = ui->textBallCount->transform();
+            engine::Vec3 p = t.position();
+            t.setPosition({nextPosition.x, p.y, p.z});
+        }
+    }
+    ballCount = ballMaxCount;
+    if (ui) ui->SetBallCount(ballMaxCount);
+    for (BlockBase* pickup : addBallBlock) {
+        engine::killTweens(&pickup->transform());
+        engine::doMove(pickup->transform(), nextPosition, isContinue ? 0.15f : 0.1f);
+        if (!isContinue) playEffect(SoundList::sound_play_sfx_ball_comback);
+        if (fxGet) fxGet->play();
+    }
+    co_await engine::wait(0.15f);
+    const int n = static_cast<int>(addBallBlock.size());
+    if (n > 0 && textGetBallCount) {
+        engine::TextMesh* label = textGetBallCount;
+        label->setText("+" + std::to_string(n));
+        engine::Transform& t = label->transform();
+        engine::killTweens(&t);
+        object().engine().tweens().kill(label);
+        t.setPosition(nextPosition);
+        label->setColor(label->color().withAlpha(1));
+        engine::doMoveY(t, 0.5f, 0.2f).setRelative().setEase(engine::Ease::OutCubic);
+        fadeText(label, 0, 1.0f).setDelay(0.2f);
+    }
+    for (BlockBase* pickup : addBallBlock) pickup->Destory();
+    ballMaxCount += n;
+    ballCount = ballMaxCount;
+    if (ui) ui->SetBallCount(ballMaxCount);
+    addBallBlock.clear();
+    isFirst = false;
+    CtrGame* game = CtrGame::instance();
+    if (!game) co_return;
+    if (isContinue) {
+        game->isGameOver = false;
+        game->NextTurnMoveEnd();
+    } else {
+        game->NextTurn();
+    }
+}
+
+void Player::ContinuePlayer() { startCo(ContinuePlayerCo()); }
+
+void Player::ReturnBall() {
+    stopAllCos();
+    if (CtrUI* ui = CtrUI::instance()) ui->SetReturnBallButton(false);
+    startCo(ReturnBallCo());
+}
+
+engine::Co Player::ReturnBallCo() {
+    // Balls take themselves out of activeBall when they land; walk a copy.
+    returning_.assign(activeBall.begin(), activeBall.end());
+    for (Ball* b : returning_) b->ReturnBall();
+    co_await engine::wait(0.25f);
+    activeBall.clear();
+    SetNextPositionX(nextPosition.x);
+    co_await ReadyPlayerCo();
+}
+
+}  // namespace volley

@@ -1,0 +1,77 @@
+#pragma once
+// The launcher: the volley size and the balls left to fire, the balls in flight, the
+// pickups collected this turn and the point where the balls gather and the launcher
+// stands next turn. It fires the volley, waits for it, gathers and hands over.
+#include <vector>
+
+#include "platform/core/Co.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Prefab.h"
+#include "play/SceneInstance.h"
+
+namespace engine {
+class SceneObject;
+class SpriteRenderer;
+class ParticleSystem;
+class TextMesh;
+}  // namespace engine
+
+namespace volley {
+
+class Ball;
+class BlockBase;
+class GuideLine;
+
+class Player : public engine::Component, public SceneInstance<Player> {
+public:
+    // The launcher line of the board.
+    static constexpr float kLauncherY = -3.129f;
+    static constexpr float kShotInterval = 0.035f;
+
+    GuideLine* guideLine = nullptr;
+    engine::SceneObject* center = nullptr;
+    engine::Vec3 nextPosition{};
+    std::vector<Ball*> activeBall;
+    std::vector<BlockBase*> addBallBlock;
+    bool isFirst = false;
+    engine::SceneObject* shotRot = nullptr;
+    bool isReturnBall = false;
+    engine::ParticleSystem* fxGet = nullptr;
+    engine::TextMesh* textGetBallCount = nullptr;
+    std::vector<const engine::Prefab*> balls;
+    const engine::Prefab* selectBall = nullptr;
+    // The collider radius of the first ball template (markers move in by it).
+    float ballRadius = 0.12f;
+    int ballMaxCount = 1;
+    int ballCount = 1;
+
+    void awake() override;
+    void onDestroy() override { forgetInstance(this); }
+
+    void SetData();
+    void ShotBall();
+    void SetNextPositionX(float posX);
+    void ContinuePlayer();
+    void ReturnBall();
+
+    // Game time at which the first and the latest ball of the volley left.
+    double firstShotTime() const { return firstShot_; }
+    double lastShotTime() const { return lastShot_; }
+    int selectedSkin() const { return skin_; }
+
+private:
+    engine::Co ShotBallCo();
+    engine::Co CheckTurnCo();
+    engine::Co ReadyPlayerCo();
+    engine::Co ContinuePlayerCo();
+    engine::Co ReturnBallCo();
+    engine::Co GatherCo(bool isContinue);
+
+    std::vector<Ball*> returning_;
+    double firstShot_ = 0;
+    double lastShot_ = 0;
+    int skin_ = 0;
+};
+
+}  // namespace volley

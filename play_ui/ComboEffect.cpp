@@ -1,0 +1,78 @@
+#include "play_ui/ComboEffect.h"
+
+#include <string>
+
+#include "app/SoundList.h"
+#include "app/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/tween/TransformTweens.h"
+#include "play/CtrGame.h"
+#include "play_ui/CtrUI.h"
+#include "pool/PoolManager.h"
+
+namespace volley {
+
+namespace {
+
+void play(const std::string& name) {
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
+}
+
+engine::Tween fade(engine::SpriteRenderer* s, float to, float duration) {
+    return engine::Engine::current().tweens().toFloat(
+        s, &s->object(), [s] { return s->color().a; }, [s](float a) { s->setColor(s->color().withAlpha(a)); }, to,
+        duration);
+}
+
+}  // namespace
+
+void ComboEffect::SetCombo() {
+    CtrGame* game = CtrGame::instance();
+    CtrUI* ui = CtrUI::instance();
+    const int n = game ? game->comboCount : 1;
+    if (ui && n >= 1 && n <= static_cast<int>(ui->spriteCombo.size())) {
+        const engine::SpriteRef& sprite = ui->spriteCombo[static_cast<size_t>(n - 1)];
+        if (imageCombo) imageCombo->setSprite(sprite);
+        if (imageCombo_overay) imageCombo_overay->setSprite(sprite);
+    }
+    switch (n) {
+        case 8:
+            if (ui) ui->LuckyBonus();
+            play(SoundList::sound_play_sfx_block5_destory());
+            break;
+        case 1:
+            play(SoundList::sound_play_sfx_block1_destory());
+            play(SoundList::sound_play_sfx_block6_dsstory());
+            break;
+        case 2: case 3: play(SoundList::sound_play_sfx_block2_destory()); break;
+        case 4: case 5: play(SoundList::sound_play_sfx_block3_destory()); break;
+        case 6: case 7: play(SoundList::sound_play_sfx_block4_destory()); break;
+        case 9: play(SoundList::sound_play_sfx_block5_destory()); break;
+        default: play(SoundList::sound_play_sfx_block6_dsstory()); break;
+    }
+    if (imageCombo) {
+        engine::Transform& t = imageCombo->transform();
+        engine::killTweens(&t);
+        const float s = static_cast<float>(n) + 0.5f;
+        t.setLocalScale({s, s, 1});
+        engine::doScale(t, 1.0f, 0.15f).setEase(engine::Ease::OutBounce);
+    }
+    if (game) game->turnScore += n * 10;
+    auto& tw = object().engine().tweens();
+    if (imageCombo) tw.kill(imageCombo);
+    if (imageCombo_overay) tw.kill(imageCombo_overay);
+    if (imageCombo_overay) {
+        imageCombo_overay->setColor(imageCombo_overay->color().withAlpha(1));
+        fade(imageCombo_overay, 0, 1.0f);
+    }
+    if (imageCombo) {
+        imageCombo->setColor(imageCombo->color().withAlpha(1));
+        fade(imageCombo, 0, 1.0f).setDelay(0.15f).onComplete([this] { PoolManager::Despawn(&object()); });
+    } else {
+        PoolManager::Despawn(&object());
+    }
+}
+
+}  // namespace volley

@@ -1,0 +1,121 @@
+#include "play_ui/CtrUI.h"
+
+#include <string>
+
+#include "app/PlayManager.h"
+#include "app/SoundList.h"
+#include "app/SoundManager.h"
+#include "app/Utility.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/TextMesh.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/ui/Text.h"
+#include "play/Player.h"
+#include "play_ui/ComboEffectText.h"
+
+namespace volley {
+
+float orthographicSizeFor(int screenWidth, int screenHeight) {
+    if (screenHeight <= 0) return 6.4f;
+    const float r = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+    // A ratio on a band edge takes the band below it (the taller screen's size), so
+    // the visible width never shrinks under the board.
+    if (r <= 0.47f) return 7.8f;
+    if (r <= 0.48f) return 7.6f;
+    if (r <= 0.495f) return 7.4f;
+    if (r < 0.55f) return 7.2f;
+    return 6.4f;
+}
+
+void CtrUI::awake() {
+    // The pause and continue popups reset themselves once they exist.
+    if (_ComboEffectText) _ComboEffectText->UIReset();
+    SetReturnBallButton(false);
+    SetResolutionScreen();
+}
+
+void CtrUI::SetTurn(int num) {
+    if (textTurn) textTurn->setText(std::to_string(num));
+}
+
+void CtrUI::SetBallCount(int ballCount) {
+    if (!textBallCount) return;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "x%d", ballCount);
+    textBallCount->setText(buf);
+}
+
+void CtrUI::AddScore(int num) {
+    PlayManager* pm = PlayManager::Instance();
+    if (!pm) return;
+    pm->score += num;
+    isScoreAnim = true;
+    scoreValue_ = pm->score - num;
+    scoreTween_.kill();
+    scoreTween_ = object().engine().tweens()
+                      .toInt(&scoreValue_, &object(), [this] { return scoreValue_; }, [this](int v) { scoreValue_ = v; },
+                             pm->score, 0.5f)
+                      .setEase(engine::Ease::OutCubic)
+                      .onComplete([this] {
+                          isScoreAnim = false;
+                          if (textScore) textScore->setText(Utility::ChangeThousandsSeparator(scoreValue_));
+                      });
+}
+
+void CtrUI::update() {
+    if (isScoreAnim && textScore) textScore->setText(Utility::ChangeThousandsSeparator(scoreValue_));
+}
+
+void CtrUI::SetReturnBallButton(bool value) {
+    if (!btnReturnBall) return;
+    engine::Transform& t = btnReturnBall->transform();
+    engine::killTweens(&t);
+    if (value)
+        engine::doScale(t, 1.0f, 0.1f).setEase(engine::Ease::OutCubic);
+    else
+        t.setLocalScale({0, 0, 1});
+}
+
+void CtrUI::Click_ReturnBall() {
+    Player* p = Player::instance();
+    if (!p || p->isReturnBall) return;
+    p->isReturnBall = true;
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_play_common_sfx_ballcollect);
+    p->ReturnBall();
+}
+
+void CtrUI::Click_Pause() {
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_common_btn_in);
+    // The pause popup opens here once the scene holds it.
+}
+
+void CtrUI::AllClear() {
+    if (_ComboEffectText) _ComboEffectText->AllClear();
+    if (PlayManager* pm = PlayManager::Instance()) pm->countAllClear += 1;
+}
+
+void CtrUI::LuckyBonus() {
+    if (isLucky) return;
+    isLucky = true;
+    if (_ComboEffectText) _ComboEffectText->Lucky();
+    if (PlayManager* pm = PlayManager::Instance()) pm->countLuckyBonus += 1;
+}
+
+void CtrUI::NextTurnReady() {
+    isLucky = false;
+    // The rocket counts the finished turn once the scene holds it.
+}
+
+void CtrUI::SetResolutionScreen() {
+    if (!mainCamera) return;
+    const engine::AppState& app = object().engine().app();
+    mainCamera->setOrthographicSize(orthographicSizeFor(app.screenWidth, app.screenHeight));
+}
+
+void CtrUI::OpenContinuePopup() {}
+
+void CtrUI::CloseContinuePopup() {}
+
+}  // namespace volley

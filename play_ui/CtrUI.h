@@ -1,0 +1,68 @@
+#pragma once
+// The play scene's HUD: turn, score and ball count, the score count-up, the recall
+// button, the camera fit, and the way in for the all-clear and lucky bonuses.
+#include <vector>
+
+#include "app/CtrBase.h"
+#include "platform/render/Sprite.h"
+#include "platform/tween/Tween.h"
+#include "play/SceneInstance.h"
+
+namespace engine {
+class Camera;
+class SceneObject;
+class Text;
+class TextMesh;
+}  // namespace engine
+
+namespace volley {
+
+class ComboEffectText;
+class PopupPause;
+class PopupContinue;
+
+class CtrUI : public CtrBase, public SceneInstance<CtrUI> {
+public:
+    PopupPause* _PopupPause = nullptr;
+    PopupContinue* _PopupContinue = nullptr;
+    engine::TextMesh* textBallCount = nullptr;
+    engine::SceneObject* btnReturnBall = nullptr;
+    engine::Text* textTurn = nullptr;
+    engine::Text* textScore = nullptr;
+    std::vector<engine::SpriteRef> spriteCombo;
+    ComboEffectText* _ComboEffectText = nullptr;
+    engine::Component* _ButtonRocket = nullptr;
+    engine::Camera* mainCamera = nullptr;
+    bool isLucky = false;
+    bool isScoreAnim = false;
+
+    void awake() override;
+    void update() override;
+    void onDestroy() override { forgetInstance(this); }
+
+    void SetTurn(int num);
+    void SetBallCount(int ballCount);
+    void AddScore(int num);
+    void SetReturnBallButton(bool value);
+    void Click_ReturnBall();
+    void Click_Pause();
+    void AllClear();
+    void LuckyBonus();
+    void NextTurnReady();
+    void SetResolutionScreen();
+
+    // The continue offer; quiet until the scene holds the popup.
+    void OpenContinuePopup();
+    void CloseContinuePopup();
+
+    int shownScore() const { return scoreValue_; }
+
+private:
+    int scoreValue_ = 0;
+    engine::Tween scoreTween_;
+};
+
+// The orthographic size that keeps about 7.2 units of world across a screen.
+float orthographicSizeFor(int screenWidth, int screenHeight);
+
+}  // namespace volley

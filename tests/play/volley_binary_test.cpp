@@ -1,0 +1,84 @@
+// The real volley binary: the bot's lines and the play scene's script commands.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct BinaryRun {
+    int code;
+    std::string out;
+};
+
+BinaryRun volley(const std::string& args, const std::string& script = "") {
+    const char* bin = std::getenv("VOLLEY_BIN");
+    auto dir = std::filesystem::temp_directory_path() / ("volley_play_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string cmd = std::string(bin ? bin : "volley") + " --data-dir " + (dir / "data").string() + " " + args;
+    if (!script.empty()) {
+        std::ofstream(dir / "s.txt") << script;
+        cmd += " --script " + (dir / "s.txt").string();
+    }
+    cmd += " 2>/dev/null";
+    BinaryRun r{0, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, {}};
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+std::string withoutWallClock(const std::string& text) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        out += line.substr(0, line.find(" wall_seconds=")) + "\n";
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(VolleyBinary, AutoplayPrintsALinePerGameAndASeedReplaysIt) {
+    BinaryRun a = volley("--headless --autoplay 2 --seed 9");
+    ASSERT_EQ(a.code, 0);
+    EXPECT_NE(a.out.find("autoplay game=1 turn="), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("autoplay game=2 turn="), std::string::npos) << a.out;
+    BinaryRun b = volley("--headless --autoplay 2 --seed 9");
+    EXPECT_EQ(withoutWallClock(b.out), withoutWallClock(a.out));
+}
+
+TEST(VolleyBinary, ScriptsWaitForTheAimAndFire) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* output;  // expected in the dump, or empty
+    };
+    const Case cases[] = {
+        // Ready, fire up and to the left: a ball is in flight, so the aim is locked.
+        {"until-ready\naim 20\nwait 0.1\ndump\n", 0, "\"scene\":\"3_Play\""},
+        // The opening takes half a second: a shorter wait gives up.
+        {"until-ready 0.1\n", 2, ""},
+        {"aim\n", 2, ""},
+        {"aim left\n", 2, ""},
+    };
+    for (const Case& c : cases) {
+        BinaryRun r = volley("--headless --autoplay 0 --seed 1", c.script);
+        EXPECT_EQ(r.code, c.code) << c.script;
+        if (*c.output) {
+            EXPECT_NE(r.out.find(c.output), std::string::npos) << r.out;
+        }
+    }
+}

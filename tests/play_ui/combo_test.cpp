@@ -1,0 +1,49 @@
+// The combo picture: its sound per level, its points and its time on screen.
+#include "../play/PlayWorld.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "play_ui/ComboEffect.h"
+#include "pool/CtrPool.h"
+#include "pool/PoolManager.h"
+
+namespace testing_support {
+
+class Combo : public PlayWorld {};
+
+TEST_F(Combo, EachLevelPaysTenTimesItselfWithItsOwnSound) {
+    struct Case {
+        int level;
+        std::vector<std::string> sounds;  // clip name prefixes, in order
+    };
+    const std::string b = "sound_play_sfx_block";
+    const Case cases[] = {
+        {1, {b + "1_destory", b + "5_destory"}}, {2, {b + "2_destory"}}, {3, {b + "2_destory"}},
+        {4, {b + "3_destory"}},                  {5, {b + "3_destory"}}, {6, {b + "4_destory"}},
+        {7, {b + "4_destory"}},                  {8, {b + "5_destory"}}, {9, {b + "5_destory"}},
+        {10, {b + "5_destory"}},
+    };
+    loadPlay();
+    const engine::Prefab* templ = volley::CtrPool::instance()->pComboEffect;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        game().turnScore = 0;
+        game().comboCount = c.level;
+        soundsPlayed();
+        engine::SceneObject* o = volley::PoolManager::Spawn(templ, {0, 2, 0});
+        auto* fx = o->getComponent<volley::ComboEffect>();
+        fx->SetCombo();
+        EXPECT_EQ(game().turnScore, c.level * 10);
+        EXPECT_EQ(fx->imageCombo->sprite(), hud().spriteCombo[static_cast<size_t>(c.level - 1)]);
+        EXPECT_FLOAT_EQ(fx->imageCombo->transform().localScale().x, c.level + 0.5f);
+        auto played = soundsPlayed();
+        ASSERT_EQ(played.size(), c.sounds.size());
+        for (size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i].rfind(c.sounds[i], 0), 0u) << played[i];
+        EXPECT_TRUE(o->activeSelf());
+        step(1.2f);
+        EXPECT_FALSE(o->activeSelf()) << "back in its pool after its fade";
+    }
+    // Level 8 was the lucky one.
+    EXPECT_TRUE(hud().isLucky);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,209 @@
+#include "tools/autoplay/Autoplay.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "app/Data.h"
+#include "app/PlayManager.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "play/CtrGame.h"
+#include "play/GuideLine.h"
+#include "play/Player.h"
+#include "tools/driver/Inspect.h"
+#include "tools/driver/ScriptDriver.h"
+
+namespace volley {
+
+using engine::Engine;
+using engine::PointerEvent;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kRecallAfter = 20.0;       // seconds of volley before the bot recalls
+constexpr double kGameLimit = 4 * 3600.0;   // a game that never ends is cut off here
+constexpr float kCandidates[] = {-78, -66, -54, -42, -30, -18, -6, 6, 18, 30, 42, 54, 66, 78};
+
+void push(Engine& e, PointerEvent::Kind kind, Vec2 picture) {
+    e.pointer().push({kind, {picture.x, static_cast<float>(e.app().screenHeight) - picture.y}});
+}
+
+bool ready(Engine& e) {
+    (void)e;
+    CtrGame* g = CtrGame::instance();
+    return g && !g->IsLock();
+}
+
+// What the path at this angle is worth over its first legs: a pickup on the way is
+// worth most (the volley grows), then blocks, the lower the better (they are the
+// danger).
+float pathScore(engine::PhysicsWorld& w, Vec2 origin, Vec2 dir, uint32_t mask, int blockLayer, int pickupLayer) {
+    float score = 0;
+    Vec2 o = origin;
+    Vec2 d = dir;
+    float length = 25;
+    for (int leg = 0; leg < 5 && length > 0; ++leg) {
+        auto hit = w.raycast(o, d, length, mask);
+        if (!hit) break;
+        length -= hit->distance;
+        const int layer = hit->object ? hit->object->layer() : -1;
+        if (layer == pickupLayer) {
+            score += 60.0f / static_cast<float>(leg + 1);
+            o = hit->point + d * 0.02f;  // through it: a ray from inside skips it
+            continue;
+        }
+        if (layer == blockLayer) score += 10 + (6.0f - hit->point.y);
+        d = engine::PhysicsWorld::reflect(d, hit->normal).normalized();
+        o = hit->point + d * 0.01f;
+    }
+    return score;
+}
+
+}  // namespace
+
+std::string autoplayLine(const AutoplayResult& r) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "autoplay game=%d turn=%d score=%d balls=%d bricks=%d game_seconds=%.1f wall_seconds=%.3f",
+                  r.game, r.turn, r.score, r.balls, r.bricks, r.gameSeconds, r.wallSeconds);
+    return buf;
+}
+
+std::optional<engine::Vec2> aimPicturePoint(Engine& e, float degrees) {
+    Player* p = Player::instance();
+    engine::Camera* cam = engine::Camera::main();
+    if (!p || !p->guideLine || !cam) return std::nullopt;
+    Vec2 o = p->guideLine->transform().position().xy();
+    const float a = (degrees + 90) * engine::kDeg2Rad;
+    Vec2 w{o.x + std::cos(a) * 3, o.y + std::sin(a) * 3};
+    Vec2 s = cam->worldToScreenPoint({w.x, w.y, 0});
+    return Vec2{s.x, static_cast<float>(e.app().screenHeight) - s.y};
+}
+
+std::optional<float> chooseAim(Engine& e) {
+    (void)e;
+    Player* p = Player::instance();
+    engine::PhysicsWorld* w = engine::PhysicsWorld::current();
+    if (!p || !p->guideLine || !w) return std::nullopt;
+    const engine::Layers& layers = w->layers();
+    const int blockLayer = layers.nameToLayer("Block");
+    const int pickupLayer = layers.nameToLayer("Pickup");
+    const uint32_t mask = layers.maskOf({"Block", "Wall", "Pickup"});
+    Vec2 o = p->guideLine->transform().position().xy();
+    float bestAngle = 0;
+    float best = -1e9f;
+    for (float a : kCandidates) {
+        const float r = (a + 90) * engine::kDeg2Rad;
+        float s = pathScore(*w, o, {std::cos(r), std::sin(r)}, mask, blockLayer, pickupLayer);
+        if (s > best) {
+            best = s;
+            bestAngle = a;
+        }
+    }
+    return bestAngle;
+}
+
+int runAutoplay(Engine& e, int games, std::ostream& out) {
+    for (int k = 1; k <= games; ++k) {
+        const auto wall0 = std::chrono::steady_clock::now();
+        if (!e.scenes().loadScene(Data::scene_play)) return 1;
+        const double t0 = e.timeState().time;
+        double volleyStart = -1;
+        bool recalled = false;
+        while (true) {
+            e.frame(kFrame);
+            CtrGame* g = CtrGame::instance();
+            if (!g) return 1;
+            const double now = e.timeState().time;
+            if (g->isGameOver || now - t0 > kGameLimit) break;
+            if (ready(e)) {
+                volleyStart = -1;
+                std::optional<float> aim = chooseAim(e);
+                std::optional<Vec2> at = aim ? aimPicturePoint(e, *aim) : std::nullopt;
+                if (!at) continue;
+                // Press, drag a little, release: as a finger would.
+                push(e, PointerEvent::Kind::Down, *at + Vec2{6, 0});
+                e.frame(kFrame);
+                push(e, PointerEvent::Kind::Move, *at);
+                e.frame(kFrame);
+                push(e, PointerEvent::Kind::Up, *at);
+                e.frame(kFrame);
+                volleyStart = e.timeState().time;
+                recalled = false;
+                continue;
+            }
+            if (volleyStart >= 0 && !recalled && now - volleyStart > kRecallAfter) {
+                engine::SceneObject* button = e.findObject("Click_ReturnBall");
+                engine::Rect r;
+                if (button && inspectScreenRect(*button, r) && r.w > 0) {
+                    Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+                    push(e, PointerEvent::Kind::Down, c);
+                    e.frame(kFrame);
+                    push(e, PointerEvent::Kind::Up, c);
+                    recalled = true;
+                }
+            }
+        }
+        AutoplayResult r;
+        r.game = k;
+        CtrGame* g = CtrGame::instance();
+        Player* p = Player::instance();
+        PlayManager* pm = PlayManager::Instance();
+        r.turn = g ? g->turnCount : 0;
+        r.score = pm ? pm->score : 0;
+        r.balls = p ? p->ballMaxCount : 0;
+        r.bricks = pm ? pm->countBreakeBrick : 0;
+        r.gameSeconds = e.timeState().time - t0;
+        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        out << autoplayLine(r) << std::endl;
+    }
+    return 0;
+}
+
+void registerPlayCommands(ScriptDriver& driver, Engine& e) {
+    driver.addCommand("until-ready", [&e](const ScriptCommand& c) -> ScriptDriver::Step {
+        double timeout = 10;
+        if (!c.args.empty()) {
+            char* end = nullptr;
+            timeout = std::strtod(c.args[0].c_str(), &end);
+            if (end == c.args[0].c_str() || timeout < 0) return nullptr;
+        }
+        const double due = e.timeState().unscaledTime + timeout;
+        return [&e, due, timeout](std::string& error) {
+            if (e.scenes().activeSceneName() == Data::scene_play && !e.scenes().isLoading() && ready(e)) return true;
+            if (e.timeState().unscaledTime >= due) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "the play scene was not ready to aim within %.1f s", timeout);
+                error = buf;
+            }
+            return false;
+        };
+    });
+    driver.addCommand("aim", [&e](const ScriptCommand& c) -> ScriptDriver::Step {
+        if (c.args.empty()) return nullptr;
+        char* end = nullptr;
+        const float degrees = std::strtof(c.args[0].c_str(), &end);
+        if (end == c.args[0].c_str()) return nullptr;
+        auto pressed = std::make_shared<std::optional<Vec2>>();
+        return [&e, degrees, pressed](std::string& error) {
+            if (!*pressed) {
+                std::optional<Vec2> at = aimPicturePoint(e, degrees);
+                if (!at) {
+                    error = "there is no launcher to aim";
+                    return false;
+                }
+                push(e, PointerEvent::Kind::Down, *at);
+                *pressed = at;
+                return false;
+            }
+            push(e, PointerEvent::Kind::Up, **pressed);
+            return true;
+        };
+    });
+}
+
+}  // namespace volley

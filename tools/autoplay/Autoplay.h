@@ -1,0 +1,46 @@
+#pragma once
+// The autoplay bot and the play scene's script commands. The bot plays only through
+// what a player has: press, drag and release on the play area, and taps on buttons
+// by name. It reads the scene to decide, never calls game code to act.
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace volley {
+
+class ScriptDriver;
+
+struct AutoplayResult {
+    int game = 0;
+    int turn = 0;
+    int score = 0;
+    int balls = 0;
+    int bricks = 0;
+    double gameSeconds = 0;
+    double wallSeconds = 0;
+};
+
+// The line printed for one game.
+std::string autoplayLine(const AutoplayResult& r);
+
+// Plays `games` games of the play scene to game over, printing a line each. Frames
+// are fixed 1/60 s, so a seed replays the same games.
+int runAutoplay(engine::Engine& engine, int games, std::ostream& out);
+
+// The bot's choice for the board as it stands: degrees from straight up, positive
+// to the left. Empty when the play scene is not there.
+std::optional<float> chooseAim(engine::Engine& engine);
+
+// Picture pixels (origin top left) of a point `degrees` from the launcher.
+std::optional<engine::Vec2> aimPicturePoint(engine::Engine& engine, float degrees);
+
+// Adds "until-ready [TIMEOUT]" and "aim DEGREES" to a script driver.
+void registerPlayCommands(ScriptDriver& driver, engine::Engine& engine);
+
+}  // namespace volley

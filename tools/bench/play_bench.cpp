@@ -1,0 +1,121 @@
+// The play scene at its heaviest: turn 120, a full board of blocks that do not
+// break, and a volley of 100 balls in flight. Reports the simulation cost of a frame
+// (median and p99, µs) and the heap allocations per frame once the volley is out;
+// with argument 1 the block numbers are not drawn, which leaves the simulation's own
+// allocations (the text cache rasterises every number a hit changes).
+// Also the autoplay bot's game seconds per wall second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/Services.h"
+#include "assets/GameAssets.h"
+#include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/core/AllocCounter.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/TextMesh.h"
+#include "play/CtrBlock.h"
+#include "play/CtrGame.h"
+#include "play/Player.h"
+#include "tools/autoplay/Autoplay.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<engine::Engine> makeGame(uint64_t seed) {
+    engine::Log::setStderrEnabled(false);
+    auto e = std::make_unique<engine::Engine>(seed);
+    auto& app = e->app();
+    e->addSubsystem<engine::RenderSystem>(std::make_unique<engine::HeadlessRenderer>(app.screenWidth, app.screenHeight));
+    volley::addEngineServices(*e, {false, "complete"});
+    volley::registerGame(*e);
+    return e;
+}
+
+void frame(engine::Engine& e) { e.frame(1.0f / 60.0f); }
+
+void BM_PlayFrameFullBoard100Balls(benchmark::State& state) {
+    auto e = makeGame(1);
+    e->scenes().loadScene("3_Play");
+    while (volley::CtrGame::instance()->IsLock()) frame(*e);
+    auto* game = volley::CtrGame::instance();
+    auto* board = volley::CtrBlock::instance();
+    auto* player = volley::Player::instance();
+    game->turnCount = 400;  // six items a row
+    for (int i = 1; i < static_cast<int>(board->transfomY.size()) - 1; ++i) board->SpwanBlock(i, 1000000);
+    game->turnCount = 120;
+    if (state.range(0) == 1) {
+        // Labels hidden: what is left is the simulation's own allocation.
+        std::vector<engine::TextMesh*> labels;
+        e->findObjectsOfType<engine::TextMesh>(labels);
+        for (auto* l : labels) l->setEnabled(false);
+    }
+    player->ballMaxCount = player->ballCount = 100;
+    // Close the board below the launcher so the volley stays in the air: every frame
+    // then has all 100 balls bouncing off walls and blocks, hooks and all.
+    if (auto* bottom = e->findObject("InTrigger"))
+        if (auto* c = bottom->getComponent<engine::Collider2D>()) c->setEnabled(false);
+    engine::SceneObject* floor = e->createObject("BenchFloor");
+    floor->transform().setPosition({0, volley::Player::kLauncherY - 0.7f, 0});
+    floor->setLayer(engine::PhysicsWorld::current()->layers().nameToLayer("Wall"));
+    floor->addComponent<engine::BoxCollider2D>(engine::Vec2{9, 1});
+    auto at = volley::aimPicturePoint(*e, 35);
+    auto push = [&](engine::PointerEvent::Kind k) {
+        e->pointer().push({k, {at->x, static_cast<float>(e->app().screenHeight) - at->y}});
+        frame(*e);
+    };
+    push(engine::PointerEvent::Kind::Down);
+    push(engine::PointerEvent::Kind::Up);
+    // The whole volley leaves in 3.5 s; measure once it is all in flight.
+    for (int i = 0; i < 4 * 60; ++i) frame(*e);
+    e->stats().enable();
+    std::vector<double> us;
+    us.reserve(1 << 16);
+    uint64_t allocs = 0, frames = 0;
+    size_t inFlight = 0;
+    for (auto _ : state) {
+        uint64_t a0 = engine::allocationCount();
+        auto t0 = Clock::now();
+        frame(*e);
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        allocs += engine::allocationCount() - a0;
+        ++frames;
+        inFlight += player->activeBall.size();
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["sim_median_us"] = e->stats().simPercentile(50);
+    state.counters["sim_p99_us"] = e->stats().simPercentile(99);
+    state.counters["balls_in_flight"] = static_cast<double>(inFlight) / static_cast<double>(frames);
+}
+// Twenty seconds of play with the whole volley in the air.
+BENCHMARK(BM_PlayFrameFullBoard100Balls)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoplayGame(benchmark::State& state) {
+    double game = 0, wall = 0;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        auto e = makeGame(seed++);
+        std::ostringstream out;
+        auto t0 = Clock::now();
+        const double g0 = e->timeState().time;
+        volley::runAutoplay(*e, 1, out);
+        wall += std::chrono::duration<double>(Clock::now() - t0).count();
+        game += e->timeState().time - g0;
+    }
+    state.counters["game_s_per_wall_s"] = game / wall;
+}
+BENCHMARK(BM_AutoplayGame)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
