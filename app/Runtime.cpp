@@ -19,6 +19,7 @@
 #include "platform/io/TextFile.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/DataDir.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "tools/driver/Inspect.h"
 #include "tools/autoplay/Autoplay.h"
@@ -49,7 +50,7 @@ std::string streamingAssets() {
     return std::string(VOLLEY_ASSET_DIR) + "/streaming";
 }
 
-void setUpApp(Engine& eng, const CommandLine& opt) {
+void setUpApp(Engine& eng, const CommandLine& opt, bool pictures) {
     engine::AppState& app = eng.app();
     std::filesystem::path dataDir = opt.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(opt.dataDir);
     app.persistentDataPath = dataDir.string();
@@ -59,7 +60,10 @@ void setUpApp(Engine& eng, const CommandLine& opt) {
         app.screenHeight = opt.screenHeight;
         app.safeArea = {0, 0, static_cast<float>(opt.screenWidth), static_cast<float>(opt.screenHeight)};
     }
-    eng.setStore(engine::SqliteStore::open(dataDir / "player.db"));
+    // Pictures show a fresh player and never touch the real one's data, unless a
+    // data directory was named on purpose.
+    if (pictures && opt.dataDir.empty()) eng.setStore(std::make_unique<engine::MemoryStore>());
+    else eng.setStore(engine::SqliteStore::open(dataDir / "player.db"));
     if (opt.stats) eng.stats().enable();
 }
 
@@ -98,6 +102,7 @@ int takeShots(Engine& eng, const std::string& dir) {
         char name[32];
         std::snprintf(name, sizeof name, "%02d_", ++n);
         std::string path = (std::filesystem::path(dir) / (name + screen.name + ".png")).string();
+        rs->drawFrame();
         if (!rs->renderer().capture(picture) || !picture.savePng(path)) {
             std::fprintf(stderr, "volley: could not save %s\n", path.c_str());
             return 1;
@@ -113,7 +118,7 @@ int runVolley(const CommandLine& opt) {
     auto wallStart = std::chrono::steady_clock::now();
     Mode mode = !opt.shotsDir.empty() ? Mode::Shots : opt.headless ? Mode::Headless : Mode::Window;
     Engine eng(seedFrom(opt));
-    setUpApp(eng, opt);
+    setUpApp(eng, opt, mode == Mode::Shots);
     registerScenes(eng);
 
     std::unique_ptr<ScriptDriver> driver;
@@ -156,7 +161,9 @@ int runVolley(const CommandLine& opt) {
             return 1;
         }
         if (!renderer) renderer = std::make_unique<engine::HeadlessRenderer>(app.screenWidth, app.screenHeight);
-        eng.addSubsystem<engine::RenderSystem>(std::move(renderer));
+        auto& rs = eng.addSubsystem<engine::RenderSystem>(std::move(renderer));
+        // The software renderer is slow: draw only for the pictures themselves.
+        if (pictures) rs.setDrawEveryFrame(false);
         addEngineServices(eng, {false, opt.ads});
         registerGame(eng);
         if (mode == Mode::Shots) {

@@ -16,9 +16,11 @@
 #include "assets/prefabs/CommonUIPrefab.h"
 #include "assets/sounds/GameSounds.h"
 #include "assets/scenes/HomeScene.h"
+#include "play/CtrGame.h"
+#include "play/GuideLine.h"
+#include "play/Player.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
-#include "platform/store/MemoryStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -133,11 +135,9 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
         {"splash", Data::scene_splash, 1.0f, {}},
         {"title", Data::scene_title, 1.0f, {}},
         {"home", Data::scene_home, 2.0f, {}},
-        // Mid-flight coins and a toast over the home. The picture's balances go to a
-        // throwaway store, never the player's.
+        // Mid-flight coins and a toast over the home.
         {"home_reward", Data::scene_home, 0.0f,
          [](engine::Engine& e) {
-             e.setStore(std::make_unique<engine::MemoryStore>());
              e.frame(1.0f / 60.0f);  // the home starts and shows the balances
              GameData::Coin(1200);
              GameData::Gem(35);
@@ -150,7 +150,27 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
          }},
     };
     // Other screens join once their scenes exist.
-    if (engine.scenes().hasScene(Data::scene_play)) screens.push_back({"play", Data::scene_play, 2.0f, {}});
+    if (engine.scenes().hasScene(Data::scene_play)) {
+        screens.push_back({"play", Data::scene_play, 2.0f, {}});
+        // A volley in the air: the same press and release a finger makes.
+        screens.push_back({"play_volley", Data::scene_play, 0.0f, [](engine::Engine& e) {
+                               for (int i = 0; i < 600; ++i) {
+                                   CtrGame* game = CtrGame::instance();
+                                   if (game && !game->IsLock()) break;
+                                   e.frame(1.0f / 60.0f);
+                               }
+                               Player* player = Player::instance();
+                               engine::Camera* cam = engine::Camera::main();
+                               if (!player || !player->guideLine || !cam) return;
+                               engine::Vec3 from = player->guideLine->transform().position();
+                               engine::Vec2 aim = engine::rotateDeg({0, 4}, 28);
+                               engine::Vec2 at = cam->worldToScreenPoint(from + engine::Vec3(aim));
+                               e.pointer().push({engine::PointerEvent::Kind::Down, at});
+                               e.frame(1.0f / 60.0f);
+                               e.pointer().push({engine::PointerEvent::Kind::Up, at});
+                               for (int i = 0; i < 45; ++i) e.frame(1.0f / 60.0f);
+                           }});
+    }
     return screens;
 }
 

@@ -46,6 +46,10 @@ void RenderSystem::collect(SceneObject& object) {
 }
 
 void RenderSystem::onRender() {
+    if (drawEveryFrame_) drawFrame();
+}
+
+void RenderSystem::drawFrame() {
     Renderer& r = *renderer_;
     Camera* camera = mainCamera();
     r.begin(camera ? camera->backgroundColor() : Color::black());

@@ -54,6 +54,10 @@ public:
 
     // begin(camera background) -> world -> screen layers -> end
     void onRender() override;
+    // Draws the frame as it stands now. With drawing every frame off (pictures taken
+    // now and then with the slow software renderer), only these calls draw.
+    void drawFrame();
+    void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
 
     // Drawables in the order the last frame drew them (tests and the stats).
     const std::vector<WorldDrawable*>& lastDrawOrder() const { return drawList_; }
@@ -71,6 +75,7 @@ private:
     uint64_t nextSequence_ = 0;
     std::vector<WorldDrawable*> drawList_;
     std::vector<std::pair<WorldDrawable*, uint32_t>> sortScratch_;
+    bool drawEveryFrame_ = true;
 };
 
 }  // namespace engine

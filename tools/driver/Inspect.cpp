@@ -71,7 +71,9 @@ SceneInspector makeSceneInspector(engine::Engine& eng) {
     in.shot = [&eng](const std::string& path) {
         auto* rs = eng.subsystem<engine::RenderSystem>();
         engine::Picture picture;
-        return rs && rs->renderer().capture(picture) && picture.savePng(path);
+        if (!rs) return false;
+        rs->drawFrame();
+        return rs->renderer().capture(picture) && picture.savePng(path);
     };
     return in;
 }
