@@ -1,39 +1,16 @@
 // The real volley binary: the bot's lines and the play scene's script commands.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "support/VolleyBinary.h"
 
 namespace {
 
-struct BinaryRun {
-    int code;
-    std::string out;
-};
+using testing_support::BinaryRun;
 
 BinaryRun volley(const std::string& args, const std::string& script = "") {
-    const char* bin = std::getenv("VOLLEY_BIN");
-    auto dir = std::filesystem::temp_directory_path() / ("volley_play_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string cmd = std::string(bin ? bin : "volley") + " --data-dir " + (dir / "data").string() + " " + args;
-    if (!script.empty()) {
-        std::ofstream(dir / "s.txt") << script;
-        cmd += " --script " + (dir / "s.txt").string();
-    }
-    cmd += " 2>/dev/null";
-    BinaryRun r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, {}};
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::filesystem::remove_all(dir);
-    return r;
+    return testing_support::runVolleyBinary(args, script);
 }
 
 std::string withoutWallClock(const std::string& text) {

@@ -2,43 +2,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "support/VolleyBinary.h"
 
 namespace {
+using testing_support::BinaryRun;
 
-struct VolleyRun {
-    int code;
-    std::string out;
-};
-
-VolleyRun runVolley(const std::string& script, const std::string& extra = "") {
-    const char* bin = std::getenv("VOLLEY_BIN");
-    auto dir = std::filesystem::temp_directory_path() / ("volley_e2e_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto file = dir / "run.txt";
-    std::ofstream(file) << script;
-    std::string cmd = std::string(bin ? bin : "volley") + " --headless --seed 3 --data-dir " + (dir / "data").string() +
-                      " --script " + file.string() + " " + extra + " 2>/dev/null";
-    VolleyRun r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, {}};
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::filesystem::remove_all(dir);
-    return r;
+BinaryRun runVolley(const std::string& script) {
+    return testing_support::runVolleyBinary("--headless --seed 3", script);
 }
-
 }  // namespace
 
 TEST(VolleyScript, RunsAScriptAndPrintsItsDump) {
-    VolleyRun r = runVolley("set BestScore int 1234\nwait 0.25\ndump\nquit\n");
+    BinaryRun r = runVolley("set BestScore int 1234\nwait 0.25\ndump\nquit\n");
     ASSERT_EQ(r.code, 0) << r.out;
     auto j = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
     EXPECT_EQ(j["store"]["BestScore"], 1234);
