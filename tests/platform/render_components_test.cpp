@@ -122,7 +122,7 @@ TEST_F(Drawables, LabelIsRasterisedAtScreenSizeAndAlignedOnItsAnchor) {
     auto* o = object("Label");
     o->transform().setPosition({-1, 0, 0});  // pixel (400, 1000)
     auto* tm = o->addComponent<TextMesh>();
-    tm->setText("1234");
+    tm->setText("Ab12");
     tm->setCharacterSize(0.4f);  // 40 px per em at 100 px per unit
     struct Case {
         TextMesh::Alignment align;
@@ -140,11 +140,10 @@ TEST_F(Drawables, LabelIsRasterisedAtScreenSizeAndAlignedOnItsAnchor) {
     }
     EXPECT_EQ(rec->textRenders(), 1) << "an unchanged label is rendered once";
     EXPECT_NEAR(tm->lastWorldSize().x, 0.88f, 1e-4f);
-    tm->setText("1234");
-    tm->setNumber(1234);
+    tm->setText("Ab12");
     frames(1);
     EXPECT_EQ(rec->textRenders(), 1);
-    tm->setNumber(99);
+    tm->setText("Ab");
     tm->setAlignment(TextMesh::Alignment::Center);
     o->transform().setLocalScale({2, 2, 1});
     frames(1);
@@ -155,6 +154,23 @@ TEST_F(Drawables, LabelIsRasterisedAtScreenSizeAndAlignedOnItsAnchor) {
     tm->setText("");
     frames(1);
     EXPECT_TRUE(rec->quads.empty());
+}
+
+TEST_F(Drawables, NumbersAreComposedFromCachedCharacters) {
+    auto* tm = object("Count")->addComponent<TextMesh>();
+    tm->setCharacterSize(0.4f);
+    tm->setAlignment(TextMesh::Alignment::Left);
+    tm->setText("1,230");
+    frames(1);
+    ASSERT_EQ(rec->quads.size(), 5u) << "one quad a character";
+    // Side by side, 22 px each in the headless face, from the anchor at pixel 500.
+    for (size_t i = 0; i < 5; ++i) expectPoint(rec->quads[i].corners[0], {500 + 22.0f * i, 1000 - 24}, "glyph");
+    EXPECT_EQ(rec->textRenders(), 5);
+    for (int v = 1229; v >= 1000; --v) {
+        tm->setNumber(v);
+        frames(1);
+    }
+    EXPECT_EQ(rec->textRenders(), 11) << "every digit and the comma once, whatever the numbers";
 }
 
 TEST_F(Drawables, LineColourAndAlphaRunAlongItsLength) {
