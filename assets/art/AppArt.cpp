@@ -1,7 +1,6 @@
 #include "assets/art/AppArt.h"
 
 #include <cmath>
-#include <future>
 #include <vector>
 
 #include "platform/art/ArtCanvas.h"
@@ -178,17 +177,13 @@ void registerAppArt(engine::Engine& e) {
         {"app_round24", [] { return roundedPanel(24, {1, 1, 1, 1}); }, 24},
         {"app_round44", [] { return roundedPanel(44, {1, 1, 1, 1}); }, 44},
     };
-    // The first picture (with text) is drawn here so the font machinery is set up on
-    // this thread before the others share it.
-    ArtCanvas first = pieces[0].draw();
-    std::vector<std::future<ArtCanvas>> drawn;
-    for (size_t i = 1; i < std::size(pieces); ++i) drawn.push_back(std::async(std::launch::async, pieces[i].draw));
+    // Drawn one after another on this thread: Cairo's font and memory caches are
+    // shared, and the whole set costs a few milliseconds.
     engine::AtlasBuilder atlas(2048, 2);
-    for (size_t i = 0; i < std::size(pieces); ++i) {
-        const float b = pieces[i].border;
+    for (const Piece& piece : pieces) {
+        const float b = piece.border;
         const float border[4] = {b, b, b, b};
-        atlas.add(pieces[i].name, i == 0 ? std::move(first) : drawn[i - 1].get(), 100, {0.5f, 0.5f},
-                  b > 0 ? border : nullptr);
+        atlas.add(piece.name, piece.draw(), 100, {0.5f, 0.5f}, b > 0 ? border : nullptr);
     }
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
 }
