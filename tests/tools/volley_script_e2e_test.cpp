@@ -28,3 +28,13 @@ TEST(VolleyScript, StopsWithExitCodeTwoOnABadScript) {
     EXPECT_EQ(runVolley("jump 3\n").code, 2);
     EXPECT_EQ(runVolley("tap NoSuchButton\n").code, 2);
 }
+
+TEST(VolleyWindow, RunsInAWindowAndQuitsOnTime) {
+    // The tests run with SDL's offscreen video driver: the window path without a display.
+    BinaryRun r = testing_support::runVolleyBinary("--seed 3 --quit-after 1 --stats");
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto line = r.out.substr(r.out.find("{\"stats\""));
+    auto j = nlohmann::json::parse(line.substr(0, line.find('\n')));
+    EXPECT_GE(j["stats"]["game_seconds"].get<double>(), 1.0);
+    EXPECT_GT(j["stats"]["frames"].get<int>(), 0);
+}
