@@ -81,6 +81,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!parseNumber(*v, o.autoplay) || o.autoplay < 0)
                 return fail(r, "--autoplay needs a non-negative number of games, got '" + *v + "'");
             o.headless = true;
+        } else if (a == "--autoplay-continue") {
+            o.autoplayContinue = true;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
@@ -101,6 +103,7 @@ const char* usageText() {
            "  --shots DIR           save a picture of every screen into DIR, without a display\n"
            "  --ads OUTCOME         rewarded videos end complete, skip or fail without showing\n"
            "  --autoplay N          the bot plays N games headless, a line each (0: the play scene, for a script)\n"
+           "  --autoplay-continue   at a game over the bot continues for a gem while it has one\n"
            "  --help                this text\n";
 }
 

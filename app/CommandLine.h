@@ -21,6 +21,7 @@ struct CommandLine {
     std::string shotsDir;      // --shots DIR: a picture of every screen
     std::string ads;           // --ads complete|skip|fail; empty: interactive in a window, complete headless
     int autoplay = -1;         // --autoplay N: the bot plays N games headless; 0 opens the play scene for a script
+    bool autoplayContinue = false;  // --autoplay-continue: the bot pays gems to continue while it has them
 };
 
 struct ParseResult {

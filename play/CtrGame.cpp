@@ -15,6 +15,7 @@
 #include "play/CtrBlock.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
+#include "play_ui/ButtonRocket.h"
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/CtrUI.h"
 
@@ -48,7 +49,15 @@ void CtrGame::awake() {
             p->ballCount = turnCount;
             p->ballMaxCount = turnCount;
         }
-        // The rocket's charge joins with the rocket itself.
+        if (ButtonRocket* rocket = _ButtonRocket) {
+            if (rocket->reloadMaxCount <= static_cast<float>(turnCount)) {
+                rocket->reloadCount = rocket->reloadMaxCount;
+                rocket->Reload();
+            } else {
+                rocket->reloadCount = static_cast<float>(turnCount);
+                rocket->SetFillAmount();
+            }
+        }
     } else {
         pm->score = 0;
     }

@@ -13,6 +13,8 @@ class AudioClip;
 
 namespace volley {
 
+class ButtonRocket;
+
 class CtrGame : public CtrBase, public SceneInstance<CtrGame> {
 public:
     static constexpr int kMaxHitSounds = 3;
@@ -23,7 +25,7 @@ public:
     int turnCount = 1;
     int comboCount = 0;
     engine::Component* tiltCamera = nullptr;     // the camera shake, when the scene has one
-    engine::Component* _ButtonRocket = nullptr;  // the rocket button, when the scene has one
+    ButtonRocket* _ButtonRocket = nullptr;       // the rocket button, when the scene has one
     bool isAllClear = false;
     engine::AudioSource* audio = nullptr;
     engine::AudioClip* clip = nullptr;

@@ -6,6 +6,7 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "app/Utility.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -13,7 +14,10 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Text.h"
 #include "play/Player.h"
+#include "play_ui/ButtonRocket.h"
 #include "play_ui/ComboEffectText.h"
+#include "play_ui/PopupContinue.h"
+#include "play_ui/PopupPause.h"
 
 namespace volley {
 
@@ -30,7 +34,8 @@ float orthographicSizeFor(int screenWidth, int screenHeight) {
 }
 
 void CtrUI::awake() {
-    // The pause and continue popups reset themselves once they exist.
+    if (_PopupPause) _PopupPause->UIReset();
+    if (_PopupContinue) _PopupContinue->UIReset();
     if (_ComboEffectText) _ComboEffectText->UIReset();
     SetReturnBallButton(false);
     SetResolutionScreen();
@@ -65,6 +70,13 @@ void CtrUI::AddScore(int num) {
 }
 
 void CtrUI::update() {
+    // The back key toggles the pause; the frame loop runs on while paused.
+    if (_PopupPause && engine::Input::backKeyDown()) {
+        if (_PopupPause->isOn)
+            _PopupPause->Close();
+        else
+            _PopupPause->Open();
+    }
     if (isScoreAnim && textScore) textScore->setText(Utility::ChangeThousandsSeparator(scoreValue_));
 }
 
@@ -88,7 +100,7 @@ void CtrUI::Click_ReturnBall() {
 
 void CtrUI::Click_Pause() {
     if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_common_btn_in);
-    // The pause popup opens here once the scene holds it.
+    if (_PopupPause) _PopupPause->Open();
 }
 
 void CtrUI::AllClear() {
@@ -105,7 +117,7 @@ void CtrUI::LuckyBonus() {
 
 void CtrUI::NextTurnReady() {
     isLucky = false;
-    // The rocket counts the finished turn once the scene holds it.
+    if (_ButtonRocket) _ButtonRocket->CheckRocketCoolTime();
 }
 
 void CtrUI::SetResolutionScreen() {
@@ -114,8 +126,12 @@ void CtrUI::SetResolutionScreen() {
     mainCamera->setOrthographicSize(orthographicSizeFor(app.screenWidth, app.screenHeight));
 }
 
-void CtrUI::OpenContinuePopup() {}
+void CtrUI::OpenContinuePopup() {
+    if (_PopupContinue) _PopupContinue->Open();
+}
 
-void CtrUI::CloseContinuePopup() {}
+void CtrUI::CloseContinuePopup() {
+    if (_PopupContinue) _PopupContinue->Close();
+}
 
 }  // namespace volley

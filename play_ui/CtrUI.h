@@ -17,6 +17,7 @@ class TextMesh;
 
 namespace volley {
 
+class ButtonRocket;
 class ComboEffectText;
 class PopupPause;
 class PopupContinue;
@@ -31,7 +32,7 @@ public:
     engine::Text* textScore = nullptr;
     std::vector<engine::SpriteRef> spriteCombo;
     ComboEffectText* _ComboEffectText = nullptr;
-    engine::Component* _ButtonRocket = nullptr;
+    ButtonRocket* _ButtonRocket = nullptr;
     engine::Camera* mainCamera = nullptr;
     bool isLucky = false;
     bool isScoreAnim = false;
@@ -51,7 +52,7 @@ public:
     void NextTurnReady();
     void SetResolutionScreen();
 
-    // The continue offer; quiet until the scene holds the popup.
+    // The continue offer, when the scene holds the popup.
     void OpenContinuePopup();
     void CloseContinuePopup();
 

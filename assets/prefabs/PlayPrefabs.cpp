@@ -14,6 +14,7 @@
 #include "play/BlockBase.h"
 #include "play/CtrBlock.h"
 #include "play/CtrGame.h"
+#include "play_ui/ButtonRocket.h"
 #include "play_ui/ComboEffect.h"
 
 namespace volley {
@@ -143,6 +144,34 @@ void buildBall(SceneObject& root, int skin) {
     ball->spriteBall = spriteOn(root, playart::ballName(skin), 20);
 }
 
+void buildRoket(SceneObject& root) {
+    const PlayLayers layers = setUpPlayLayers();
+    root.setLayer(layers.rocket);
+    auto* rocket = root.addComponent<Roket>();
+    auto* rb = root.addComponent<engine::Rigidbody2D>();
+    rb->setMass(1);
+    rb->setGravityScale(0);
+    rb->setFixedRotation(true);
+    rocket->rb = rb;
+    root.addComponent<engine::BoxCollider2D>(engine::Vec2{0.4f, 1.0f})->setTrigger(true);
+    spriteOn(root, "rocket_body", 25);
+    SceneObject* trail = child(root, "fxTrail", {0, -0.55f, 0});
+    engine::ParticleSystem::Settings s;
+    s.maxParticles = 40;
+    s.looping = true;
+    s.emissionRate = 60;
+    s.lifetime = {0.2f, 0.4f};
+    s.startSpeed = {0.5f, 1.5f};
+    s.startSize = 0.16f;
+    s.endSize = 0;
+    s.startColor = Color::rgb(0xFFD45A);
+    s.endColor = Color::rgb(0xFF5A3D, 0);
+    auto* fx = trail->addComponent<engine::ParticleSystem>(s);
+    fx->setSprite(sprite("play_spark"));
+    fx->setSortingOrder(24);
+    trail->addComponent<PlayOnEnable>();
+}
+
 PlayPrefabs makePrefabs() {
     PlayPrefabs p;
     p.blockGroup = {"BlockGroup", buildBlockGroup};
@@ -151,6 +180,7 @@ PlayPrefabs makePrefabs() {
     p.fxBlockBoom = {"FxBlockBoom", buildBoom};
     p.fxBallGet = {"FxBallGet", buildBallGet};
     p.comboEffect = {"ComboEffect", buildCombo};
+    p.roket = {"Roket", buildRoket};
     p.balls.reserve(playart::kBallSkins);
     for (int i = 0; i < playart::kBallSkins; ++i)
         p.balls.push_back({"Ball", [i](SceneObject& root) { buildBall(root, i); }});
@@ -177,6 +207,7 @@ PlayLayers setUpPlayLayers() {
     l.rayL = layers.define("RayTriggerL");
     l.rayT = layers.define("RayTriggerT");
     l.rayR = layers.define("RayTriggerR");
+    l.rocket = layers.define("Rocket");
     if (!layers.getIgnoreLayerCollision(l.ball, l.ball)) {
         // Balls pass through each other; the edge markers only answer ray casts.
         layers.setIgnoreLayerCollision(l.ball, l.ball);
@@ -184,6 +215,9 @@ PlayLayers setUpPlayLayers() {
             for (int i = 0; i < engine::Layers::kCount; ++i) layers.setIgnoreLayerCollision(ray, i);
         layers.setIgnoreLayerCollision(l.pickup, l.block);
         layers.setIgnoreLayerCollision(l.pickup, l.wall);
+        // The rocket only meets blocks.
+        for (int i = 0; i < engine::Layers::kCount; ++i)
+            if (i != l.block) layers.setIgnoreLayerCollision(l.rocket, i);
     }
     return l;
 }

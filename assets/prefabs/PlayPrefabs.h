@@ -16,6 +16,7 @@ struct PlayPrefabs {
     engine::Prefab fxBlockBoom;
     engine::Prefab fxBallGet;
     engine::Prefab comboEffect;
+    engine::Prefab roket;
     std::vector<engine::Prefab> balls;  // in skin order
 };
 
@@ -23,7 +24,7 @@ const PlayPrefabs& playPrefabs();
 
 // Physics layers of the play scene; defined once per world.
 struct PlayLayers {
-    int ball, block, wall, pickup, bottom, rayL, rayT, rayR;
+    int ball, block, wall, pickup, bottom, rayL, rayT, rayR, rocket;
 };
 PlayLayers setUpPlayLayers();
 

@@ -19,7 +19,10 @@
 #include "play/CtrGame.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
+#include "play_ui/ButtonRocket.h"
+#include "play_ui/CtrUI.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -169,6 +172,58 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                                e.frame(1.0f / 60.0f);
                                e.pointer().push({engine::PointerEvent::Kind::Up, at});
                                for (int i = 0; i < 45; ++i) e.frame(1.0f / 60.0f);
+                           }});
+        auto untilReady = [](engine::Engine& e) {
+            // A paused screen taken before leaves the clock stopped.
+            engine::Time::setTimeScale(1);
+            for (int i = 0; i < 600; ++i) {
+                CtrGame* game = CtrGame::instance();
+                if (game && !game->IsLock()) break;
+                e.frame(1.0f / 60.0f);
+            }
+        };
+        auto settle = [](engine::Engine& e, int n) {
+            for (int i = 0; i < n; ++i) e.frame(1.0f / 60.0f);
+        };
+        // The rocket charged, then its column choice open.
+        screens.push_back({"play_rocket_ready", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+                               untilReady(e);
+                               CtrUI* ui = CtrUI::instance();
+                               if (!ui || !ui->_ButtonRocket) return;
+                               ui->_ButtonRocket->reloadCount = ui->_ButtonRocket->reloadMaxCount - 1;
+                               ui->_ButtonRocket->CheckRocketCoolTime();
+                               settle(e, 12);
+                           }});
+        screens.push_back({"play_rocket_aim", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+                               untilReady(e);
+                               CtrUI* ui = CtrUI::instance();
+                               if (!ui || !ui->_ButtonRocket) return;
+                               ui->_ButtonRocket->Reload();
+                               ui->_ButtonRocket->Click_Rocket();
+                               settle(e, 40);
+                           }});
+        screens.push_back({"play_rocket_flight", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+                               untilReady(e);
+                               CtrUI* ui = CtrUI::instance();
+                               if (!ui || !ui->_ButtonRocket) return;
+                               ui->_ButtonRocket->Reload();
+                               ui->_ButtonRocket->Click_Rocket();
+                               ui->_ButtonRocket->Click_Rocket_Area(3);
+                               settle(e, 22);
+                           }});
+        screens.push_back({"play_pause", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+                               untilReady(e);
+                               if (CtrUI* ui = CtrUI::instance()) ui->Click_Pause();
+                               settle(e, 20);
+                           }});
+        screens.push_back({"play_continue", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+                               untilReady(e);
+                               if (PlayManager* pm = PlayManager::Instance()) pm->score = 12345;
+                               if (CtrGame* game = CtrGame::instance()) {
+                                   game->turnCount = 37;
+                                   game->GameOver();
+                               }
+                               settle(e, 110);
                            }});
     }
     return screens;

@@ -6,8 +6,10 @@
 #include "app/SoundList.h"
 #include "assets/art/AppArt.h"
 #include "assets/art/PlayArt.h"
+#include "assets/art/PopupArt.h"
 #include "assets/prefabs/AppUi.h"
 #include "assets/prefabs/PlayPrefabs.h"
+#include "assets/scenes/PlayPopups.h"
 #include "platform/art/SpriteLibrary.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -130,6 +132,7 @@ void buildPlay(engine::Engine& e) {
     pools->pBlockAddBall = &prefabs.blockAddBall;
     pools->pFxBlockBoom = &prefabs.fxBlockBoom;
     pools->pFxBallGet = &prefabs.fxBallGet;
+    pools->pRoket = &prefabs.roket;
 
     SceneObject* boardObj = make(e, "CtrBlock", {});
     auto* ctrBlock = boardObj->addComponent<CtrBlock>();
@@ -235,6 +238,19 @@ void buildPlay(engine::Engine& e) {
     SceneObject* allClearLabel = ui::node(allClear, "textAllClear", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 200});
     comboText->textAllClear = ui::text(*allClearLabel, "", 110, palette::accent());
 
+    CanvasMapping map;
+    if (app.screenWidth > 0 && app.screenHeight > 0)
+        map.unitsPerWorld = 1080.0f * static_cast<float>(app.screenHeight) /
+                            (2 * size * static_cast<float>(app.screenWidth));
+    map.cameraY = kHudTopY - size;
+    std::vector<float> columnX;
+    for (engine::Transform* t : ctrBlock->firstTransform) columnX.push_back(t->position().x);
+    ButtonRocket* rocket = buildRocketControls(e, canvasObj, poolObj, columnX, Player::kLauncherY + 0.6f, kTopY,
+                                               Player::kLauncherY, map, camera);
+    game->_ButtonRocket = rocket;
+    PopupContinue* popupContinue = buildPopupContinue(canvasObj);
+    PopupPause* popupPause = buildPopupPause(canvasObj);
+
     SceneObject* uiObj = make(e, "CtrUI", {});
     auto* ctrUi = uiObj->addComponent<CtrUI>();
     ctrUi->textBallCount = ballCountText;
@@ -244,6 +260,9 @@ void buildPlay(engine::Engine& e) {
     for (int i = 1; i <= playart::kComboLevels; ++i) ctrUi->spriteCombo.push_back(sprite(playart::comboName(i)));
     ctrUi->_ComboEffectText = comboText;
     ctrUi->mainCamera = camera;
+    ctrUi->_ButtonRocket = rocket;
+    ctrUi->_PopupPause = popupPause;
+    ctrUi->_PopupContinue = popupContinue;
     recallButton->onClick.addListener([ctrUi] { ctrUi->Click_ReturnBall(); });
     pauseButton->onClick.addListener([ctrUi] { ctrUi->Click_Pause(); });
 }
@@ -252,6 +271,7 @@ void buildPlay(engine::Engine& e) {
 
 void registerPlay(engine::Engine& e) {
     registerPlayArt(e);
+    registerPopupArt(e);
     e.scenes().registerScene(Data::scene_play, [&e](engine::Scene&) {
         engine::Engine::Batch batch(e);
         buildPlay(e);

@@ -18,13 +18,14 @@ struct BinaryRun {
     std::string out;
 };
 
-inline BinaryRun runVolleyBinary(const std::string& args, const std::string& script = "") {
+// `env` is put before the command, as in a shell ("NAME=value ...").
+inline BinaryRun runVolleyBinary(const std::string& args, const std::string& script = "", const std::string& env = "") {
     static std::atomic<int> runs{0};
     const char* bin = std::getenv("VOLLEY_BIN");
     auto dir = std::filesystem::temp_directory_path() /
                ("volley_run_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
     std::filesystem::create_directories(dir);
-    std::string cmd = std::string(bin ? bin : "volley") + " --data-dir " + (dir / "data").string() + " " + args;
+    std::string cmd = (env.empty() ? "" : env + " ") + std::string(bin ? bin : "volley") + " --data-dir " + (dir / "data").string() + " " + args;
     if (!script.empty()) {
         std::ofstream(dir / "s.txt") << script;
         cmd += " --script " + (dir / "s.txt").string();

@@ -31,7 +31,9 @@ TEST(VolleyScript, StopsWithExitCodeTwoOnABadScript) {
 
 TEST(VolleyWindow, RunsInAWindowAndQuitsOnTime) {
     // The tests run with SDL's offscreen video driver: the window path without a display.
-    BinaryRun r = testing_support::runVolleyBinary("--seed 3 --quit-after 1 --stats");
+    // SDL's video drivers keep a few allocations of the system's GL stack to the end,
+    // which a sanitized build would report as our leak.
+    BinaryRun r = testing_support::runVolleyBinary("--seed 3 --quit-after 1 --stats", "", "ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(r.code, 0) << r.out;
     auto line = r.out.substr(r.out.find("{\"stats\""));
     auto j = nlohmann::json::parse(line.substr(0, line.find('\n')));

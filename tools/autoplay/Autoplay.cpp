@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/Data.h"
+#include "app/GameData.h"
 #include "app/PlayManager.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -31,6 +32,48 @@ constexpr float kCandidates[] = {-78, -66, -54, -42, -30, -18, -6, 6, 18, 30, 42
 
 void push(Engine& e, PointerEvent::Kind kind, Vec2 picture) {
     e.pointer().push({kind, {picture.x, static_cast<float>(e.app().screenHeight) - picture.y}});
+}
+
+// Down and up on the middle of a named object that shows on screen.
+bool tapNamed(Engine& e, const char* name) {
+    engine::SceneObject* o = e.findObject(name);
+    engine::Rect r;
+    if (!o || !inspectScreenRect(*o, r) || r.w <= 0 || r.h <= 0) return false;
+    Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+    push(e, PointerEvent::Kind::Down, c);
+    e.frame(kFrame);
+    push(e, PointerEvent::Kind::Up, c);
+    e.frame(kFrame);
+    return true;
+}
+
+template <class F> bool framesUntil(Engine& e, float seconds, F done) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+        if (done()) return true;
+        e.frame(kFrame);
+    }
+    return done();
+}
+
+// At a game over: pay a gem to go on when asked to and one is left, otherwise wait
+// for no thanks and take it. True when the game goes on.
+bool answerContinue(Engine& e, bool continueWithGems) {
+    if (continueWithGems && GameData::Gem() >= 1) {
+        // The panel pops in first; its button takes taps once it is full size.
+        framesUntil(e, 1.0f, [&e] {
+            engine::SceneObject* panel = e.findObject("popupBg");
+            return panel && panel->transform().localScale().x >= 0.99f;
+        });
+        if (tapNamed(e, "Click_Continue") &&
+            framesUntil(e, 1.0f, [] { return CtrGame::instance() && !CtrGame::instance()->isGameOver; }))
+            return true;
+    }
+    framesUntil(e, 5.0f, [&e] {
+        engine::SceneObject* b = e.findObject("btnNoThanks");
+        return b && b->transform().localScale().x >= 1;
+    });
+    tapNamed(e, "btnNoThanks");
+    return false;
 }
 
 bool ready(Engine& e) {
@@ -107,19 +150,29 @@ std::optional<float> chooseAim(Engine& e) {
     return bestAngle;
 }
 
-int runAutoplay(Engine& e, int games, std::ostream& out) {
+int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) {
     for (int k = 1; k <= games; ++k) {
         const auto wall0 = std::chrono::steady_clock::now();
         if (!e.scenes().loadScene(Data::scene_play)) return 1;
         const double t0 = e.timeState().time;
         double volleyStart = -1;
         bool recalled = false;
+        double over = -1;
         while (true) {
             e.frame(kFrame);
             CtrGame* g = CtrGame::instance();
             if (!g) return 1;
             const double now = e.timeState().time;
-            if (g->isGameOver || now - t0 > kGameLimit) break;
+            if (now - t0 > kGameLimit) break;
+            if (g->isGameOver) {
+                // The game's length ends at its game over, not after the popup.
+                over = now;
+                if (answerContinue(e, continueWithGems)) {
+                    over = -1;
+                    continue;
+                }
+                break;
+            }
             if (ready(e)) {
                 volleyStart = -1;
                 std::optional<float> aim = chooseAim(e);
@@ -157,7 +210,7 @@ int runAutoplay(Engine& e, int games, std::ostream& out) {
         r.score = pm ? pm->score : 0;
         r.balls = p ? p->ballMaxCount : 0;
         r.bricks = pm ? pm->countBreakeBrick : 0;
-        r.gameSeconds = e.timeState().time - t0;
+        r.gameSeconds = (over >= 0 ? over : e.timeState().time) - t0;
         r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         out << autoplayLine(r) << std::endl;
     }

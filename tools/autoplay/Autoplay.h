@@ -30,8 +30,9 @@ struct AutoplayResult {
 std::string autoplayLine(const AutoplayResult& r);
 
 // Plays `games` games of the play scene to game over, printing a line each. Frames
-// are fixed 1/60 s, so a seed replays the same games.
-int runAutoplay(engine::Engine& engine, int games, std::ostream& out);
+// are fixed 1/60 s, so a seed replays the same games. At a game over the bot pays a
+// gem to continue while it has one when `continueWithGems`, else it takes no thanks.
+int runAutoplay(engine::Engine& engine, int games, std::ostream& out, bool continueWithGems = false);
 
 // The bot's choice for the board as it stands: degrees from straight up, positive
 // to the left. Empty when the play scene is not there.

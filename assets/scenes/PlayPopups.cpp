@@ -1,0 +1,279 @@
+#include "assets/scenes/PlayPopups.h"
+
+#include <string>
+
+#include "assets/art/AppArt.h"
+#include "assets/prefabs/AppUi.h"
+#include "platform/art/SpriteLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "play_ui/ButtonRocket.h"
+#include "play_ui/PopupContinue.h"
+#include "play_ui/PopupPause.h"
+#include "play_ui/SettingsControls.h"
+
+namespace volley {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+
+namespace {
+
+const Color kGreen = Color::rgb(0x35D07F);
+const Color kBlue = Color::rgb(0x3F8BFF);
+const Color kLight = Color::rgb(0xDBD5E4);
+
+engine::SpriteRef sprite(const std::string& name) { return engine::SpriteLibrary::shared().get(name); }
+
+SceneObject* centred(SceneObject* parent, const char* name, Vec2 pos, Vec2 size) {
+    return ui::node(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+}
+
+engine::Image* deco(SceneObject& o, const char* spriteName, Color c) {
+    engine::Image* img = ui::image(o, spriteName, c);
+    img->setRaycastTarget(false);
+    return img;
+}
+
+engine::Text* label(SceneObject* parent, const char* name, const char* value, float size, Color c, Vec2 pos,
+                    Vec2 box) {
+    SceneObject* o = centred(parent, name, pos, box);
+    engine::Text* t = ui::text(*o, value, size, c);
+    t->setRaycastTarget(false);
+    return t;
+}
+
+ButtonBase* button(SceneObject& o) {
+    auto* b = o.addComponent<ButtonBase>();
+    b->setColorTint(false);
+    return b;
+}
+
+// A wide button: a tinted pill with an optional icon left of its caption.
+SceneObject* pillButton(SceneObject* parent, const char* name, Vec2 pos, Vec2 size, Color c, const char* caption,
+                        const char* icon) {
+    SceneObject* o = centred(parent, name, pos, size);
+    ui::image(*o, "popup_button", c);
+    if (icon) {
+        SceneObject* i = centred(o, "icon", {-size.x * 0.5f + 80, 6}, {76, 76});
+        deco(*i, icon, Color::white());
+    }
+    label(o, "caption", caption, 50, Color::white(), {icon ? 30.0f : 0.0f, 6}, {size.x - 120, size.y});
+    return o;
+}
+
+SceneObject* dimmedBackdrop(SceneObject* root) {
+    SceneObject* dim = ui::fill(root, "dim");
+    ui::image(*dim, "", Color{0.03f, 0.02f, 0.08f, 0.72f});  // swallows taps meant for the board
+    return dim;
+}
+
+AudioBar* volumeBar(SceneObject* panel, const char* name, float y, AudioBar::SliderType type, const char* iconName) {
+    SceneObject* row = centred(panel, name, {0, y}, {700, 110});
+    SceneObject* iconObj = centred(row, "audioIcon", {-290, 0}, {90, 90});
+    engine::Image* icon = deco(*iconObj, iconName, Color::white());
+    SceneObject* mute = centred(iconObj, "iconMude", {0, 0}, {90, 90});
+    engine::Image* muteImage = deco(*mute, "popup_mute", Color::white());
+    SceneObject* bar = centred(row, "slider", {60, 0}, {500, 40});
+    ui::image(*bar, "popup_bar_back", Color::white());
+    auto* slider = bar->addComponent<engine::Slider>();
+    SceneObject* fillArea = ui::fill(bar, "Fill Area");
+    SceneObject* fillObj = ui::fill(fillArea, "Fill");
+    deco(*fillObj, "popup_bar_fill", Color::white());
+    slider->setFillRect(&ui::rect(*fillObj));
+    SceneObject* handleArea = ui::fill(bar, "Handle Slide Area");
+    SceneObject* handle = ui::node(handleArea, "Handle", {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    deco(*handle, "popup_knob", Color::white());
+    slider->setHandleRect(&ui::rect(*handle));
+    auto* audio = bar->addComponent<AudioBar>();
+    audio->sliderType = type;
+    audio->audioIcon = icon;
+    audio->iconMude = muteImage;
+    audio->colorOn = Color::white();
+    audio->colorMute = Color::rgb(0x6A6285);
+    return audio;
+}
+
+}  // namespace
+
+ButtonRocket* buildRocketControls(engine::Engine& e, SceneObject* canvas, SceneObject* world,
+                                  const std::vector<float>& columnX, float shotY, float boardTop, float boardBottom,
+                                  const CanvasMapping& map, engine::Camera* camera) {
+    const Vec2 buttonPos{120, 120};
+    SceneObject* btn = ui::node(canvas, "Click_Rocket", {0, 0}, {0.5f, 0.5f}, buttonPos, {150, 150});
+    ui::image(*btn, "rocket_gauge_back", Color::white());
+    auto* rocket = btn->addComponent<ButtonRocket>();
+    auto* press = button(*btn);
+    press->onClick.addListener([rocket] { rocket->Click_Rocket(); });
+    SceneObject* gaugeObj = centred(btn, "rocketFiilAmount", {0, 0}, {150, 150});
+    engine::Image* gauge = deco(*gaugeObj, "rocket_gauge", Color::rgb(0xFFC94A));
+    gauge->setType(engine::Image::Type::Filled);
+    gauge->setFillMethod(engine::Image::FillMethod::Radial360);
+    gauge->setFillOrigin(engine::Image::kRadialTop);
+    gauge->setFillAmount(0);
+    SceneObject* marker = centred(gaugeObj, "readyMarker", {0, 0}, {176, 176});
+    deco(*marker, "rocket_ready", Color::white());
+    marker->setActive(false);
+    SceneObject* iconObj = centred(btn, "imageRocket", {0, 0}, {96, 96});
+    engine::Image* icon = deco(*iconObj, "rocket_icon", Color::white());
+    icon->setAlpha(0.5f);
+    rocket->rocketFiilAmount = gauge;
+    rocket->imageRocket = icon;
+
+    // The ready burst plays in the world right behind the button.
+    SceneObject* fxObj = e.createObject("fxRocketOn", nullptr);
+    if (camera) {
+        const float s = static_cast<float>(e.app().screenWidth) / 1080.0f;
+        engine::Vec3 p = camera->screenToWorldPoint({buttonPos.x * s, buttonPos.y * s});
+        fxObj->transform().setPosition({p.x, p.y, 0});
+    }
+    engine::ParticleSystem::Settings fs;
+    fs.maxParticles = 30;
+    fs.burstCount = 30;
+    fs.lifetime = {0.4f, 0.8f};
+    fs.startSpeed = {1.5f, 3.5f};
+    fs.startSize = 0.12f;
+    fs.endSize = 0;
+    fs.startColor = Color::rgb(0xFFE27A);
+    fs.endColor = Color::rgb(0xFF7A3D, 0);
+    auto* fx = fxObj->addComponent<engine::ParticleSystem>(fs);
+    fx->setSprite(sprite("play_spark"));
+    fx->setSortingOrder(60);
+    rocket->fxRocketOn = fx;
+
+    for (size_t i = 0; i < columnX.size(); ++i) {
+        std::string n = "rokectShotPos" + std::to_string(i);
+        SceneObject* p = e.createObject(n, world);
+        p->transform().setPosition({columnX[i], shotY, 0});
+        rocket->rokectShotPos.push_back(&p->transform());
+    }
+
+    // The column choice: the whole screen takes the tap, only a column fires.
+    SceneObject* area = ui::fill(canvas, "rocketArea");
+    ui::image(*area, "", Color::clear());
+    auto* rocketArea = area->addComponent<RocketArea>();
+    const float top = map.at({0, boardTop}).y, bottom = map.at({0, boardBottom}).y;
+    const float height = top - bottom, midY = (top + bottom) * 0.5f, w = map.unitsPerWorld;
+    SceneObject* back = centred(area, "backImage", {0, midY}, {w * static_cast<float>(columnX.size()), height});
+    rocketArea->backImage = deco(*back, "rocket_column", Color::rgb(0xFFB347));
+    for (size_t i = 0; i < columnX.size(); ++i) {
+        std::string n = "Click_Rocket_Area_" + std::to_string(i);
+        SceneObject* col = centred(area, n.c_str(), {map.at({columnX[i], 0}).x, midY}, {w * 0.92f, height});
+        ui::image(*col, "rocket_column", Color{1, 1, 1, 0.55f});
+        const int num = static_cast<int>(i);
+        button(*col)->onClick.addListener([rocket, num] { rocket->Click_Rocket_Area(num); });
+    }
+    constexpr int kArrows = 5;
+    for (int i = 0; i < kArrows; ++i) {
+        std::string n = "arrow" + std::to_string(i);
+        const float y = top - height * (0.2f + 0.15f * static_cast<float>(i));
+        SceneObject* a = centred(area, n.c_str(), {0, y}, {w * 7, w * 64 / 150});
+        engine::Image* img = deco(*a, "rocket_arrow", Color::rgb(0xFFE9B0));
+        img->setAlpha(0);
+        rocketArea->arrow.push_back(img);
+    }
+    label(area, "textChoose", "TAP A COLUMN", 44, kLight, {0, bottom + 50}, {800, 70});
+    area->setActive(false);
+    rocket->rocketArea = area;
+
+    SceneObject* close = ui::node(canvas, "buttonClose", {0, 0}, {0.5f, 0.5f}, buttonPos, {130, 130});
+    ui::image(*close, "popup_close", Color::white());
+    button(*close)->onClick.addListener([rocket] { rocket->Cancel(); });
+    close->setActive(false);
+    rocket->buttonClose = close;
+    return rocket;
+}
+
+PopupPause* buildPopupPause(SceneObject* canvas) {
+    SceneObject* root = ui::fill(canvas, "PopupPause");
+    auto* popup = root->addComponent<PopupPause>();
+    popup->canvasGroup = root->addComponent<engine::CanvasGroup>();
+    dimmedBackdrop(root);
+    SceneObject* panel = centred(root, "panel", {0, 40}, {860, 1000});
+    ui::image(*panel, "popup_panel", Color::white());
+    label(panel, "title", "PAUSED", 76, Color::white(), {0, 410}, {700, 100});
+    label(panel, "captionBest", "BEST", 32, palette::textDim(), {0, 320}, {400, 50});
+    popup->textBest = label(panel, "textBest", "0", 66, palette::accent(), {0, 255}, {600, 80});
+
+    AudioBar* effect = volumeBar(panel, "rowEffect", 120, AudioBar::SliderType::Effect, "popup_sound_on");
+    AudioBar* music = volumeBar(panel, "rowMusic", 0, AudioBar::SliderType::Music, "popup_music");
+    music->_PopupPause = popup;
+    popup->soundButton = effect->audioIcon;
+    popup->spriteSoundButton = {sprite("popup_sound_on"), sprite("popup_sound_off")};
+    effect->object().getComponent<engine::Slider>()->onValueChanged.addListener(
+        [popup](float v) { popup->SetSoundButton(v > 0); });
+
+    SceneObject* group = centred(panel, "musicGroup", {0, -120}, {640, 110});
+    popup->musicGroup = group->addComponent<engine::CanvasGroup>();
+    SceneObject* left = centred(group, "Click_Music_Left_Arrow", {-250, 0}, {100, 100});
+    popup->imageArrowL = ui::image(*left, "popup_arrow_left", kLight);
+    button(*left)->onClick.addListener([popup] { popup->Click_Music_Left_Arrow(); });
+    popup->textMusic = label(group, "textMusic", "Music 1", 54, kLight, {0, 0}, {380, 90});
+    SceneObject* right = centred(group, "Click_Music_Right_Arrow", {250, 0}, {100, 100});
+    popup->imageArrowR = ui::image(*right, "popup_arrow_right", kLight);
+    button(*right)->onClick.addListener([popup] { popup->Click_Music_Right_Arrow(); });
+
+    SceneObject* hapticRow = centred(panel, "rowHaptic", {0, -230}, {700, 100});
+    label(hapticRow, "caption", "VIBRATION", 40, kLight, {-120, 0}, {400, 80});
+    SceneObject* sw = centred(hapticRow, "Switch", {230, 0}, {140, 72});
+    auto* toggle = sw->addComponent<Switch>();
+    toggle->imageBg = ui::image(*sw, "popup_toggle", Color::white());
+    popup->_Switch = toggle;
+
+    SceneObject* home = pillButton(panel, "Click_Home", {-195, -340}, {360, 140}, kBlue, "HOME", "popup_home");
+    SceneObject* again = pillButton(panel, "Click_Again", {195, -340}, {360, 140}, kGreen, "AGAIN", "popup_again");
+    button(*home)->onClick.addListener([popup] { popup->Click_Home(); });
+    button(*again)->onClick.addListener([popup] { popup->Click_Again(); });
+
+    SceneObject* close = ui::node(panel, "Close", {1, 1}, {0.5f, 0.5f}, {-70, -70}, {110, 110});
+    ui::image(*close, "popup_close", Color::white());
+    button(*close)->onClick.addListener([popup] { popup->Close(); });
+
+    root->setActive(false);
+    return popup;
+}
+
+PopupContinue* buildPopupContinue(SceneObject* canvas) {
+    SceneObject* root = ui::fill(canvas, "PopupContinue");
+    auto* popup = root->addComponent<PopupContinue>();
+    popup->canvasGroup = root->addComponent<engine::CanvasGroup>();
+    dimmedBackdrop(root);
+    SceneObject* bg = centred(root, "popupBg", {0, 80}, {860, 1000});
+    ui::image(*bg, "popup_panel", Color::white());
+    popup->popupBg = bg;
+    label(bg, "title", "CONTINUE?", 80, Color::white(), {0, 380}, {760, 110});
+    popup->textTurn = label(bg, "textTurn", "Turn 1", 50, palette::textDim(), {0, 280}, {600, 70});
+    label(bg, "captionScore", "SCORE", 34, palette::textDim(), {0, 170}, {400, 50});
+    popup->textScore = label(bg, "textScore", "0", 110, palette::accent(), {0, 80}, {760, 140});
+
+    SceneObject* cont = centred(bg, "Click_Continue", {0, -230}, {560, 170});
+    ui::image(*cont, "popup_button", kGreen);
+    label(cont, "caption", "CONTINUE", 54, Color::white(), {-40, 8}, {380, 100});
+    SceneObject* gem = centred(cont, "icongem", {170, 8}, {70, 70});
+    deco(*gem, "popup_gem", Color::white());
+    label(gem, "price", "1", 46, Color::white(), {62, 0}, {60, 70});
+    SceneObject* ads = centred(cont, "iconAds", {170, 8}, {70, 70});
+    deco(*ads, "popup_ads", Color::white());
+    popup->icongem = gem;
+    popup->iconAds = ads;
+    button(*cont)->onClick.addListener([popup] { popup->Click_Continue(); });
+
+    SceneObject* no = centred(root, "btnNoThanks", {0, -530}, {420, 110});
+    ui::image(*no, "", Color::clear());
+    label(no, "caption", "No Thanks", 46, kLight, {0, 0}, {420, 100});
+    button(*no)->onClick.addListener([popup] { popup->Click_NoThanks(); });
+    popup->btnNoThanks = no;
+
+    root->setActive(false);
+    return popup;
+}
+
+}  // namespace volley

@@ -1,0 +1,34 @@
+#pragma once
+// The play scene's rocket controls and popups, built into the HUD canvas.
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+class Camera;
+class Engine;
+class SceneObject;
+}  // namespace engine
+
+namespace volley {
+
+class ButtonRocket;
+class PopupContinue;
+class PopupPause;
+
+// Where world points land on the HUD canvas (origin at its centre, UI units).
+struct CanvasMapping {
+    float unitsPerWorld = 150;
+    float cameraY = 0;
+    engine::Vec2 at(engine::Vec2 world) const { return {world.x * unitsPerWorld, (world.y - cameraY) * unitsPerWorld}; }
+};
+
+// The rocket button with its gauge, the column overlay and its close button; the
+// launch points go under `world` (one per column x, at height `shotY`).
+ButtonRocket* buildRocketControls(engine::Engine& e, engine::SceneObject* canvas, engine::SceneObject* world,
+                                  const std::vector<float>& columnX, float shotY, float boardTop, float boardBottom,
+                                  const CanvasMapping& map, engine::Camera* camera);
+PopupPause* buildPopupPause(engine::SceneObject* canvas);
+PopupContinue* buildPopupContinue(engine::SceneObject* canvas);
+
+}  // namespace volley

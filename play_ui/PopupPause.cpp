@@ -1,0 +1,118 @@
+#include "play_ui/PopupPause.h"
+
+#include <string>
+
+#include "app/Data.h"
+#include "app/GameData.h"
+#include "app/PlayManager.h"
+#include "app/SoundList.h"
+#include "app/SoundManager.h"
+#include "app/Utility.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/tween/Tween.h"
+#include "platform/core/Time.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "play_ui/SettingsControls.h"
+
+namespace volley {
+
+namespace {
+void playEffect(const char* name) {
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
+}
+}  // namespace
+
+std::string musicLabel(int track) { return "Music " + std::to_string(track + 1); }
+
+void PopupPause::UIReset() {
+    if (canvasGroup) {
+        object().engine().tweens().kill(canvasGroup);
+        canvasGroup->setAlpha(0);
+    }
+    if (_Switch && _Switch->object().parent()) _Switch->object().parent()->setActive(false);
+}
+
+void PopupPause::fadeTo(float alpha, bool thenHide) {
+    if (!canvasGroup) {
+        if (thenHide) object().setActive(false);
+        return;
+    }
+    engine::CanvasGroup* g = canvasGroup;
+    auto& tw = object().engine().tweens();
+    tw.kill(g);
+    // The popup stops game time, so its own fades run on real time.
+    engine::Tween t = tw.toFloat(g, &object(), [g] { return g->alpha(); }, [g](float v) { g->setAlpha(v); }, alpha,
+                                 0.15f)
+                          .setEase(engine::Ease::OutCubic)
+                          .setUpdate(true);
+    if (thenHide) {
+        engine::SceneObject* self = &object();
+        t.onComplete([self] { self->setActive(false); });
+    }
+}
+
+void PopupPause::Open() {
+    if (isOn) return;
+    isOn = true;
+    engine::Time::setTimeScale(0);
+    if (textBest) textBest->setText(Utility::ChangeThousandsSeparator(GameData::BestScore()));
+    object().setActive(true);
+    fadeTo(1, false);
+    showTrack();
+}
+
+void PopupPause::Close() {
+    if (!isOn) return;
+    isOn = false;
+    playEffect(SoundList::sound_common_btn_in);
+    engine::Time::setTimeScale(1);
+    fadeTo(0, true);
+}
+
+void PopupPause::Click_Home() {
+    playEffect(SoundList::sound_common_btn_in);
+    if (PlayManager* pm = PlayManager::Instance()) pm->LoadScene(Data::scene_home);
+}
+
+void PopupPause::Click_Again() {
+    playEffect(SoundList::sound_common_btn_in);
+    if (PlayManager* pm = PlayManager::Instance()) pm->LoadScene(Data::scene_play);
+    playEffect(SoundList::sound_play_sfx_in);
+}
+
+// Tracks 0..8 both ways round; a stored number out of range starts over from 0.
+void PopupPause::Click_Music_Right_Arrow() {
+    int n = GameData::BgmCount() + 1;
+    if (n >= kTracks || n < 0) n = 0;
+    GameData::BgmCount(n);
+    showTrack();
+}
+
+void PopupPause::Click_Music_Left_Arrow() {
+    int n = GameData::BgmCount() - 1;
+    if (n < 0 || n >= kTracks) n = kTracks - 1;
+    GameData::BgmCount(n);
+    showTrack();
+}
+
+void PopupPause::showTrack() {
+    if (textMusic) textMusic->setText(musicLabel(GameData::BgmCount()));
+}
+
+void PopupPause::SetMusicOnOff(bool value) {
+    const engine::Color c = Utility::HexToColor(value ? "dbd5e4" : "3b3253");
+    if (textMusic) textMusic->setColor(c);
+    if (imageArrowR) imageArrowR->setColor(c);
+    if (imageArrowL) imageArrowL->setColor(c);
+    if (musicGroup) musicGroup->setBlocksRaycasts(value);
+}
+
+void PopupPause::SetSoundButton(bool value) {
+    if (!soundButton || spriteSoundButton.size() < 2) return;
+    soundButton->setSprite(spriteSoundButton[value ? 0 : 1]);
+}
+
+}  // namespace volley
