@@ -171,12 +171,6 @@ ArtCanvas triangleArt(float rotation) {
     return c;
 }
 
-ArtCanvas gemIcon() {
-    ArtCanvas c(90, 90);
-    c.gem({8, 10, 74, 70}, palette::gem());
-    return c;
-}
-
 ArtCanvas adsIcon() {
     ArtCanvas c(90, 90);
     c.fillRoundedRect({6, 16, 78, 58}, 12, Color::white());
@@ -218,7 +212,6 @@ void registerPopupArt(engine::Engine& e) {
     atlas.add("popup_knob", discArt(80, Color::white(), Color::rgb(0xC9C2DA)), 100);
     atlas.add("popup_arrow_left", triangleArt(-90), 100);
     atlas.add("popup_arrow_right", triangleArt(90), 100);
-    atlas.add("popup_gem", gemIcon(), 100);
     atlas.add("popup_ads", adsIcon(), 100);
     atlas.add("popup_toggle", toggleBg(), 100);
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());

@@ -258,7 +258,7 @@ PopupContinue* buildPopupContinue(SceneObject* canvas) {
     ui::image(*cont, "popup_button", kGreen);
     label(cont, "caption", "CONTINUE", 54, Color::white(), {-40, 8}, {380, 100});
     SceneObject* gem = centred(cont, "icongem", {170, 8}, {70, 70});
-    deco(*gem, "popup_gem", Color::white());
+    deco(*gem, "app_gem", Color::white());  // the currency display's own gem
     label(gem, "price", "1", 46, Color::white(), {62, 0}, {60, 70});
     SceneObject* ads = centred(cont, "iconAds", {170, 8}, {70, 70});
     deco(*ads, "popup_ads", Color::white());
