@@ -167,8 +167,16 @@ void CoinGem::SetGem() {
     if (textGem) textGem->setText(Utility::ChangeThousandsSeparator(GameData::Gem()));
 }
 
-void CoinGem::SetCoin(int value) { startCo(CountUpCo(true, value)); }
-void CoinGem::SetGem(int value) { startCo(CountUpCo(false, value)); }
+// A hidden display (a flight that ends after the play scene hid it) has nothing to
+// count up on screen: it takes the final balance at once.
+void CoinGem::SetCoin(int value) {
+    if (!object().activeInHierarchy()) return SetCoin();
+    startCo(CountUpCo(true, value));
+}
+void CoinGem::SetGem(int value) {
+    if (!object().activeInHierarchy()) return SetGem();
+    startCo(CountUpCo(false, value));
+}
 
 engine::Co CoinGem::CountUpCo(bool coin, int value) {
     engine::Text* label = coin ? textCoin : textGem;

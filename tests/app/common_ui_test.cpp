@@ -82,6 +82,15 @@ TEST_F(CommonUITest, CountersRenderGroupedAndCountUpsEndGrouped) {
     EXPECT_EQ(coinText(), "12,345");
 }
 
+TEST_F(CommonUITest, ACountUpOnAHiddenDisplayTakesTheFinalBalanceQuietly) {
+    coinGem().Hide();
+    GameData::Coin(500);
+    log.clear();
+    coinGem().SetCoin(200);
+    EXPECT_EQ(coinText(), "500");
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
 TEST_F(CommonUITest, SettingGemsReRendersOnlyTheCoinCounter) {
     GameData::Coin(50);
     coinGem().SetGem();
