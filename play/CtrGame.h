@@ -13,6 +13,8 @@ class AudioClip;
 
 namespace volley {
 
+class TiltCamera;
+
 class ButtonRocket;
 
 class CtrGame : public CtrBase, public SceneInstance<CtrGame> {
@@ -24,7 +26,7 @@ public:
     int turnScore = 0;
     int turnCount = 1;
     int comboCount = 0;
-    engine::Component* tiltCamera = nullptr;     // the camera shake, when the scene has one
+    TiltCamera* tiltCamera = nullptr;  // the camera shake, when the scene has one
     ButtonRocket* _ButtonRocket = nullptr;       // the rocket button, when the scene has one
     bool isAllClear = false;
     engine::AudioSource* audio = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "play/CtrGame.h"
 #include "play_ui/CtrUI.h"
+#include "play_ui/TiltCamera.h"
 #include "pool/PoolManager.h"
 
 namespace volley {
@@ -60,6 +61,7 @@ void ComboEffect::SetCombo() {
         engine::doScale(t, 1.0f, 0.15f).setEase(engine::Ease::OutBounce);
     }
     if (game) game->turnScore += n * 10;
+    if (game && game->tiltCamera) game->tiltCamera->Shaking(static_cast<float>(n) * 0.02f);
     auto& tw = object().engine().tweens();
     if (imageCombo) tw.kill(imageCombo);
     if (imageCombo_overay) tw.kill(imageCombo_overay);

@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "play/CtrGame.h"
 #include "play_ui/CtrUI.h"
+#include "play_ui/TiltCamera.h"
 
 namespace volley {
 
@@ -37,6 +38,7 @@ engine::Co ComboEffectText::AllClearCo() {
     if (CtrUI* ui = CtrUI::instance()) ui->Click_ReturnBall();
     while (isLucky) co_await engine::nextFrame();
     CtrGame* game = CtrGame::instance();
+    if (game && game->tiltCamera) game->tiltCamera->Shaking(0.1f);
     const int points = game && game->isAllClear ? 200 : 100;
     if (game) game->turnScore += points;
     playEffect(SoundList::sound_play_sfx_lucky);

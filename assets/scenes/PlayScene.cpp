@@ -33,6 +33,7 @@
 #include "play/Player.h"
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/CtrUI.h"
+#include "play_ui/TiltCamera.h"
 #include "pool/CtrPool.h"
 
 namespace volley {
@@ -94,6 +95,7 @@ void buildPlay(engine::Engine& e) {
     // --- camera and backdrop ---
     SceneObject* cam = make(e, "Main Camera", {0, kHudTopY - size, 0});
     auto* camera = cam->addComponent<engine::Camera>();
+    auto* tilt = cam->addComponent<TiltCamera>();
     camera->setMain(true);
     camera->setOrthographicSize(size);
     camera->setBackgroundColor(palette::background());
@@ -248,6 +250,7 @@ void buildPlay(engine::Engine& e) {
     ButtonRocket* rocket = buildRocketControls(e, canvasObj, poolObj, columnX, Player::kLauncherY + 0.6f, kTopY,
                                                Player::kLauncherY, map, camera);
     game->_ButtonRocket = rocket;
+    game->tiltCamera = tilt;
     PopupContinue* popupContinue = buildPopupContinue(canvasObj);
     PopupPause* popupPause = buildPopupPause(canvasObj);
 

@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
 #include "play_ui/ComboEffect.h"
+#include "play_ui/TiltCamera.h"
 #include "pool/CtrPool.h"
 #include "pool/PoolManager.h"
 
@@ -44,6 +45,36 @@ TEST_F(Combo, EachLevelPaysTenTimesItselfWithItsOwnSound) {
     }
     // Level 8 was the lucky one.
     EXPECT_TRUE(hud().isLucky);
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// The shake: within its power of the camera's place while it runs, back home after.
+TEST_F(Combo, ABreakShakesTheCameraByItsLevelThenItComesBack) {
+    loadPlay();
+    frames(2);
+    volley::TiltCamera* tilt = game().tiltCamera;
+    ASSERT_NE(tilt, nullptr);
+    const engine::Vec3 home = tilt->transform().localPosition();
+    EXPECT_EQ(home, tilt->initialPosition);
+
+    game().comboCount = 3;
+    volley::PoolManager::Spawn(volley::CtrPool::instance()->pComboEffect, {0, 2, 0})
+        ->getComponent<volley::ComboEffect>()
+        ->SetCombo();
+    EXPECT_FLOAT_EQ(tilt->shakePower, 0.06f);
+    float furthest = 0;
+    for (int i = 0; i < 6; ++i) {  // 0.1 s: inside the 0.2 s shake
+        frames(1);
+        furthest = std::max(furthest, (tilt->transform().localPosition() - home).length());
+    }
+    EXPECT_GT(furthest, 0.0f);
+    EXPECT_LE(furthest, 0.06f + 1e-5f);
+    step(0.2f);
+    EXPECT_FALSE(tilt->isShaking);
+    EXPECT_EQ(tilt->transform().localPosition(), home);
 }
 
 }  // namespace testing_support
