@@ -1,6 +1,7 @@
 #include "assets/prefabs/PlayPrefabs.h"
 
 #include "assets/art/PlayArt.h"
+#include "assets/art/Sprites.h"
 #include "platform/art/SpriteLibrary.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -24,18 +25,10 @@ using engine::SceneObject;
 
 namespace {
 
-engine::SpriteRef sprite(const std::string& name) { return engine::SpriteLibrary::shared().get(name); }
-
 SceneObject* child(SceneObject& parent, const char* name, engine::Vec3 at = {}) {
     SceneObject* o = parent.engine().createObject(name, &parent);
     o->transform().setLocalPosition(at);
     return o;
-}
-
-engine::SpriteRenderer* spriteOn(SceneObject& o, const std::string& name, int order) {
-    auto* s = o.addComponent<engine::SpriteRenderer>(sprite(name));
-    s->setSortingOrder(order);
-    return s;
 }
 
 engine::ParticleSystem* burst(SceneObject& o, int count, Color from, Color to, float speed, float size, int order) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/art/AppArt.h"
+#include "assets/art/Sprites.h"
 #include "assets/prefabs/AppUi.h"
 #include "platform/art/SpriteLibrary.h"
 #include "platform/core/Engine.h"
@@ -30,8 +31,6 @@ namespace {
 const Color kGreen = Color::rgb(0x35D07F);
 const Color kBlue = Color::rgb(0x3F8BFF);
 const Color kLight = Color::rgb(0xDBD5E4);
-
-engine::SpriteRef sprite(const std::string& name) { return engine::SpriteLibrary::shared().get(name); }
 
 SceneObject* centred(SceneObject* parent, const char* name, Vec2 pos, Vec2 size) {
     return ui::node(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);

@@ -7,6 +7,7 @@
 #include "assets/art/AppArt.h"
 #include "assets/art/PlayArt.h"
 #include "assets/art/PopupArt.h"
+#include "assets/art/Sprites.h"
 #include "assets/prefabs/AppUi.h"
 #include "assets/prefabs/PlayPrefabs.h"
 #include "assets/scenes/PlayPopups.h"
@@ -46,19 +47,10 @@ using namespace playboard;
 
 namespace {
 
-engine::SpriteRef sprite(const std::string& name) { return engine::SpriteLibrary::shared().get(name); }
-
 SceneObject* make(engine::Engine& e, const char* name, Vec3 at, SceneObject* parent = nullptr) {
     SceneObject* o = e.createObject(name, parent);
     o->transform().setPosition(at);
     return o;
-}
-
-engine::SpriteRenderer* spriteOn(SceneObject& o, const std::string& name, int order, Color c = Color::white()) {
-    auto* s = o.addComponent<engine::SpriteRenderer>(sprite(name));
-    s->setSortingOrder(order);
-    s->setColor(c);
-    return s;
 }
 
 void solid(engine::Engine& e, const char* name, Vec2 centre, Vec2 size, int layer) {

@@ -216,12 +216,11 @@ void ArtCanvas::triangle(Rect box, float rotationDeg, Color color) {
     fillPolygon(pts, 3, color);
 }
 
-void ArtCanvas::star(Vec2 center, float outerRadius, float innerRadius, int points, Color color) {
-    if (!cr_ || points < 2) return;
+void ArtCanvas::radialPath(Vec2 center, int steps, float startAngle, const std::function<float(int)>& radiusAt) {
     cairo_new_path(cr_);
-    for (int i = 0; i < points * 2; ++i) {
-        float r = (i % 2 == 0) ? outerRadius : innerRadius;
-        float a = -kPi / 2 + static_cast<float>(i) * kPi / static_cast<float>(points);
+    for (int i = 0; i < steps; ++i) {
+        float r = radiusAt(i);
+        float a = startAngle + static_cast<float>(i) * 2 * kPi / static_cast<float>(steps);
         float x = center.x + std::cos(a) * r, y = center.y + std::sin(a) * r;
         if (i == 0)
             cairo_move_to(cr_, x, y);
@@ -229,6 +228,11 @@ void ArtCanvas::star(Vec2 center, float outerRadius, float innerRadius, int poin
             cairo_line_to(cr_, x, y);
     }
     cairo_close_path(cr_);
+}
+
+void ArtCanvas::star(Vec2 center, float outerRadius, float innerRadius, int points, Color color) {
+    if (!cr_ || points < 2) return;
+    radialPath(center, points * 2, -kPi / 2, [&](int i) { return i % 2 == 0 ? outerRadius : innerRadius; });
     setColor(color);
     cairo_fill(cr_);
 }
@@ -265,19 +269,8 @@ void ArtCanvas::check(Rect box, float thickness, Color color) {
 void ArtCanvas::gear(Vec2 center, float radius, int teeth, Color color) {
     if (!cr_ || teeth < 3) return;
     float inner = radius * 0.78f;
-    int steps = teeth * 4;
-    cairo_new_path(cr_);
-    for (int i = 0; i < steps; ++i) {
-        // Two points out on the tooth, two back on the rim.
-        float r = (i % 4 < 2) ? radius : inner;
-        float a = static_cast<float>(i) * 2 * kPi / static_cast<float>(steps);
-        float x = center.x + std::cos(a) * r, y = center.y + std::sin(a) * r;
-        if (i == 0)
-            cairo_move_to(cr_, x, y);
-        else
-            cairo_line_to(cr_, x, y);
-    }
-    cairo_close_path(cr_);
+    // Two points out on the tooth, two back on the rim.
+    radialPath(center, teeth * 4, 0, [&](int i) { return i % 4 < 2 ? radius : inner; });
     cairo_new_sub_path(cr_);
     cairo_arc_negative(cr_, center.x, center.y, radius * 0.36f, 2 * kPi, 0);
     cairo_close_path(cr_);

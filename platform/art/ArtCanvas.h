@@ -5,6 +5,7 @@
 // canvas pixels, origin top left, y down. Pixels are Cairo's premultiplied ARGB32,
 // which is what Renderer::createTexture takes.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -78,6 +79,8 @@ public:
               bool bold = true, const char* family = "Quicksand");
 
 private:
+    // A closed path through `steps` points evenly round `center`, at radiusAt(i).
+    void radialPath(Vec2 center, int steps, float startAngle, const std::function<float(int)>& radiusAt);
     void roundedRectPath(Rect r, float radius);
     void setColor(Color c);
     void release();
