@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -69,6 +70,12 @@ protected:
         ArtCanvas half(50, 50);
         half.clear(Color::white().withAlpha(0.5f));
         atlas.add("half", std::move(half), 50);
+        ArtCanvas quarters(50, 50);  // red, green over blue, white
+        quarters.fillPolygon(std::array<Vec2, 4>{Vec2{0, 0}, {25, 0}, {25, 25}, {0, 25}}.data(), 4, Color::rgb(0xff0000));
+        quarters.fillPolygon(std::array<Vec2, 4>{Vec2{25, 0}, {50, 0}, {50, 25}, {25, 25}}.data(), 4, Color::rgb(0x00ff00));
+        quarters.fillPolygon(std::array<Vec2, 4>{Vec2{0, 25}, {25, 25}, {25, 50}, {0, 50}}.data(), 4, Color::rgb(0x0000ff));
+        quarters.fillPolygon(std::array<Vec2, 4>{Vec2{25, 25}, {50, 25}, {50, 50}, {25, 50}}.data(), 4, Color::white());
+        atlas.add("quarters", std::move(quarters), 50);
         atlas.build(rs->renderer(), &library);
     }
     SpriteRenderer* sprite(const char* name, Vec2 at) {
@@ -158,6 +165,45 @@ TEST_F(Offscreen, AlphaTintRotationAndClipComposite) {
     rs->removeScreenLayer(&clipper);
     EXPECT_TRUE(near(p, 50, 20, {255, 255, 0})) << "inside the clip";
     EXPECT_TRUE(near(p, 150, 20, kBg)) << "outside the clip";
+}
+
+// A picture enlarged past every edge of the screen (a background) shows the same
+// part of itself as the whole would, mirrored or not.
+TEST_F(Offscreen, AnEnlargedPictureCrossingTheEdgesShowsItsOwnMiddle) {
+    struct Case {
+        float flipX;
+        Rgb topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    for (const Case& c : {Case{1, red, green, blue, white}, Case{-1, green, red, white, blue}}) {
+        SCOPED_TRACE(c.flipX);
+        // 600 px square about pixel (150, 200): it shows more of its left half.
+        auto* big = sprite("quarters", {1, 0});
+        big->transform().setLocalScale({12 * c.flipX, 12, 1});
+        Picture p = frame();
+        EXPECT_TRUE(near(p, 100, 160, c.topLeft));
+        EXPECT_TRUE(near(p, 190, 160, c.topRight));
+        EXPECT_TRUE(near(p, 100, 240, c.bottomLeft));
+        EXPECT_TRUE(near(p, 190, 240, c.bottomRight));
+        EXPECT_TRUE(near(p, 0, 0, c.topLeft)) << "reaches the corners";
+        EXPECT_TRUE(near(p, 199, 399, c.bottomRight));
+        engine().destroy(&big->object());
+    }
+}
+
+// Turned and far larger than the screen (a burst of rays behind a banner): SDL's
+// software triangles fail on a quad this size, so it goes down in smaller cells.
+TEST_F(Offscreen, ATurnedPictureLargerThanTheScreenDrawsWhole) {
+    auto* big = sprite("quarters", {1, 0});  // about pixel (150, 200)
+    big->transform().setLocalScale({40, 40, 1});  // 2000 px
+    big->transform().setLocalRotation(45);
+    Picture p = frame();
+    // A quarter turn's half: each quarter now points along an axis.
+    EXPECT_TRUE(near(p, 90, 200, {255, 0, 0})) << "top left turned to the left";
+    EXPECT_TRUE(near(p, 150, 140, {0, 255, 0})) << "top right turned up";
+    EXPECT_TRUE(near(p, 150, 260, {0, 0, 255})) << "bottom left turned down";
+    EXPECT_TRUE(near(p, 199, 200, {255, 255, 255})) << "bottom right turned to the right";
+    EXPECT_TRUE(near(p, 0, 0, {255, 0, 0})) << "reaches the corners";
 }
 
 TEST_F(Offscreen, CapturedFrameSavesAsPng) {

@@ -2,7 +2,8 @@
 // break, and a volley of 100 balls in flight. Reports the simulation cost of a frame
 // (median and p99, µs) and the heap allocations per frame once the volley is out;
 // with argument 1 the block numbers are not drawn, which leaves the simulation's own
-// allocations (the text cache rasterises every number a hit changes).
+// allocations (the text cache rasterises every number a hit changes). The same at
+// turn 100 drawn by the offscreen software renderer gives the render cost too.
 // Also the autoplay bot's game seconds per wall second.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "app/Services.h"
 #include "assets/GameAssets.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -31,11 +33,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<engine::Engine> makeGame(uint64_t seed) {
+std::unique_ptr<engine::Engine> makeGame(uint64_t seed, bool software = false) {
     engine::Log::setStderrEnabled(false);
     auto e = std::make_unique<engine::Engine>(seed);
     auto& app = e->app();
-    e->addSubsystem<engine::RenderSystem>(std::make_unique<engine::HeadlessRenderer>(app.screenWidth, app.screenHeight));
+    std::unique_ptr<engine::Renderer> renderer;
+    if (software) {
+        renderer = engine::makeOffscreenRenderer(app.screenWidth, app.screenHeight);
+        if (!renderer) return nullptr;
+    } else {
+        renderer = std::make_unique<engine::HeadlessRenderer>(app.screenWidth, app.screenHeight);
+    }
+    e->addSubsystem<engine::RenderSystem>(std::move(renderer));
     volley::addEngineServices(*e, {false, "complete"});
     volley::registerGame(*e);
     return e;
@@ -43,41 +52,47 @@ std::unique_ptr<engine::Engine> makeGame(uint64_t seed) {
 
 void frame(engine::Engine& e) { e.frame(1.0f / 60.0f); }
 
-void BM_PlayFrameFullBoard100Balls(benchmark::State& state) {
-    auto e = makeGame(1);
-    e->scenes().loadScene("3_Play");
-    while (volley::CtrGame::instance()->IsLock()) frame(*e);
+// Loads play, fills every row but the last with blocks that do not break, sets the
+// turn and fires a 100-ball volley that the closed floor keeps in the air. Returns
+// once the whole volley is out.
+void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels) {
+    e.scenes().loadScene("3_Play");
+    while (volley::CtrGame::instance()->IsLock()) frame(e);
     auto* game = volley::CtrGame::instance();
     auto* board = volley::CtrBlock::instance();
     auto* player = volley::Player::instance();
     game->turnCount = 400;  // six items a row
     for (int i = 1; i < static_cast<int>(board->transfomY.size()) - 1; ++i) board->SpwanBlock(i, 1000000);
-    game->turnCount = 120;
-    if (state.range(0) == 1) {
+    game->turnCount = turn;
+    if (hideLabels) {
         // Labels hidden: what is left is the simulation's own allocation.
         std::vector<engine::TextMesh*> labels;
-        e->findObjectsOfType<engine::TextMesh>(labels);
+        e.findObjectsOfType<engine::TextMesh>(labels);
         for (auto* l : labels) l->setEnabled(false);
     }
     player->ballMaxCount = player->ballCount = 100;
     // Close the board below the launcher so the volley stays in the air: every frame
     // then has all 100 balls bouncing off walls and blocks, hooks and all.
-    if (auto* bottom = e->findObject("InTrigger"))
+    if (auto* bottom = e.findObject("InTrigger"))
         if (auto* c = bottom->getComponent<engine::Collider2D>()) c->setEnabled(false);
-    engine::SceneObject* floor = e->createObject("BenchFloor");
+    engine::SceneObject* floor = e.createObject("BenchFloor");
     floor->transform().setPosition({0, volley::Player::kLauncherY - 0.7f, 0});
     floor->setLayer(engine::PhysicsWorld::current()->layers().nameToLayer("Wall"));
     floor->addComponent<engine::BoxCollider2D>(engine::Vec2{9, 1});
-    auto at = volley::aimPicturePoint(*e, 35);
+    auto at = volley::aimPicturePoint(e, 35);
     auto push = [&](engine::PointerEvent::Kind k) {
-        e->pointer().push({k, {at->x, static_cast<float>(e->app().screenHeight) - at->y}});
-        frame(*e);
+        e.pointer().push({k, {at->x, static_cast<float>(e.app().screenHeight) - at->y}});
+        frame(e);
     };
     push(engine::PointerEvent::Kind::Down);
     push(engine::PointerEvent::Kind::Up);
     // The whole volley leaves in 3.5 s; measure once it is all in flight.
-    for (int i = 0; i < 4 * 60; ++i) frame(*e);
-    e->stats().enable();
+    for (int i = 0; i < 4 * 60; ++i) frame(e);
+}
+
+void measureFrames(benchmark::State& state, engine::Engine& e) {
+    auto* player = volley::Player::instance();
+    e.stats().enable();
     std::vector<double> us;
     us.reserve(1 << 16);
     uint64_t allocs = 0, frames = 0;
@@ -85,7 +100,7 @@ void BM_PlayFrameFullBoard100Balls(benchmark::State& state) {
     for (auto _ : state) {
         uint64_t a0 = engine::allocationCount();
         auto t0 = Clock::now();
-        frame(*e);
+        frame(e);
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         allocs += engine::allocationCount() - a0;
         ++frames;
@@ -95,12 +110,29 @@ void BM_PlayFrameFullBoard100Balls(benchmark::State& state) {
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-    state.counters["sim_median_us"] = e->stats().simPercentile(50);
-    state.counters["sim_p99_us"] = e->stats().simPercentile(99);
+    state.counters["sim_median_us"] = e.stats().simPercentile(50);
+    state.counters["sim_p99_us"] = e.stats().simPercentile(99);
+    state.counters["render_median_us"] = e.stats().renderPercentile(50);
+    state.counters["render_p99_us"] = e.stats().renderPercentile(99);
     state.counters["balls_in_flight"] = static_cast<double>(inFlight) / static_cast<double>(frames);
+}
+
+void BM_PlayFrameFullBoard100Balls(benchmark::State& state) {
+    auto e = makeGame(1);
+    fillBoardAndFire(*e, 120, state.range(0) == 1);
+    measureFrames(state, *e);
 }
 // Twenty seconds of play with the whole volley in the air.
 BENCHMARK(BM_PlayFrameFullBoard100Balls)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// Turn 100, drawn every frame at 1080x1920 by the software renderer, HUD and all.
+void BM_PlayFrameTurn100Software(benchmark::State& state) {
+    auto e = makeGame(1, true);
+    if (!e) return state.SkipWithError("no offscreen renderer");
+    fillBoardAndFire(*e, 100, false);
+    measureFrames(state, *e);
+}
+BENCHMARK(BM_PlayFrameTurn100Software)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoplayGame(benchmark::State& state) {
     double game = 0, wall = 0;

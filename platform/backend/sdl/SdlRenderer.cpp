@@ -188,7 +188,49 @@ int SdlRenderer::liveTextureCount() const {
 
 // ---------------------------------------------------------------------- drawing
 
+namespace {
+
+// SDL's software renderer copies a scaled image that crosses the edge of the output
+// through a temporary surface as large as the whole destination: a background
+// drawn at three screens' size cost 65 MB of fresh memory a frame. Copy only the
+// part that shows, rounded out to whole source pixels; that part is stretched by
+// under a source pixel to end exactly at the edge. False when nothing shows.
+bool clipScaledCopy(SDL_Rect& src, SDL_FRect& dst, int flip, int outputW, int outputH) {
+    if (outputW <= 0 || outputH <= 0) return true;
+    const float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
+    const float x1 = std::min(dst.x + dst.w, static_cast<float>(outputW));
+    const float y1 = std::min(dst.y + dst.h, static_cast<float>(outputH));
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (x0 == dst.x && y0 == dst.y && x1 == dst.x + dst.w && y1 == dst.y + dst.h) return true;
+    if (src.w <= 0 || src.h <= 0) return false;
+    // An unscaled copy is clipped by SDL itself, exactly.
+    if (src.w == static_cast<int>(std::lround(dst.w)) && src.h == static_cast<int>(std::lround(dst.h))) return true;
+    // One axis: the visible span [a0, a1) of a destination [d, d + len) mapped onto
+    // `start`/`size` source pixels, mirrored when flipped.
+    auto axis = [](float d, float len, float a0, float a1, bool mirrored, int& start, int& size) {
+        const float k = static_cast<float>(size) / len;
+        float s0 = (a0 - d) * k, s1 = (a1 - d) * k;
+        if (mirrored) {
+            const float t = static_cast<float>(size) - s1;
+            s1 = static_cast<float>(size) - s0;
+            s0 = t;
+        }
+        const int i0 = std::max(0, static_cast<int>(std::floor(s0)));
+        const int i1 = std::min(size, static_cast<int>(std::ceil(s1)));
+        start += i0;
+        size = std::max(1, i1 - i0);
+    };
+    axis(dst.x, dst.w, x0, x1, (flip & SDL_FLIP_HORIZONTAL) != 0, src.x, src.w);
+    axis(dst.y, dst.h, y0, y1, (flip & SDL_FLIP_VERTICAL) != 0, src.y, src.h);
+    dst = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+}  // namespace
+
+
 void SdlRenderer::begin(Color clear) {
+    if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Color c = toSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -221,6 +263,7 @@ void SdlRenderer::drawQuad(const Quad& q) {
         SDL_Rect src{static_cast<int>(std::lround(q.source.x)), static_cast<int>(std::lround(q.source.y)),
                      static_cast<int>(std::lround(q.source.w)), static_cast<int>(std::lround(q.source.h))};
         int flip = (c[1].x < c[0].x ? SDL_FLIP_HORIZONTAL : 0) | (c[3].y < c[0].y ? SDL_FLIP_VERTICAL : 0);
+        if (software_ && !clipScaledCopy(src, dst, flip, outputW_, outputH_)) return;
         if (flip == 0)
             SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
         else
@@ -237,6 +280,42 @@ void SdlRenderer::drawQuad(const Quad& q) {
         v1 = (q.source.y + q.source.h) / static_cast<float>(tex->height);
     }
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    if (software_) {
+        // SDL's software triangles crash once one spans about 1300 pixels: draw a
+        // large turned quad as a grid of cells no wider than kCell.
+        constexpr float kCell = 512;
+        constexpr int kMaxCells = 16;
+        float w = std::max({c[0].x, c[1].x, c[2].x, c[3].x}) - std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+        float h = std::max({c[0].y, c[1].y, c[2].y, c[3].y}) - std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+        int n = std::clamp(static_cast<int>(std::ceil(std::max(w, h) / kCell)), 1, kMaxCells);
+        if (n > 1) {
+            float gxy[(kMaxCells + 1) * (kMaxCells + 1) * 2], guv[(kMaxCells + 1) * (kMaxCells + 1) * 2];
+            SDL_Color gcol[(kMaxCells + 1) * (kMaxCells + 1)];
+            int gidx[kMaxCells * kMaxCells * 6];
+            int v = 0, k = 0;
+            for (int j = 0; j <= n; ++j)
+                for (int i = 0; i <= n; ++i, ++v) {
+                    float s = static_cast<float>(i) / static_cast<float>(n), t = static_cast<float>(j) / static_cast<float>(n);
+                    // Bilinear across the corners: top left, top right, bottom right, bottom left.
+                    Vec2 top = c[0] + (c[1] - c[0]) * s, bottom = c[3] + (c[2] - c[3]) * s;
+                    Vec2 at = top + (bottom - top) * t;
+                    gxy[v * 2] = at.x;
+                    gxy[v * 2 + 1] = at.y;
+                    guv[v * 2] = u0 + (u1 - u0) * s;
+                    guv[v * 2 + 1] = v0 + (v1 - v0) * t;
+                    gcol[v] = col;
+                }
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    int a = j * (n + 1) + i;
+                    const int cell[6] = {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1};
+                    for (int e : cell) gidx[k++] = e;
+                }
+            SDL_RenderGeometryRaw(renderer_, tex ? tex->texture : nullptr, gxy, sizeof(float) * 2, gcol,
+                                  sizeof(SDL_Color), guv, sizeof(float) * 2, v, gidx, k, sizeof(int));
+            return;
+        }
+    }
     SDL_Color cols[4] = {col, col, col, col};
     for (int i = 0; i < 4; ++i) {
         xy[i * 2] = c[i].x;

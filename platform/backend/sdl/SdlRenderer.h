@@ -96,6 +96,7 @@ private:
     SDL_Surface* target_;  // offscreen only; owned
     SDL_Window* ownedWindow_ = nullptr;
     bool software_ = false;
+    int outputW_ = 0, outputH_ = 0;  // taken at begin()
     bool ttfReady_ = false;
     std::vector<Tex> textures_;  // id - 1
     std::vector<uint32_t> uploadScratch_;
