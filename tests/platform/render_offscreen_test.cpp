@@ -203,7 +203,8 @@ TEST_F(Offscreen, ATurnedPictureLargerThanTheScreenDrawsWhole) {
     EXPECT_TRUE(near(p, 150, 140, {0, 255, 0})) << "top right turned up";
     EXPECT_TRUE(near(p, 150, 260, {0, 0, 255})) << "bottom left turned down";
     EXPECT_TRUE(near(p, 199, 200, {255, 255, 255})) << "bottom right turned to the right";
-    EXPECT_TRUE(near(p, 0, 0, {255, 0, 0})) << "reaches the corners";
+    EXPECT_TRUE(near(p, 0, 0, {0, 255, 0})) << "reaches the corners";
+    EXPECT_TRUE(near(p, 0, 399, {0, 0, 255}));
 }
 
 TEST_F(Offscreen, CapturedFrameSavesAsPng) {
