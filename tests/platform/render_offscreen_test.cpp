@@ -207,6 +207,30 @@ TEST_F(Offscreen, ATurnedPictureLargerThanTheScreenDrawsWhole) {
     EXPECT_TRUE(near(p, 0, 399, {0, 0, 255}));
 }
 
+// The slices of a scaled panel meet at fractional edges; they must not leave a gap.
+TEST_F(Offscreen, PiecesMeetingAtAFractionalEdgeLeaveNoGap) {
+    struct Pieces : ScreenLayer {
+        int screenSortingOrder() const override { return 0; }
+        void drawScreen(Renderer& r) override {
+            auto piece = [&r](float x0, float x1) {
+                Quad q;
+                q.color = Color::white();
+                q.corners[0] = {x0, 10};
+                q.corners[1] = {x1, 10};
+                q.corners[2] = {x1, 30};
+                q.corners[3] = {x0, 30};
+                r.drawQuad(q);
+            };
+            piece(10.6f, 31.2f);
+            piece(31.2f, 52.4f);
+        }
+    } pieces;
+    rs->addScreenLayer(&pieces);
+    Picture p = frame();
+    rs->removeScreenLayer(&pieces);
+    for (int x = 12; x < 50; ++x) EXPECT_TRUE(near(p, x, 20, {255, 255, 255})) << x;
+}
+
 TEST_F(Offscreen, CapturedFrameSavesAsPng) {
     sprite("block", {0, 0});
     Picture p = frame();

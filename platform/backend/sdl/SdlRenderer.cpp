@@ -253,6 +253,14 @@ void SdlRenderer::drawQuad(const Quad& q) {
         SDL_FRect dst{std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y), std::fabs(c[1].x - c[0].x),
                       std::fabs(c[3].y - c[0].y)};
         if (dst.w <= 0 || dst.h <= 0) return;
+        // The software renderer truncates a rectangle's corner and size apart, so two
+        // pieces that meet at a fractional edge (the slices of a scaled panel) leave a
+        // pixel gap between them. Edges rounded to whole pixels meet exactly.
+        if (software_) {
+            const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+            dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+            if (dst.w <= 0 || dst.h <= 0) return;
+        }
         if (!tex) {
             SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
             SDL_RenderFillRectF(renderer_, &dst);
