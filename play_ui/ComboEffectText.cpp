@@ -2,11 +2,17 @@
 
 #include <string>
 
+#include "app/PlayManager.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "app/Utility.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSkeletonAnimation.h"
 #include "play/CtrGame.h"
 #include "play_ui/CtrUI.h"
 #include "play_ui/TiltCamera.h"
@@ -14,41 +20,92 @@
 namespace volley {
 
 namespace {
+
 void playEffect(const char* name) {
     if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
 }
+
+engine::Transform* popContainer(engine::Text* label) {
+    engine::SceneObject* parent = label ? label->object().parent() : nullptr;
+    return parent ? &parent->transform() : nullptr;
+}
+
+void setUniformScale(engine::Transform& t, float s) { t.setLocalScale({s, s, 1}); }
+
+engine::Tween fadeText(engine::Text* t, float to, float duration) {
+    return engine::Engine::current().tweens().toFloat(
+        t, &t->object(), [t] { return t->alpha(); }, [t](float a) { t->setAlpha(a); }, to, duration);
+}
+
+engine::Tween fadeGroup(engine::CanvasGroup* g, float to, float duration) {
+    return engine::Engine::current().tweens().toFloat(
+        g, &g->object(), [g] { return g->alpha(); }, [g](float a) { g->setAlpha(a); }, to, duration);
+}
+
 }  // namespace
 
 void ComboEffectText::UIReset() {
-    if (textAllClear && textAllClear->object().parent())
-        textAllClear->object().parent()->transform().setLocalScale({0, 0, 1});
+    if (engine::Transform* box = popContainer(textAllClear)) setUniformScale(*box, 0);
+    if (imageLucky) setUniformScale(imageLucky->transform(), 0);
 }
 
 void ComboEffectText::AllClear() {
     allClearCount += 1;
     isAllClear = true;
     object().setActive(true);
+    if (animAllClear) animAllClear->object().setActive(true);
     CtrGame* game = CtrGame::instance();
-    if (game && game->isAllClear)
+    const bool streak = game && game->isAllClear;
+    if (streak)
         playEffect(allClearCount == 2 ? SoundList::sound_play_sfx_allclearbonus2 : SoundList::sound_play_sfx_allclearbonus1);
-    startCo(AllClearCo());
+    if (animAllClear) {
+        animAllClear->setSkin(streak ? kSkinDouble : kSkinNone);
+        // The stand-in draws from its state every frame, so the new skin shows now.
+        animAllClear->setSlotsToSetupPose();
+    }
+    startCo(AllClearCo(streak));
 }
 
-engine::Co ComboEffectText::AllClearCo() {
+engine::Co ComboEffectText::AllClearCo(bool streak) {
     if (CtrUI* ui = CtrUI::instance()) ui->Click_ReturnBall();
     while (isLucky) co_await engine::nextFrame();
     CtrGame* game = CtrGame::instance();
     if (game && game->tiltCamera) game->tiltCamera->Shaking(0.1f);
-    const int points = game && game->isAllClear ? 200 : 100;
+    if (textAllClear) {
+        textAllClear->object().setActive(true);
+        textAllClear->setAlpha(1);
+    }
+    // Decided when the board emptied: a wait for the lucky show can outlast the turn,
+    // whose end hands this very all-clear over as the streak's previous one.
+    const int points = streak ? 200 : 100;
     if (game) game->turnScore += points;
     playEffect(SoundList::sound_play_sfx_lucky);
     if (textAllClear) textAllClear->setText("+" + Utility::ChangeThousandsSeparator(points));
+    if (animAllClear) animAllClear->playAnimation(0, kAnimation, false);
+    if (engine::Transform* box = popContainer(textAllClear)) {
+        engine::killTweens(box);
+        setUniformScale(*box, 0);
+        engine::Text* label = textAllClear;
+        engine::doScale(*box, 1.0f, 0.2f).setEase(engine::Ease::OutBack).onComplete([label] {
+            engine::Engine::current().tweens().kill(label);
+            fadeText(label, 0, 0.25f).setEase(engine::Ease::OutCubic).setDelay(1.5f);
+        });
+    }
     co_await engine::wait(1.8f);
+    if (animAllClear) animAllClear->object().setActive(false);
+    if (textAllClear) {
+        // The label's fade outlasts the show: stop it so the reset opacity holds.
+        object().engine().tweens().kill(textAllClear);
+        textAllClear->object().setActive(false);
+        textAllClear->setAlpha(1);
+    }
+    if (engine::Transform* box = popContainer(textAllClear)) setUniformScale(*box, 0);
 }
 
 void ComboEffectText::Lucky() {
     isLucky = true;
     object().setActive(true);
+    if (animLucky) animLucky->object().setActive(true);
     startCo(LuckyCo());
 }
 
@@ -56,8 +113,29 @@ engine::Co ComboEffectText::LuckyCo() {
     co_await engine::nextFrame();
     if (CtrGame* game = CtrGame::instance()) game->turnScore += kLuckyPoints;
     playEffect(SoundList::sound_play_sfx_allclearbonus0);
+    if (fxShot) fxShot->play();
+    if (PlayManager* pm = PlayManager::Instance()) pm->CameraSound();
+    if (imageLucky) {
+        engine::CanvasGroup* group = imageLucky;
+        engine::Transform& t = group->transform();
+        object().engine().tweens().kill(group);
+        engine::killTweens(&t);
+        group->setAlpha(1);
+        setUniformScale(t, 0);
+        group->object().setActive(true);
+        engine::doScale(t, 1.0f, 0.2f).setEase(engine::Ease::OutBack).onComplete([group] {
+            fadeGroup(group, 0, 0.25f).setEase(engine::Ease::OutCubic).setDelay(1.25f);
+        });
+    }
+    if (animLucky) animLucky->playAnimation(0, kAnimation, false);
     co_await engine::wait(1.5f);
     isLucky = false;
+    if (animLucky) animLucky->object().setActive(false);
+    if (imageLucky) {
+        object().engine().tweens().kill(imageLucky);
+        imageLucky->object().setActive(false);
+        imageLucky->setAlpha(1);
+    }
 }
 
 }  // namespace volley

@@ -1,23 +1,33 @@
 #pragma once
-// The all-clear and lucky bonuses: what they pay and when. Their show (skeletons,
-// labels, bursts) joins with the presentation.
+// The all-clear and lucky bonuses: what they pay, when, and their show on the HUD
+// canvas (a skeleton each, the points label popping in its container, the lucky
+// picture and a particle burst). Everything runs on game time, so a pause freezes it.
 #include "platform/core/Co.h"
 #include "platform/core/Component.h"
 
 namespace engine {
-class TextMesh;
+class CanvasGroup;
+class ParticleSystem;
 class Text;
-}
+class UiSkeletonAnimation;
+}  // namespace engine
 
 namespace volley {
 
 class ComboEffectText : public engine::Component {
 public:
     static constexpr int kLuckyPoints = 200;
+    static constexpr const char* kAnimation = "animation";
+    static constexpr const char* kSkinNone = "None";
+    static constexpr const char* kSkinDouble = "x2";
 
-    engine::Text* textAllClear = nullptr;
+    engine::UiSkeletonAnimation* animAllClear = nullptr;
+    engine::Text* textAllClear = nullptr;  // its parent is the container that pops
     bool isAllClear = false;
     int allClearCount = 0;
+    engine::ParticleSystem* fxShot = nullptr;
+    engine::UiSkeletonAnimation* animLucky = nullptr;
+    engine::CanvasGroup* imageLucky = nullptr;
     bool isLucky = false;
 
     void UIReset();
@@ -25,7 +35,8 @@ public:
     void Lucky();
 
 private:
-    engine::Co AllClearCo();
+    // `streak`: the previous turn was cleared too, as it stood when the board emptied.
+    engine::Co AllClearCo(bool streak);
     engine::Co LuckyCo();
 };
 

@@ -5,6 +5,7 @@
 #include "app/Data.h"
 #include "app/SoundList.h"
 #include "assets/art/AppArt.h"
+#include "assets/art/EffectArt.h"
 #include "assets/art/PlayArt.h"
 #include "assets/art/PopupArt.h"
 #include "assets/art/Sprites.h"
@@ -23,10 +24,12 @@
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSkeletonAnimation.h"
 #include "play/Ball.h"
 #include "play/CtrBlock.h"
 #include "play/CtrGame.h"
@@ -76,6 +79,44 @@ engine::LineRenderer* dottedLine(SceneObject& o, float width, float startAlpha, 
     lr->setGradient(g);
     lr->setSortingOrder(order);
     return lr;
+}
+
+// The all-clear and lucky show over the middle of the board. Its pieces start hidden;
+// the burst is a world effect under the canvas at the same place on screen.
+ComboEffectText* buildComboEffectText(engine::Engine& e, SceneObject* canvasObj, const CanvasMapping& map) {
+    const Vec2 centre{0.5f, 0.5f};
+    const Vec2 at{0, 200};
+    SceneObject* effects = ui::node(canvasObj, "ComboEffectText", centre, centre, at, {1080, 720});
+    auto* fx = effects->addComponent<ComboEffectText>();
+    auto skeleton = [&](const char* name, float seconds, engine::UiSkeletonAnimation::DrawCallback draw) {
+        SceneObject* o = ui::node(effects, name, centre, centre, {0, 0}, {1080, 720});
+        auto* sk = o->addComponent<engine::UiSkeletonAnimation>();
+        sk->addAnimation(ComboEffectText::kAnimation, seconds);
+        sk->setDrawCallback(std::move(draw));
+        o->setActive(false);
+        return sk;
+    };
+    fx->animLucky = skeleton("animLucky", effectart::kLuckySeconds, effectart::drawLucky);
+    SceneObject* lucky = ui::node(effects, "imageLucky", centre, centre, {0, -140}, {860, 360});
+    fx->imageLucky = lucky->addComponent<engine::CanvasGroup>();
+    fx->imageLucky->setBlocksRaycasts(false);
+    ui::image(*lucky, effectart::kLuckyPicture, Color::white())->setRaycastTarget(false);
+    lucky->setActive(false);
+    fx->animAllClear = skeleton("animAllClear", effectart::kAllClearSeconds, effectart::drawAllClear);
+    fx->animAllClear->setSkin(ComboEffectText::kSkinNone);
+    SceneObject* pop = ui::node(effects, "AllClear", centre, centre, {0, -150}, {520, 150});
+    SceneObject* label = ui::node(pop, "textAllClear", centre, centre, {0, 0}, {520, 150});
+    fx->textAllClear = ui::text(*label, "", 120, palette::accent());
+    fx->textAllClear->setRaycastTarget(false);
+    label->setActive(false);
+
+    const Vec2 world{at.x / map.unitsPerWorld, map.cameraY + (at.y + 90) / map.unitsPerWorld};
+    SceneObject* shot = make(e, "fxShot", {world.x, world.y, 0});
+    auto* burst = shot->addComponent<engine::ParticleSystem>(effectart::shotBurst());
+    burst->setSprite(sprite("fx_shot_spark"));
+    burst->setSortingOrder(60);
+    fx->fxShot = burst;
+    return fx;
 }
 
 void buildPlay(engine::Engine& e) {
@@ -226,17 +267,12 @@ void buildPlay(engine::Engine& e) {
     SceneObject* recall = ui::node(canvasObj, "Click_ReturnBall", {1, 0}, {0.5f, 0.5f}, {-110, 120}, {140, 140});
     ui::image(*recall, "play_recall", Color::white());
     auto* recallButton = recall->addComponent<engine::Button>();
-    SceneObject* effects = ui::node(canvasObj, "ComboEffectText", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {800, 300});
-    auto* comboText = effects->addComponent<ComboEffectText>();
-    SceneObject* allClear = ui::node(effects, "AllClear", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 200});
-    SceneObject* allClearLabel = ui::node(allClear, "textAllClear", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 200});
-    comboText->textAllClear = ui::text(*allClearLabel, "", 110, palette::accent());
-
     CanvasMapping map;
     if (app.screenWidth > 0 && app.screenHeight > 0)
         map.unitsPerWorld = 1080.0f * static_cast<float>(app.screenHeight) /
                             (2 * size * static_cast<float>(app.screenWidth));
     map.cameraY = kHudTopY - size;
+    ComboEffectText* comboText = buildComboEffectText(e, canvasObj, map);
     std::vector<float> columnX;
     for (engine::Transform* t : ctrBlock->firstTransform) columnX.push_back(t->position().x);
     ButtonRocket* rocket = buildRocketControls(e, canvasObj, poolObj, columnX, Player::kLauncherY + 0.6f, kTopY,
@@ -267,6 +303,7 @@ void buildPlay(engine::Engine& e) {
 void registerPlay(engine::Engine& e) {
     registerPlayArt(e);
     registerPopupArt(e);
+    registerEffectArt(e);
     e.scenes().registerScene(Data::scene_play, [&e](engine::Scene&) {
         engine::Engine::Batch batch(e);
         buildPlay(e);

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void SkeletonAnimation::addAnimation(std::string name, float durationSeconds) {
+void SkeletonPlayer::addAnimation(std::string name, float durationSeconds) {
     for (auto& a : animations_)
         if (a.name == name) {
             a.duration = durationSeconds;
@@ -17,27 +17,28 @@ void SkeletonAnimation::addAnimation(std::string name, float durationSeconds) {
     animations_.push_back({std::move(name), durationSeconds});
 }
 
-bool SkeletonAnimation::hasAnimation(std::string_view name) const { return animationDuration(name) >= 0; }
+bool SkeletonPlayer::hasAnimation(std::string_view name) const { return animationDuration(name) >= 0; }
 
-float SkeletonAnimation::animationDuration(std::string_view name) const {
+float SkeletonPlayer::animationDuration(std::string_view name) const {
     for (auto& a : animations_)
         if (a.name == name) return a.duration;
     return -1;
 }
 
-void SkeletonAnimation::setSlotsToSetupPose() {
+void SkeletonPlayer::setSlotsToSetupPose() {
     setupPose_ = true;
     for (auto& t : tracks_) t.time = 0;
 }
 
-bool SkeletonAnimation::playAnimation(int track, std::string_view name, bool loop) {
+bool SkeletonPlayer::playAnimation(int track, std::string_view name, bool loop) {
     if (track < 0 || track >= SkeletonState::kTracks) {
         Log::error("SkeletonAnimation: no track " + std::to_string(track));
         return false;
     }
     float duration = animationDuration(name);
     if (duration < 0) {
-        Log::error("SkeletonAnimation: unknown animation \"" + std::string(name) + "\" on " + object().name());
+        Log::error("SkeletonAnimation: unknown animation \"" + std::string(name) + "\" on " +
+                   std::string(skeletonName()));
         return false;
     }
     SkeletonTrack& t = tracks_[static_cast<size_t>(track)];
@@ -50,22 +51,22 @@ bool SkeletonAnimation::playAnimation(int track, std::string_view name, bool loo
     return true;
 }
 
-void SkeletonAnimation::clearTrack(int track) {
+void SkeletonPlayer::clearTrack(int track) {
     if (track < 0 || track >= SkeletonState::kTracks) return;
     tracks_[static_cast<size_t>(track)] = {};
 }
 
-bool SkeletonAnimation::isPlaying() const {
+bool SkeletonPlayer::isPlaying() const {
     for (auto& t : tracks_)
         if (t.playing) return true;
     return false;
 }
 
-bool SkeletonAnimation::isPlaying(int track) const {
+bool SkeletonPlayer::isPlaying(int track) const {
     return track >= 0 && track < SkeletonState::kTracks && tracks_[static_cast<size_t>(track)].playing;
 }
 
-void SkeletonAnimation::advance(float dt) {
+void SkeletonPlayer::advance(float dt) {
     dt *= timeScale_;
     if (dt <= 0) return;
     for (int i = 0; i < SkeletonState::kTracks; ++i) {
@@ -87,7 +88,7 @@ void SkeletonAnimation::advance(float dt) {
     }
 }
 
-SkeletonState SkeletonAnimation::state() const {
+SkeletonState SkeletonPlayer::pose() const {
     SkeletonState s;
     s.skin = skin_;
     s.setupPose = setupPose_;
@@ -98,6 +99,11 @@ SkeletonState SkeletonAnimation::state() const {
             s.normalizedTime = t.normalizedTime();
             break;
         }
+    return s;
+}
+
+SkeletonState SkeletonAnimation::state() const {
+    SkeletonState s = pose();
     const Transform& tr = transform();
     Vec3 sc = tr.lossyScale();
     s.position = tr.position().xy();
@@ -106,6 +112,8 @@ SkeletonState SkeletonAnimation::state() const {
     s.color = color_;
     return s;
 }
+
+std::string_view SkeletonAnimation::skeletonName() const { return object().name(); }
 
 void SkeletonAnimation::update() { advance(Time::deltaTime()); }
 

@@ -3,6 +3,8 @@
 // known length on a few tracks, a completion callback, and the art drawn by a
 // callback that gets the skin, the animation and its normalised time. Game code
 // draws the all-clear and lucky effects procedurally this way. Time is game time.
+// SkeletonPlayer is the track logic; SkeletonAnimation draws it in the world and
+// UiSkeletonAnimation (platform/ui) inside a canvas.
 #include <array>
 #include <functional>
 #include <string>
@@ -30,7 +32,7 @@ struct SkeletonState {
     float normalizedTime = 0;
     bool setupPose = true;  // no animation has played since setSlotsToSetupPose()
     const std::array<SkeletonTrack, kTracks>* tracks = nullptr;
-    // Where to draw.
+    // Where to draw (world skeletons only).
     Vec2 position;
     float rotation = 0;
     Vec2 scale{1, 1};
@@ -38,12 +40,13 @@ struct SkeletonState {
     const WorldView* view = nullptr;
 };
 
-class SkeletonAnimation : public WorldDrawable {
+class SkeletonPlayer {
 public:
-    using DrawCallback = std::function<void(Renderer&, const Camera&, const SkeletonState&)>;
     // Called with the track and the animation name when a one-shot ends, and at the
     // end of each loop of a looping one.
     using CompleteCallback = std::function<void(int track, std::string_view animation)>;
+
+    virtual ~SkeletonPlayer() = default;
 
     // Animations must be known by name and length before they play.
     void addAnimation(std::string name, float durationSeconds);
@@ -61,18 +64,17 @@ public:
     const SkeletonTrack& track(int index) const { return tracks_[static_cast<size_t>(index)]; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s; }
-    Color color() const { return color_; }
-    void setColor(Color c) { color_ = c; }
 
-    void setDrawCallback(DrawCallback cb) { draw_ = std::move(cb); }
     void setCompleteCallback(CompleteCallback cb) { complete_ = std::move(cb); }
 
-    // Advances the tracks by `dt` seconds (update() passes Time::deltaTime()).
+    // Advances the tracks by `dt` seconds (the components pass Time::deltaTime()).
     void advance(float dt);
-    SkeletonState state() const;
+    // Skin, animation and pose; no placement.
+    SkeletonState pose() const;
 
-    void update() override;
-    void drawWorld(Renderer& renderer, const Camera& camera, const WorldView& view) override;
+protected:
+    // Who to name in log lines.
+    virtual std::string_view skeletonName() const { return {}; }
 
 private:
     struct Animation {
@@ -84,9 +86,29 @@ private:
     std::string skin_ = "default";
     bool setupPose_ = true;
     float timeScale_ = 1;
+    CompleteCallback complete_;
+};
+
+class SkeletonAnimation : public WorldDrawable, public SkeletonPlayer {
+public:
+    using DrawCallback = std::function<void(Renderer&, const Camera&, const SkeletonState&)>;
+
+    Color color() const { return color_; }
+    void setColor(Color c) { color_ = c; }
+    void setDrawCallback(DrawCallback cb) { draw_ = std::move(cb); }
+
+    // The pose placed at the object's world position, rotation and scale.
+    SkeletonState state() const;
+
+    void update() override;
+    void drawWorld(Renderer& renderer, const Camera& camera, const WorldView& view) override;
+
+protected:
+    std::string_view skeletonName() const override;
+
+private:
     Color color_ = Color::white();
     DrawCallback draw_;
-    CompleteCallback complete_;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSkeletonAnimation.h"
 #include "support/TestWorld.h"
 #include "support/UiPlacement.h"
 
@@ -527,4 +528,65 @@ TEST_F(UiDraw, CanvasIsAScreenLayerOfTheRenderSystem) {
     EXPECT_EQ(rs.screenLayerCount(), 1u);
     frames(1);
     EXPECT_TRUE(r->quads.empty());
+}
+
+// A skeleton inside the UI tree: drawn at its rect, in its place among siblings,
+// under the groups above it, turned and scaled with its parents; its tracks run on
+// game time like the world one.
+TEST_F(UiDraw, SkeletonDrawsInItsRectOnGameTime) {
+    SceneObject* pop = element("Pop", {100, 200, 400, 200});
+    pop->addComponent<CanvasGroup>()->setAlpha(0.5f);
+    auto* sk = element("Art", {0, 0, 400, 200}, pop)->addComponent<UiSkeletonAnimation>();
+    image("Over", {0, 0, 10, 10}, pop);
+    sk->addAnimation("animation", 1.0f);
+    sk->setSkin("x2");
+    std::string skin, anim;
+    float t = -1;
+    bool setup = false;
+    sk->setDrawCallback([&](const UiDrawContext& ctx, Color c, const SkeletonState& st) {
+        skin = std::string(st.skin);
+        anim = std::string(st.animation);
+        t = st.normalizedTime;
+        setup = st.setupPose;
+        // A quad over the whole rect, and one turned a quarter about its centre.
+        ctx.quad(5, {}, Rect{0, 0, ctx.size.x, ctx.size.y}, c);
+        ctx.quad(5, {}, Vec2{ctx.size.x / 2, ctx.size.y / 2}, Vec2{ctx.size.x, ctx.size.y}, 90, c);
+    });
+    EXPECT_FALSE(sk->raycastTarget()) << "decoration lets the pointer through";
+
+    draw();
+    ASSERT_EQ(fake.quads.size(), 3u);
+    EXPECT_TRUE(setup);
+    expectBox(fake.quads[0], {100, 1520, 500, 1720});
+    EXPECT_FLOAT_EQ(fake.quads[0].color.a, 0.5f);
+    EXPECT_EQ(fake.quads[2].texture, 0u) << "the later sibling draws over it";
+    // Turned a quarter counter-clockwise about (300, 300): its top-left corner, (-200, 100)
+    // from the centre, goes to (-100, -200).
+    EXPECT_NEAR(fake.quads[1].corners[0].x, 200, 0.01f);
+    EXPECT_NEAR(fake.quads[1].corners[0].y, 1920 - 100, 0.01f);
+
+    ASSERT_TRUE(sk->playAnimation(0, "animation"));
+    frames(30);
+    draw();
+    EXPECT_EQ(skin, "x2");
+    EXPECT_EQ(anim, "animation");
+    EXPECT_FALSE(setup);
+    EXPECT_NEAR(t, 0.5f, 0.02f);
+    Time::setTimeScale(0);
+    frames(60);
+    draw();
+    EXPECT_NEAR(t, 0.5f, 0.02f) << "frozen while paused";
+    Time::setTimeScale(1);
+
+    // The parent's scale pops it about the parent's pivot.
+    pop->transform().setLocalScale({0.5f, 0.5f, 1});
+    draw();
+    EXPECT_NEAR(boxOf(fake.quads[0]).right - boxOf(fake.quads[0]).left, 200, 0.01f);
+    frames(40);
+    EXPECT_FALSE(sk->isPlaying());
+    draw();
+    EXPECT_FLOAT_EQ(t, 1.0f) << "holds its last pose";
+    pop->setActive(false);
+    draw();
+    EXPECT_TRUE(fake.quads.empty());
 }

@@ -1,0 +1,224 @@
+// The all-clear and lucky shows: streak skins and sounds, the all-clear waiting for
+// a running lucky show, the recall of a volley, their end and reset, and the pause.
+#include <algorithm>
+#include <functional>
+
+#include "../play/PlayWorld.h"
+#include "app/PlayManager.h"
+#include "platform/core/AllocCounter.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSkeletonAnimation.h"
+#include "play_ui/ComboEffectText.h"
+
+namespace testing_support {
+
+class Effects : public PlayWorld {
+protected:
+    volley::ComboEffectText& fx() { return *hud()._ComboEffectText; }
+    engine::Transform& pop() { return fx().textAllClear->object().parent()->transform(); }
+    bool active(engine::Component* c) { return c->object().activeInHierarchy(); }
+};
+
+TEST_F(Effects, AStreakDoublesWithTheX2SkinAndATurnWithoutOneStartsAgain) {
+    struct Turn {
+        bool cleared;
+        int points;
+        const char* skin;
+        std::vector<std::string> bonusSounds;  // played as the all-clear starts
+    };
+    const std::string b = "sound_play_sfx_allclearbonus";
+    const Turn turns[] = {
+        {true, 100, "None", {}},
+        {true, 200, "x2", {b + "2"}},
+        {true, 200, "x2", {b + "1"}},
+        {false, 0, "", {}},
+        {true, 100, "None", {}},
+    };
+    loadPlay();
+    int n = 0;
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(n++);
+        fire(0);
+        frames(2);  // in flight, nothing hit yet
+        if (t.cleared) {
+            soundsPlayed();
+            const int before = game().turnScore;
+            hud().AllClear();  // as the board calls it when a break empties it
+            EXPECT_EQ(fx().animAllClear->skin(), t.skin);
+            EXPECT_EQ(game().turnScore - before, t.points);
+            EXPECT_EQ(fx().textAllClear->text(), "+" + std::to_string(t.points));
+            const std::vector<std::string> sounds = soundsPlayed();
+            std::vector<std::string> bonus;
+            for (const std::string& s : sounds)
+                if (s.rfind(b, 0) == 0) bonus.push_back(s);
+            EXPECT_EQ(bonus, t.bonusSounds);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound_play_sfx_lucky"), 1);
+        }
+        ASSERT_TRUE(untilNextReady(10));
+        EXPECT_EQ(game().isAllClear, t.cleared) << "handed over at the turn's end";
+        EXPECT_FALSE(fx().isAllClear);
+    }
+}
+
+TEST_F(Effects, AnAllClearDuringTheLuckyShowPaysAndShowsOnlyAfterIt) {
+    loadPlay();
+    // Banked or not, what the game has earned so far.
+    auto earned = [&] { return volley::PlayManager::Instance()->score + game().turnScore; };
+    fire(0);
+    frames(2);
+    hud().LuckyBonus();
+    frames(6);
+    const int base = earned();
+    hud().AllClear();
+    step(1.0f);
+    EXPECT_TRUE(fx().isLucky);
+    EXPECT_EQ(earned(), base) << "waiting for the lucky show";
+    EXPECT_FALSE(active(fx().textAllClear));
+    EXPECT_FALSE(fx().animAllClear->isPlaying());
+    EXPECT_TRUE(active(fx().animLucky));
+    step(0.6f);  // the lucky show ended at 1.5 s
+    EXPECT_FALSE(fx().isLucky);
+    // The turn ended meanwhile and handed this all-clear over as a streak; it still
+    // pays as the first one it was when the board emptied.
+    ASSERT_TRUE(game().isAllClear);
+    EXPECT_EQ(earned(), base + 100);
+    EXPECT_EQ(fx().textAllClear->text(), "+100");
+    EXPECT_TRUE(active(fx().textAllClear));
+    EXPECT_TRUE(fx().animAllClear->isPlaying());
+    EXPECT_FALSE(active(fx().animLucky));
+}
+
+TEST_F(Effects, AnAllClearRecallsTheBallsInTheMiddleOfTheVolley) {
+    loadPlay();
+    player().ballMaxCount = player().ballCount = 40;
+    fire(0);
+    frames(10);
+    const int unfired = player().ballCount;
+    ASSERT_GT(unfired, 0);
+    ASSERT_FALSE(player().activeBall.empty());
+    hud().AllClear();
+    EXPECT_TRUE(player().isReturnBall);
+    const size_t inFlight = player().activeBall.size();
+    frames(5);
+    EXPECT_LE(player().activeBall.size(), inFlight) << "no ball leaves after the recall";
+    EXPECT_TRUE(untilNextReady(5));
+    EXPECT_TRUE(player().activeBall.empty());
+}
+
+TEST_F(Effects, BothShowsPopThenHideAndResetOnTime) {
+    loadPlay();
+    EXPECT_EQ(pop().localScale().x, 0) << "reset when the HUD is made";
+    EXPECT_EQ(fx().imageLucky->transform().localScale().x, 0);
+
+    hud().AllClear();
+    EXPECT_TRUE(active(fx().animAllClear));
+    step(0.25f);
+    EXPECT_FLOAT_EQ(pop().localScale().x, 1);
+    EXPECT_FLOAT_EQ(fx().textAllClear->alpha(), 1);
+    step(1.5f);  // 1.75 s: the label has started to fade, all still shown
+    EXPECT_LT(fx().textAllClear->alpha(), 1);
+    EXPECT_TRUE(active(fx().animAllClear));
+    EXPECT_TRUE(active(fx().textAllClear));
+    step(0.1f);
+    EXPECT_FALSE(active(fx().animAllClear));
+    EXPECT_FALSE(active(fx().textAllClear));
+    EXPECT_EQ(pop().localScale().x, 0);
+    step(0.3f);
+    EXPECT_FLOAT_EQ(fx().textAllClear->alpha(), 1) << "the cut-off fade does not creep back";
+
+    soundsPlayed();
+    hud().LuckyBonus();
+    frames(1);
+    std::vector<std::string> sounds = soundsPlayed();
+    auto flashes = [&] {
+        return std::count_if(sounds.begin(), sounds.end(),
+                             [](const std::string& s) { return s.rfind("sound_gameover_sfx_cameraflash", 0) == 0; });
+    };
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound_play_sfx_allclearbonus0"), 1);
+    EXPECT_EQ(flashes(), 1);
+    EXPECT_GT(fx().fxShot->aliveCount(), 0);
+    EXPECT_TRUE(active(fx().imageLucky));
+    EXPECT_TRUE(fx().animLucky->isPlaying());
+    step(0.25f);
+    EXPECT_FLOAT_EQ(fx().imageLucky->transform().localScale().x, 1);
+    step(1.2f);  // 1.45 s
+    EXPECT_TRUE(fx().isLucky);
+    EXPECT_TRUE(active(fx().imageLucky));
+    step(0.1f);
+    EXPECT_FALSE(fx().isLucky);
+    EXPECT_FALSE(active(fx().imageLucky));
+    EXPECT_FALSE(active(fx().animLucky));
+    EXPECT_FLOAT_EQ(fx().imageLucky->alpha(), 1);
+    for (const std::string& more : soundsPlayed()) sounds.push_back(more);
+    EXPECT_EQ(flashes(), 5) << "five flashes within the show";
+}
+
+TEST_F(Effects, APauseFreezesEitherShow) {
+    struct Case {
+        const char* name;
+        std::function<void()> begin;
+        std::function<engine::UiSkeletonAnimation*()> skeleton;
+        std::function<engine::Component*()> piece;  // hidden at the show's end
+    };
+    const Case cases[] = {
+        {"all-clear", [&] { hud().AllClear(); }, [&] { return fx().animAllClear; },
+         [&] { return static_cast<engine::Component*>(fx().textAllClear); }},
+        {"lucky", [&] { hud().LuckyBonus(); }, [&] { return fx().animLucky; },
+         [&] { return static_cast<engine::Component*>(fx().imageLucky); }},
+    };
+    loadPlay();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.begin();
+        step(0.5f);
+        const float at = c.skeleton()->track(0).time;
+        const int score = game().turnScore;
+        engine::Time::setTimeScale(0);
+        step(5);
+        EXPECT_FLOAT_EQ(c.skeleton()->track(0).time, at);
+        EXPECT_TRUE(active(c.piece()));
+        EXPECT_EQ(game().turnScore, score);
+        engine::Time::setTimeScale(1);
+        step(0.85f);
+        EXPECT_TRUE(active(c.piece())) << "its time on screen only counts unpaused";
+        step(0.55f);
+        EXPECT_FALSE(active(c.piece()));
+        hud().NextTurnReady();
+    }
+}
+
+// Drawing either show, every piece of art put together each frame, allocates nothing.
+TEST_F(Effects, DrawingTheShowsAllocatesNothing) {
+    loadPlay();
+    engine::RenderSystem* rs = engine::RenderSystem::current();
+    ASSERT_NE(rs, nullptr);
+    player().isReturnBall = true;  // keep the turn still: only the shows move
+    struct Case {
+        const char* name;
+        std::function<void()> begin;
+        int frames;
+    };
+    const Case cases[] = {{"lucky", [&] { hud().LuckyBonus(); }, 85}, {"all-clear", [&] { hud().AllClear(); }, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.begin();
+        frames(2);
+        rs->drawFrame();  // the points label lays out once
+        uint64_t drawn = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            frames(1);
+            const uint64_t before = engine::allocationCount();
+            rs->drawFrame();
+            drawn += engine::allocationCount() - before;
+        }
+        EXPECT_EQ(drawn, 0u);
+        hud().NextTurnReady();
+    }
+}
+
+}  // namespace testing_support
