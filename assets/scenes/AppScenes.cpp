@@ -12,14 +12,20 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "assets/art/AppArt.h"
+#include "assets/art/HomeArt.h"
 #include "assets/prefabs/AppUi.h"
 #include "assets/prefabs/CommonUIPrefab.h"
 #include "assets/sounds/GameSounds.h"
 #include "assets/scenes/HomeScene.h"
+#include "home/CtrHome.h"
+#include "assets/scenes/ResultScene.h"
+#include "play/BlockBase.h"
+#include "play/CtrBlock.h"
 #include "play/CtrGame.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
 #include "play_ui/ButtonRocket.h"
+#include "play_ui/ComboEffectText.h"
 #include "play_ui/CtrUI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -28,6 +34,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -87,57 +94,78 @@ void buildTitle() {
     ctr->addComponent<CtrTitle>()->loadingAnim = anim;
 }
 
-void buildHome() {
-    camera();
-    SceneObject* canvas = sceneCanvas("Canvas");
-    SceneObject* art = ui::node(canvas, "TitleArt", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 330}, {768, 656});
-    ui::image(*art, "app_title_art", engine::Color::white())->setRaycastTarget(false);
-
-    SceneObject* ctr = eng().createObject("CtrHome");
-    auto* home = ctr->addComponent<CtrHome>();
-
-    SceneObject* play = ui::node(canvas, "ClickPlay", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -330}, {560, 180});
-    ui::image(*play, "app_play_button", engine::Color::white());
-    play->addComponent<engine::Button>()->onClick.addListener([home] { home->ClickPlay(); });
-}
-
 }  // namespace
-
-void CtrHome::start() {
-    PlayManager* pm = PlayManager::Instance();
-    if (pm && pm->commonUI && pm->commonUI->_CoinGem) {
-        CoinGem* cg = pm->commonUI->_CoinGem;
-        cg->Show();
-        cg->SetCoin();
-        cg->SetGem();
-    }
-    // The home starts the music; the same track carries on into play.
-    if (auto* sound = SoundManager::Instance()) sound->PlayBGM(SoundList::sound_home_bgm);
-}
-
-void CtrHome::ClickPlay() {
-    if (auto* sound = SoundManager::Instance()) sound->PlayEffect(SoundList::sound_home_btn_start);
-    if (auto* pm = PlayManager::Instance()) pm->LoadScene(Data::scene_play, false);
-}
 
 void registerAppScenes(engine::Engine& e) {
     e.scenes().registerScene(Data::scene_splash, [](engine::Scene&) { buildSplash(); });
     e.scenes().registerScene(Data::scene_title, [](engine::Scene&) { buildTitle(); });
-    e.scenes().registerScene(Data::scene_home, [](engine::Scene&) { buildHome(); });
+    registerHomeScene(e);
 }
 
 void registerAppFrame(engine::Engine& e) {
     registerAppArt(e);
+    registerHomeArt(e);
     registerGameSounds(e);
     registerCommonUI(e);
     registerAppScenes(e);
 }
 
+namespace {
+// The pictures after the first run show a player with a little history.
+void namedPlayer() {
+    GameData::NickName("Kitebird");
+    GameData::PlayerLevel(4);
+    GameData::PlayerExp(18000);
+    GameData::Coin(1250);
+    GameData::Gem(12);
+    GameData::Select_Icon(1);
+}
+}  // namespace
+
 std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
     std::vector<ShotScreen> screens = {
         {"splash", Data::scene_splash, 1.0f, {}},
         {"title", Data::scene_title, 1.0f, {}},
-        {"home", Data::scene_home, 2.0f, {}},
+        // A first run: the nickname popup over the hidden home, a name half typed
+        // with the keyboard up.
+        {"home_first_run", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             GameData::NickName("");
+             for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+             engine::SceneObject* o = e.findObject("textNickInput");
+             auto* field = o ? o->getComponent<engine::InputField>() : nullptr;
+             if (!field) return;
+             field->select();
+             field->typeText("Kite bird!");
+             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+         }},
+        {"home", Data::scene_home, 2.0f, [](engine::Engine&) { namedPlayer(); }},
+        {"home_settings", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+             if (CtrHome* home = CtrHome::current()) home->Click_Settings();
+             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+         }},
+        {"home_start_panel", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             GameData::Save_Turn(46);
+             GameData::Save_Score(12345);
+             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+             if (CtrHome* home = CtrHome::current()) home->ClickPlay();
+             for (int i = 0; i < 13; ++i) e.frame(1.0f / 60.0f);  // in, the glow on its way down
+         }},
+        {"home_exit", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+             e.app().backKeyHeld = true;
+             e.app().backKeyDownThisFrame = true;
+             e.frame(1.0f / 60.0f);
+             e.app().backKeyHeld = false;
+             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+         }},
         // Mid-flight coins and a toast over the home.
         {"home_reward", Data::scene_home, 0.0f,
          [](engine::Engine& e) {
@@ -211,6 +239,38 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                                ui->_ButtonRocket->Click_Rocket_Area(3);
                                settle(e, 22);
                            }});
+        // The all-clear banner, first of a streak and then doubled, and the lucky bonus,
+        // each caught mid-show. The board is emptied first, as a clearing shot leaves it.
+        auto clearBoard = [](engine::Engine& e) {
+            if (CtrBlock* board = CtrBlock::instance())
+                for (BlockGroup* row : std::vector<BlockGroup*>(board->blockGroups))
+                    for (BlockBase* item : std::vector<BlockBase*>(row->blockBases))
+                        if (item && !item->isDestory) item->Destory();
+            for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+        };
+        screens.push_back({"play_allclear", Data::scene_play, 0.0f, [untilReady, settle, clearBoard](engine::Engine& e) {
+                               untilReady(e);
+                               clearBoard(e);
+                               if (CtrUI* ui = CtrUI::instance()) ui->AllClear();
+                               settle(e, 48);
+                           }});
+        screens.push_back({"play_allclear_x2", Data::scene_play, 0.0f, [untilReady, settle, clearBoard](engine::Engine& e) {
+                               untilReady(e);
+                               clearBoard(e);
+                               CtrUI* ui = CtrUI::instance();
+                               CtrGame* game = CtrGame::instance();
+                               if (!ui || !game || !ui->_ComboEffectText) return;
+                               // As the turn controller leaves it after a cleared turn.
+                               game->isAllClear = true;
+                               ui->_ComboEffectText->allClearCount = 1;
+                               ui->AllClear();
+                               settle(e, 48);
+                           }});
+        screens.push_back({"play_lucky", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+                               untilReady(e);
+                               if (CtrUI* ui = CtrUI::instance()) ui->LuckyBonus();
+                               settle(e, 30);
+                           }});
         screens.push_back({"play_pause", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
                                untilReady(e);
                                if (CtrUI* ui = CtrUI::instance()) ui->Click_Pause();
@@ -226,6 +286,7 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                                settle(e, 110);
                            }});
     }
+    if (engine.scenes().hasScene(Data::scene_result)) addResultShots(screens);
     return screens;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The app frame's scenes: "0_Splash", "1_Title" and the placeholder "2_Home", and the
+// The app frame's scenes: "0_Splash", "1_Title" and "2_Home" (built in HomeScene), and the
 // list of screens the picture mode renders.
 #include <functional>
 #include <string>

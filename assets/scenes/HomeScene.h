@@ -1,15 +1,13 @@
 #pragma once
-// The home controller, for now just the hub's play button: the home screens build
-// on it later.
-#include "app/CtrBase.h"
+// "2_Home": the home group (profile summary, title art, play and settings buttons),
+// the start panel, the settings panel with its dim and lock, and the home popups'
+// resources.
+namespace engine {
+class Engine;
+}
 
 namespace volley {
 
-class CtrHome : public CtrBase {
-public:
-    // Replaces the base start step: the home refreshes the currency and starts its music.
-    void start() override;
-    void ClickPlay();
-};
+void registerHomeScene(engine::Engine& engine);
 
 }  // namespace volley

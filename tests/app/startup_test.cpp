@@ -12,7 +12,7 @@
 #include "app/Localpush.h"
 #include "app/SoundManager.h"
 #include "app_world.h"
-#include "assets/scenes/HomeScene.h"
+#include "home/CtrHome.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
@@ -63,6 +63,7 @@ TEST_F(StartUp, CountryCodeIsTheLowerCaseLanguageLetter) {
 }
 
 TEST_F(StartUp, SplashShowsTheLogoThenTitleThenHomeOnTime) {
+    engine().store().setString("NickName", "tester");  // a first run would ask for one first
     engine().scenes().loadScene(Data::scene_splash);
     auto* splash = engine().findObjectOfType<CtrSplash>();
     ASSERT_NE(splash, nullptr);
@@ -95,7 +96,7 @@ TEST_F(StartUp, SplashShowsTheLogoThenTitleThenHomeOnTime) {
     step(0.3f);
     finishLoad();
     ASSERT_EQ(sceneName(), Data::scene_home);
-    frames(1);
+    frames(2);  // the start step, and the refresh a frame later
     auto* home = engine().findObjectOfType<CtrHome>();
     EXPECT_EQ(pm().currentBase(), home);
     EXPECT_EQ(pm().sceneType, SceneType::Home);
@@ -128,6 +129,7 @@ TEST_F(StartUp, TheSingletonsAndCommonUISurviveEveryLoad) {
 
 TEST_F(StartUp, HomePlayButtonAsksForThePlayScene) {
     engine().scenes().registerScene(Data::scene_play, [this](engine::Scene&) { engine().createObject("PlayStub"); });
+    engine().store().setString("NickName", "tester");
     engine().scenes().loadScene(Data::scene_home);
     frames(2);
     soundsPlayed();

@@ -2,13 +2,29 @@
 #include <sstream>
 
 #include "PlayWorld.h"
+#include "app/Data.h"
+#include "app/GameData.h"
+#include "app/PlayManager.h"
+#include "assets/scenes/PlayScene.h"
+#include "play_ui/CtrResult.h"
+#include "platform/store/MemoryStore.h"
 #include "tools/autoplay/Autoplay.h"
 
 namespace testing_support {
 
 class Autoplay : public PlayWorld {
 protected:
+    // A seed replays the same games from the same start: a new player on an empty
+    // scene, reached through the scene manager, which also ends whatever the last
+    // result screen left running (its camera flashes draw random numbers), on the
+    // same phase of the 0.02 s physics step (six 1/60 s frames make five steps).
     std::string play(uint64_t seed) {
+        if (!engine().scenes().hasScene("Start")) engine().scenes().registerScene("Start", [](engine::Scene&) {});
+        volley::PlayManager* pm = volley::PlayManager::Instance();
+        pm->LoadScene("Start");
+        for (int i = 0; i < 60 && pm->isLoadScene; ++i) frames(1);
+        while (engine().timeState().frameCount % 6 != 0) frames(1);
+        engine().setStore(std::make_unique<engine::MemoryStore>());
         engine().random().seed(seed);
         std::ostringstream out;
         EXPECT_EQ(volley::runAutoplay(engine(), 2, out), 0);
@@ -21,21 +37,48 @@ protected:
     }
 };
 
-TEST_F(Autoplay, ASeedReplaysTheSameGamesToGameOver) {
+// A field of a bot line: "coins=85" -> 85.
+int field(const std::string& line, const std::string& key) {
+    const size_t at = line.find(" " + key + "=");
+    return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size() + 2));
+}
+
+TEST_F(Autoplay, ASeedReplaysTheSameGamesThroughTheResultScreen) {
     volley::registerGame(engine());
     const std::string first = play(11);
-    EXPECT_EQ(play(11), first);
-    EXPECT_NE(first.find("autoplay game=1 turn="), std::string::npos);
-    EXPECT_NE(first.find("autoplay game=2 turn="), std::string::npos);
-    EXPECT_TRUE(game().isGameOver);
+    const std::string again = play(11);
+    EXPECT_EQ(again, first);
+    std::istringstream lines(again);
+    std::string one, two;
+    std::getline(lines, one);
+    std::getline(lines, two);
+    ASSERT_EQ(one.rfind("autoplay game=1 turn=", 0), 0u) << first;
+    ASSERT_EQ(two.rfind("autoplay game=2 turn=", 0), 0u) << first;
     // A game lasts at least until the first row reaches the bottom.
-    EXPECT_GE(game().turnCount, static_cast<int>(board().transfomY.size()));
+    EXPECT_GE(field(two, "turn"), volley::playboard::kRowPositions);
+    // The second game came from the result screen's new-game button: a fresh game
+    // from turn 1, not a replay of the first.
+    EXPECT_EQ(volley::PlayManager::Instance()->turn, field(two, "turn"));
+    // The line carries the balances as the result screen left them; nothing is spent.
+    EXPECT_GT(field(one, "coins"), 0);
+    EXPECT_GE(field(two, "coins"), field(one, "coins"));
+    EXPECT_EQ(field(two, "coins"), volley::GameData::Coin());
+    EXPECT_EQ(field(two, "gems"), volley::GameData::Gem());
+    EXPECT_EQ(field(two, "level"), volley::GameData::PlayerLevel());
+    EXPECT_GT(field(two, "level"), 1);  // two games level a new player up
+    // The bot stops on the last result screen, all paid.
+    EXPECT_EQ(engine().scenes().activeSceneName(), volley::Data::scene_result);
+    auto* result = engine().findObjectOfType<volley::CtrResult>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->isShow);
+    EXPECT_EQ(volley::GameData::CountPlay(), 2);
 }
 
 TEST(AutoplayLine, PrintsEveryFieldInOrder) {
-    volley::AutoplayResult r{3, 41, 3170, 38, 105, 149.84, 0.3521};
+    volley::AutoplayResult r{3, 41, 3170, 38, 105, 85, 3, 2, 149.84, 0.3521};
     EXPECT_EQ(volley::autoplayLine(r),
-              "autoplay game=3 turn=41 score=3170 balls=38 bricks=105 game_seconds=149.8 wall_seconds=0.352");
+              "autoplay game=3 turn=41 score=3170 balls=38 bricks=105 coins=85 gems=3 level=2 game_seconds=149.8 "
+              "wall_seconds=0.352");
 }
 
 }  // namespace testing_support

@@ -33,6 +33,9 @@ TEST(VolleyBinary, AutoplayPrintsALinePerGameAndASeedReplaysIt) {
     ASSERT_EQ(a.code, 0);
     EXPECT_NE(a.out.find("autoplay game=1 turn="), std::string::npos) << a.out;
     EXPECT_NE(a.out.find("autoplay game=2 turn="), std::string::npos) << a.out;
+    // Each game went through the result screen, which paid and levelled up a new player.
+    EXPECT_NE(a.out.find(" level=2 "), std::string::npos) << a.out;
+    EXPECT_EQ(a.out.find(" coins=0 "), std::string::npos) << a.out;
     BinaryRun b = volley("--headless --autoplay 2 --seed 9");
     EXPECT_EQ(withoutWallClock(b.out), withoutWallClock(a.out));
 }

@@ -226,10 +226,11 @@ TEST_F(ContinuePopup, CountsTheScoreUpAndOffersNoThanksAfterAMoment) {
     EXPECT_FLOAT_EQ(cont().btnNoThanks->transform().localScale().x, 1);
     EXPECT_FLOAT_EQ(cont().popupBg->transform().localScale().x, 1);
 
-    // No thanks goes for the result scene; until it exists play stays.
+    // No thanks goes to the result screen.
     ASSERT_TRUE(tap("btnNoThanks"));
     step(0.2f);
-    EXPECT_NE(volley::CtrGame::instance(), nullptr);
+    EXPECT_EQ(engine().scenes().activeSceneName(), volley::Data::scene_result);
+    EXPECT_EQ(volley::CtrGame::instance(), nullptr);
 }
 
 TEST_F(ContinuePopup, AContinueCostsOneGemAndNeedsOne) {

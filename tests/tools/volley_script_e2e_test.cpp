@@ -29,6 +29,18 @@ TEST(VolleyScript, StopsWithExitCodeTwoOnABadScript) {
     EXPECT_EQ(runVolley("tap NoSuchButton\n").code, 2);
 }
 
+// The back key is held for a frame, as a phone's is: the home wants it both held and
+// just pressed before it offers to quit.
+TEST(VolleyScript, TheBackKeyOnTheHomeOpensTheExitPopup) {
+    BinaryRun r = runVolley("set NickName string kite\nuntil-scene 2_Home 10\nwait 1\nkey back\nwait 0.5\ndump\nquit\n");
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    bool exitShown = false;
+    for (const auto& o : j["objects"])
+        if (o["path"].get<std::string>().find("Popup_Exit") != std::string::npos && o["active"].get<bool>()) exitShown = true;
+    EXPECT_TRUE(exitShown);
+}
+
 TEST(VolleyWindow, RunsInAWindowAndQuitsOnTime) {
     // The tests run with SDL's offscreen video driver: the window path without a display.
     // SDL's video drivers keep a few allocations of the system's GL stack to the end,

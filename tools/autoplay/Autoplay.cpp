@@ -14,6 +14,7 @@
 #include "play/CtrGame.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
+#include "play_ui/CtrResult.h"
 #include "tools/driver/Inspect.h"
 #include "tools/driver/ScriptDriver.h"
 
@@ -76,6 +77,39 @@ bool answerContinue(Engine& e, bool continueWithGems) {
     return false;
 }
 
+// The scene is active and no scene load is under way.
+bool settledIn(Engine& e, const char* scene) {
+    if (e.scenes().activeSceneName() != scene || e.scenes().isLoading()) return false;
+    PlayManager* pm = PlayManager::Instance();
+    return !pm || !pm->isLoadScene;
+}
+
+// After no thanks: the result screen loads, counts up and pays; true once it is done
+// and its new-game button has popped in.
+bool awaitResult(Engine& e) {
+    return framesUntil(e, 60.0f, [&e] {
+        if (!settledIn(e, Data::scene_result)) return false;
+        CtrResult* r = e.findObjectOfType<CtrResult>();
+        return r && !r->isShow && r->buttonPlay && r->buttonPlay->transform().localScale().x >= 1;
+    });
+}
+
+// The first game opens play through the scene manager, as every later scene change
+// goes: a load also ends what the last scene left running (the camera flashes of a
+// new best), so a seed replays the same games whatever came before.
+bool openPlay(Engine& e) {
+    PlayManager* pm = PlayManager::Instance();
+    if (!pm || !e.scenes().hasScene(Data::scene_play)) return false;
+    pm->LoadScene(Data::scene_play);
+    return framesUntil(e, 10.0f, [&e] { return settledIn(e, Data::scene_play) && CtrGame::instance(); });
+}
+
+// The result screen's new-game button, then the play scene it loads.
+bool newGameFromResult(Engine& e) {
+    if (!tapNamed(e, "Click_Play")) return false;
+    return framesUntil(e, 10.0f, [&e] { return settledIn(e, Data::scene_play) && CtrGame::instance(); });
+}
+
 bool ready(Engine& e) {
     (void)e;
     CtrGame* g = CtrGame::instance();
@@ -110,9 +144,11 @@ float pathScore(engine::PhysicsWorld& w, Vec2 origin, Vec2 dir, uint32_t mask, i
 }  // namespace
 
 std::string autoplayLine(const AutoplayResult& r) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "autoplay game=%d turn=%d score=%d balls=%d bricks=%d game_seconds=%.1f wall_seconds=%.3f",
-                  r.game, r.turn, r.score, r.balls, r.bricks, r.gameSeconds, r.wallSeconds);
+    char buf[320];
+    std::snprintf(buf, sizeof buf,
+                  "autoplay game=%d turn=%d score=%d balls=%d bricks=%d coins=%d gems=%d level=%d game_seconds=%.1f "
+                  "wall_seconds=%.3f",
+                  r.game, r.turn, r.score, r.balls, r.bricks, r.coins, r.gems, r.level, r.gameSeconds, r.wallSeconds);
     return buf;
 }
 
@@ -151,13 +187,18 @@ std::optional<float> chooseAim(Engine& e) {
 }
 
 int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) {
+    bool inPlay = false;  // the previous game's new-game button already opened play
     for (int k = 1; k <= games; ++k) {
         const auto wall0 = std::chrono::steady_clock::now();
-        if (!e.scenes().loadScene(Data::scene_play)) return 1;
+        if (!inPlay && !openPlay(e)) return 1;
+        inPlay = false;
         const double t0 = e.timeState().time;
         double volleyStart = -1;
         bool recalled = false;
         double over = -1;
+        bool leftForResult = false;
+        AutoplayResult r;
+        r.game = k;
         while (true) {
             e.frame(kFrame);
             CtrGame* g = CtrGame::instance();
@@ -165,12 +206,20 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) 
             const double now = e.timeState().time;
             if (now - t0 > kGameLimit) break;
             if (g->isGameOver) {
-                // The game's length ends at its game over, not after the popup.
+                // The game's length ends at its game over, not after the popup; the
+                // play scene goes with no thanks, so its figures are read now.
                 over = now;
+                Player* p = Player::instance();
+                PlayManager* pm = PlayManager::Instance();
+                r.turn = g->turnCount;
+                r.score = pm ? pm->score : 0;
+                r.balls = p ? p->ballMaxCount : 0;
+                r.bricks = pm ? pm->countBreakeBrick : 0;
                 if (answerContinue(e, continueWithGems)) {
                     over = -1;
                     continue;
                 }
+                leftForResult = true;
                 break;
             }
             if (ready(e)) {
@@ -191,9 +240,9 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) 
             }
             if (volleyStart >= 0 && !recalled && now - volleyStart > kRecallAfter) {
                 engine::SceneObject* button = e.findObject("Click_ReturnBall");
-                engine::Rect r;
-                if (button && inspectScreenRect(*button, r) && r.w > 0) {
-                    Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+                engine::Rect rect;
+                if (button && inspectScreenRect(*button, rect) && rect.w > 0) {
+                    Vec2 c{rect.x + rect.w / 2, rect.y + rect.h / 2};
                     push(e, PointerEvent::Kind::Down, c);
                     e.frame(kFrame);
                     push(e, PointerEvent::Kind::Up, c);
@@ -201,18 +250,27 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) 
                 }
             }
         }
-        AutoplayResult r;
-        r.game = k;
-        CtrGame* g = CtrGame::instance();
-        Player* p = Player::instance();
-        PlayManager* pm = PlayManager::Instance();
-        r.turn = g ? g->turnCount : 0;
-        r.score = pm ? pm->score : 0;
-        r.balls = p ? p->ballMaxCount : 0;
-        r.bricks = pm ? pm->countBreakeBrick : 0;
+        if (!leftForResult) {
+            // Cut off without a game over: the figures as they stand.
+            CtrGame* g = CtrGame::instance();
+            Player* p = Player::instance();
+            PlayManager* pm = PlayManager::Instance();
+            r.turn = g ? g->turnCount : 0;
+            r.score = pm ? pm->score : 0;
+            r.balls = p ? p->ballMaxCount : 0;
+            r.bricks = pm ? pm->countBreakeBrick : 0;
+        }
         r.gameSeconds = (over >= 0 ? over : e.timeState().time) - t0;
+        if (leftForResult && !awaitResult(e)) return 1;
+        r.coins = GameData::Coin();
+        r.gems = GameData::Gem();
+        r.level = GameData::PlayerLevel();
         r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         out << autoplayLine(r) << std::endl;
+        if (leftForResult && k < games) {
+            if (!newGameFromResult(e)) return 1;
+            inPlay = true;
+        }
     }
     return 0;
 }

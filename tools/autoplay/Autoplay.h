@@ -22,6 +22,10 @@ struct AutoplayResult {
     int score = 0;
     int balls = 0;
     int bricks = 0;
+    // The stored balances and level once the result screen has paid.
+    int coins = 0;
+    int gems = 0;
+    int level = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;
 };
@@ -31,7 +35,9 @@ std::string autoplayLine(const AutoplayResult& r);
 
 // Plays `games` games of the play scene to game over, printing a line each. Frames
 // are fixed 1/60 s, so a seed replays the same games. At a game over the bot pays a
-// gem to continue while it has one when `continueWithGems`, else it takes no thanks.
+// gem to continue while it has one when `continueWithGems`, else it takes no thanks,
+// waits for the result screen to finish paying and, when another game follows, taps
+// its new-game button.
 int runAutoplay(engine::Engine& engine, int games, std::ostream& out, bool continueWithGems = false);
 
 // The bot's choice for the board as it stands: degrees from straight up, positive

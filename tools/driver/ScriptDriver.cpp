@@ -150,7 +150,13 @@ bool ScriptDriver::startCommand(const ScriptCommand& c) {
             return true;
         };
     } else if (c.verb == "key") {
+        // A press held through the next frame, released after it, as a finger does.
         engine_.app().backKeyDownThisFrame = true;
+        engine_.app().backKeyHeld = true;
+        running_ = [this](std::string&) {
+            engine_.app().backKeyHeld = false;
+            return true;
+        };
     } else if (c.verb == "type") {
         if (!engine_.textInput().active) return fail(c, "no input field is being edited");
         engine_.textInput().typed += a[0];

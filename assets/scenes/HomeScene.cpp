@@ -1,0 +1,260 @@
+#include "assets/scenes/HomeScene.h"
+
+#include <string>
+
+#include "app/Data.h"
+#include "assets/art/AppArt.h"
+#include "assets/art/HomeArt.h"
+#include "assets/art/Sprites.h"
+#include "assets/prefabs/AppUi.h"
+#include "assets/prefabs/HomePrefabs.h"
+#include "home/CtrHome.h"
+#include "home/MyInfo.h"
+#include "home/PanelStart.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "play_ui/SettingsControls.h"
+
+namespace volley {
+
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+using namespace homeui;
+
+const Color kGreen = Color::rgb(0x35D07F);
+const Color kBlue = Color::rgb(0x3F8BFF);
+const Color kLight = Color::rgb(0xDBD5E4);
+const Color kSheet = Color::rgb(0x2B2446);
+
+engine::Engine& eng() { return engine::Engine::current(); }
+
+// A button that calls `fn` on the home controller.
+template <class F> SceneObject* wire(SceneObject* o, F fn) {
+    button(*o)->onClick.addListener(fn);
+    return o;
+}
+
+// A bar whose fill shows a value; it takes no touches.
+engine::Slider* bar(SceneObject* parent, const char* name, Vec2 pos, Vec2 size) {
+    SceneObject* o = ui::node(parent, name, {0, 0.5f}, {0, 0.5f}, pos, size);
+    deco(*o, "popup_bar_back", Color::white());
+    auto* slider = o->addComponent<engine::Slider>();
+    SceneObject* area = ui::fill(o, "Fill Area");
+    SceneObject* fillObj = ui::fill(area, "Fill");
+    deco(*fillObj, "popup_bar_fill", Color::white());
+    slider->setFillRect(&ui::rect(*fillObj));
+    slider->setValueWithoutNotify(0);
+    return slider;
+}
+
+MyInfo* buildMyInfo(SceneObject* group) {
+    SceneObject* card = ui::node(group, "_MyInfo", {0.5f, 1}, {0.5f, 1}, {0, -200}, {1000, 200});
+    deco(*card, "app_round44", palette::panel().withAlpha(0.85f))->setType(engine::Image::Type::Sliced);
+    auto* info = card->addComponent<MyInfo>();
+    info->canvasGroup = card->addComponent<engine::CanvasGroup>();
+    SceneObject* icon = ui::node(card, "imageIcon", {0, 0.5f}, {0.5f, 0.5f}, {110, 0}, {160, 160});
+    info->imageIcon = deco(*icon, "home_icon0", Color::white());
+    for (int i = 0; i < kHomeIconCount; ++i) info->iconSprites.push_back(sprite("home_icon" + std::to_string(i)));
+
+    SceneObject* name = ui::node(card, "textName", {0, 0.5f}, {0, 0.5f}, {220, 38}, {560, 80});
+    info->textName = ui::text(*name, "", 56, Color::white());
+    info->textName->setAlignment(engine::TextAnchor::MiddleLeft);
+    info->textName->setRichText(false);
+
+    SceneObject* badge = ui::node(card, "level", {1, 0.5f}, {1, 0.5f}, {-36, 38}, {190, 76});
+    deco(*badge, "app_round24", palette::accent())->setType(engine::Image::Type::Sliced);
+    label(badge, "caption", "LV", 30, Color::rgb(0x3C2412), {-42, 0}, {60, 60});
+    info->textLv = label(badge, "textLv", "1", 46, Color::rgb(0x3C2412), {26, 0}, {110, 70});
+
+    info->slider = bar(card, "slider", {220, -38}, {740, 32});
+    return info;
+}
+
+AudioBar* volumeBar(SceneObject* panel, const char* name, float y, AudioBar::SliderType type, const char* iconName,
+                    const char* caption) {
+    SceneObject* row = centred(panel, name, {0, y}, {900, 110});
+    SceneObject* iconObj = centred(row, "audioIcon", {-390, 0}, {90, 90});
+    engine::Image* icon = deco(*iconObj, iconName, Color::white());
+    SceneObject* mute = centred(iconObj, "iconMude", {0, 0}, {90, 90});
+    engine::Image* muteImage = deco(*mute, "popup_mute", Color::white());
+    label(row, "caption", caption, 34, palette::textDim(), {-230, 0}, {180, 60});
+    SceneObject* barObj = centred(row, "slider", {150, 0}, {560, 40});
+    ui::image(*barObj, "popup_bar_back", Color::white());
+    auto* slider = barObj->addComponent<engine::Slider>();
+    SceneObject* fillArea = ui::fill(barObj, "Fill Area");
+    SceneObject* fillObj = ui::fill(fillArea, "Fill");
+    deco(*fillObj, "popup_bar_fill", Color::white());
+    slider->setFillRect(&ui::rect(*fillObj));
+    SceneObject* handleArea = ui::fill(barObj, "Handle Slide Area");
+    SceneObject* handle = ui::node(handleArea, "Handle", {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    deco(*handle, "popup_knob", Color::white());
+    slider->setHandleRect(&ui::rect(*handle));
+    auto* audio = barObj->addComponent<AudioBar>();
+    audio->sliderType = type;
+    audio->audioIcon = icon;
+    audio->iconMude = muteImage;
+    audio->colorOn = Color::white();
+    audio->colorMute = Color::rgb(0x6A6285);
+    return audio;
+}
+
+// The settings sheet rises from the bottom edge; its lowest part stays off screen.
+engine::RectTransform* buildSettings(SceneObject* canvas, CtrHome* home) {
+    SceneObject* sheet = ui::node(canvas, "panelSetting", {0.5f, 0}, {0.5f, 0}, {0, home->posCloseY}, {1080, 900});
+    ui::image(*sheet, "app_round44", kSheet, true);
+    label(sheet, "title", "SETTINGS", 64, Color::white(), {0, 370}, {700, 90});
+    SceneObject* close = ui::node(sheet, "Click_SettingsClose", {1, 1}, {0.5f, 0.5f}, {-90, -80}, {110, 110});
+    ui::image(*close, "popup_close", Color::white());
+    wire(close, [home] { home->Click_Settings(); });
+
+    volumeBar(sheet, "rowMusic", 240, AudioBar::SliderType::Music, "popup_music", "MUSIC");
+    volumeBar(sheet, "rowEffect", 120, AudioBar::SliderType::Effect, "popup_sound_on", "SOUND");
+
+    SceneObject* haptic = centred(sheet, "settingObjHaptic", {0, 10}, {900, 100});
+    SceneObject* vib = centred(haptic, "icon", {-390, 0}, {90, 90});
+    deco(*vib, "home_vibrate", Color::white());
+    label(haptic, "caption", "VIBRATION", 34, palette::textDim(), {-160, 0}, {300, 60});
+    SceneObject* sw = centred(haptic, "Switch", {330, 0}, {140, 72});
+    sw->addComponent<Switch>()->imageBg = ui::image(*sw, "popup_toggle", Color::white());
+    home->settingObjHaptic = haptic;
+
+    struct Page {
+        const char* name;
+        const char* caption;
+        const char* icon;
+        Color color;
+        void (CtrHome::*click)();
+    };
+    const Page pages[] = {
+        {"Click_Review", "RATE", "home_star", Color::rgb(0xFFB347), &CtrHome::Click_Review},
+        {"Click_OtherGames", "GAMES", "home_grid", kBlue, &CtrHome::Click_OtherGames},
+        {"Click_Facebook", "FOLLOW", "home_share", Color::rgb(0x7C5CFF), &CtrHome::Click_Facebook},
+    };
+    label(sheet, "captionMore", "MORE FROM KITEBIRD", 32, palette::textDim(), {0, -80}, {700, 50});
+    for (int i = 0; i < 3; ++i) {
+        const Page& p = pages[i];
+        SceneObject* o = pill(sheet, p.name, {-330.0f + 330.0f * static_cast<float>(i), -180}, {310, 120}, p.color,
+                              p.caption, p.icon);
+        auto click = p.click;
+        wire(o, [home, click] { (home->*click)(); });
+    }
+    return &ui::rect(*sheet);
+}
+
+PanelStart* buildPanelStart(SceneObject* canvas) {
+    SceneObject* root = ui::fill(canvas, "panelStart");
+    auto* panel = root->addComponent<PanelStart>();
+    panel->canvasGroup = root->addComponent<engine::CanvasGroup>();
+    dim(root, 0.45f);
+    SceneObject* card = centred(root, "panel", {0, 0}, {860, 1000});
+    ui::image(*card, "popup_panel", Color::white());
+    label(card, "title", "LAST GAME", 76, Color::white(), {0, 380}, {700, 100});
+    label(card, "message", "Pick up where you left off", 38, palette::textDim(), {0, 300}, {760, 60});
+    // Rich sizes are in the text's own units: the label is drawn half as large again.
+    engine::Text* score = label(card, "textTurnScore", "", 40, palette::accent(), {0, 190}, {520, 90});
+    score->object().transform().setLocalScale({1.5f, 1.5f, 1.5f});
+    panel->textTurnScore = score;
+
+    SceneObject* light = centred(card, "replayLight", {0, 10}, {700, 270});
+    panel->replayLight = deco(*light, "home_glow", palette::accent());
+    SceneObject* resume = centred(card, "Click_Replay", {0, 10}, {620, 190});
+    ui::image(*resume, "popup_button", kGreen);
+    label(resume, "caption", "RESUME", 64, Color::white(), {-60, 8}, {380, 110});
+    SceneObject* gem = centred(resume, "icongem", {170, 8}, {76, 76});
+    deco(*gem, "app_gem", Color::white());
+    label(gem, "price", "1", 50, Color::white(), {66, 0}, {60, 76});
+    SceneObject* ads = centred(resume, "iconAds", {190, 8}, {76, 76});
+    deco(*ads, "popup_ads", Color::white());
+    panel->icongem = gem;
+    panel->iconAds = ads;
+    wire(resume, [panel] { panel->Click_Replay(); });
+
+    SceneObject* fresh = pill(card, "Click_Play", {0, -230}, {560, 150}, kBlue, "NEW GAME");
+    wire(fresh, [panel] { panel->Click_Play(); });
+    label(card, "hint", "A new game starts from turn 1", 34, palette::textDim(), {0, -350}, {760, 50});
+
+    SceneObject* close = ui::node(card, "Close", {1, 1}, {0.5f, 0.5f}, {-80, -80}, {110, 110});
+    ui::image(*close, "popup_close", Color::white());
+    wire(close, [panel] { panel->Close(); });
+    root->setActive(false);
+    return panel;
+}
+
+void buildHome() {
+    SceneObject* cam = eng().createObject("Main Camera");
+    auto* camera = cam->addComponent<engine::Camera>();
+    camera->setMain(true);
+    camera->setBackgroundColor(palette::background());
+
+    SceneObject* canvas = engine::createUiObject("Canvas");
+    canvas->addComponent<engine::Canvas>();
+    SceneObject* backdrop = ui::fill(canvas, "Backdrop");
+    ui::image(*backdrop, "app_backdrop", Color::white())->setRaycastTarget(false);
+
+    SceneObject* ctr = eng().createObject("CtrHome");
+    auto* home = ctr->addComponent<CtrHome>();
+
+    SceneObject* group = ui::fill(canvas, "canvasGroupHome");
+    home->canvasGroupHome = group->addComponent<engine::CanvasGroup>();
+    home->_MyInfo = buildMyInfo(group);
+
+    SceneObject* gear = ui::node(group, "Click_Settings", {0, 1}, {0.5f, 0.5f}, {100, -92}, {120, 120});
+    ui::image(*gear, "home_gear", Color::white());
+    wire(gear, [home] { home->Click_Settings(); });
+
+    SceneObject* art = centred(group, "TitleArt", {0, 170}, {900, 769});
+    deco(*art, "app_title_art", Color::white());
+
+    SceneObject* play = centred(group, "ClickPlay", {0, -480}, {720, 240});
+    ui::image(*play, "home_play", Color::white());
+    wire(play, [home] { home->ClickPlay(); });
+
+    // The buttons of the full-screen panels wait, hidden, for their panels.
+    struct Hidden {
+        const char* name;
+        const char* caption;
+        void (CtrHome::*click)();
+    };
+    const Hidden hidden[] = {{"Click_MyPage", "PROFILE", &CtrHome::Click_MyPage},
+                             {"Click_Ball", "BALLS", &CtrHome::Click_Ball},
+                             {"Click_Ranking", "RANKING", &CtrHome::Click_Ranking},
+                             {"Click_Shop", "SHOP", &CtrHome::Click_Shop}};
+    SceneObject* row = ui::node(group, "panelButtons", {0.5f, 0}, {0.5f, 0}, {0, 120}, {1000, 140});
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* b = pill(row, hidden[i].name, {-375.0f + 250.0f * static_cast<float>(i), 0}, {230, 120},
+                              palette::panel(), hidden[i].caption);
+        auto click = hidden[i].click;
+        wire(b, [home, click] { (home->*click)(); });
+        b->setActive(false);
+    }
+
+    home->panelStart = buildPanelStart(canvas);
+
+    SceneObject* dimObj = ui::fill(canvas, "settingDim");
+    home->settingDim = deco(*dimObj, "home_dim", Color{1, 1, 1, 0});
+    dimObj->setActive(false);
+    SceneObject* lock = ui::fill(canvas, "lockScreen");
+    ui::image(*lock, "", Color::clear());
+    lock->setActive(false);
+    home->lockScreen = lock;
+    home->panelSetting = buildSettings(canvas, home);
+}
+
+}  // namespace
+
+void registerHomeScene(engine::Engine& e) {
+    registerHomePrefabs(e);
+    e.scenes().registerScene(Data::scene_home, [](engine::Scene&) { buildHome(); });
+}
+
+}  // namespace volley

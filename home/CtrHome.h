@@ -1,0 +1,77 @@
+#pragma once
+// The home scene's controller: the home group (play button, profile summary, the
+// buttons of the panels), one full-screen panel at a time in its place, the start
+// and settings panels over a shrunken home group, and the exit popup on the back key.
+#include "app/CtrBase.h"
+#include "home/ExternalPages.h"
+#include "platform/core/Co.h"
+
+namespace engine {
+class CanvasGroup;
+class Image;
+class RectTransform;
+class SceneObject;
+}  // namespace engine
+
+namespace volley {
+
+class MyInfo;
+class PanelBase;
+class PanelStart;
+
+class CtrHome : public CtrBase {
+public:
+    static constexpr const char* kPopupExit = "Popup/Popup_Exit";
+    static constexpr const char* kPopupInputName = "Popup/Popup_InputName";
+
+    engine::SceneObject* settingObjHaptic = nullptr;
+    engine::RectTransform* panelSetting = nullptr;
+    engine::Image* settingDim = nullptr;
+    bool isOpenSetting = false;
+    engine::CanvasGroup* canvasGroupHome = nullptr;
+    MyInfo* _MyInfo = nullptr;
+    float posOpenY = -180;
+    float posCloseY = -930;
+    engine::SceneObject* lockScreen = nullptr;
+    PanelStart* panelStart = nullptr;
+    // The full-screen panels join the home later; until then they stay none and
+    // their buttons hidden. Held by their base: the home only opens and resets them.
+    PanelBase* panelMyPage = nullptr;
+    PanelBase* panelRanking = nullptr;
+    PanelBase* panelBallSkin = nullptr;
+    PanelBase* panelShop = nullptr;
+    ExternalPages pages;
+
+    // The scene manager's current controller, when it is the home's.
+    static CtrHome* current();
+
+    void SetData();
+    void SetMyInfoMyPage();
+    // Between the home group and a panel's group (none: the home group alone).
+    void SetHomeUI(bool value, engine::CanvasGroup* targetGroup, float t = 0.25f);
+    // Shrinks (false) or restores (true) the home group behind an overlay.
+    void SetHomeUI(bool value);
+
+    void ClickPlay();
+    void Click_MyPage();
+    void Click_Ball();
+    void Click_Ranking();
+    void Click_Settings();
+    void Click_Shop();
+    void Click_Review();
+    void Click_OtherGames();
+    void Click_Facebook();
+
+    void awake() override;
+    // Replaces the base start step.
+    void start() override;
+    void update() override;
+
+private:
+    engine::Co SetMyInfoMyPageCo();
+    void openPage(const std::string& address);
+    void killHomeGroup();
+    void showHomeGroup(float t);
+};
+
+}  // namespace volley

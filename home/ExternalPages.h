@@ -1,0 +1,31 @@
+#pragma once
+// The addresses the settings panel opens (store page, the maker's other games, the
+// social page). They live in a small key=value file beside the player data so they
+// can change without a new build; a missing file or key keeps the built-in address.
+//
+//   # settings.txt
+//   review = https://...
+//   other_games = https://...
+//   social = https://...
+#include <string>
+#include <string_view>
+
+namespace volley {
+
+class ExternalPages {
+public:
+    static constexpr const char* kFileName = "settings.txt";
+
+    std::string review;
+    std::string otherGames;
+    std::string social;
+
+    ExternalPages();  // the built-in addresses
+
+    // Reads `dataDir`/settings.txt; a line that is not `key = http(s) address` for a
+    // known key is logged as a warning and skipped.
+    static ExternalPages Load(const std::string& dataDir);
+    static ExternalPages Parse(std::string_view text, std::string_view source);
+};
+
+}  // namespace volley

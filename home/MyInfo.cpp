@@ -1,0 +1,39 @@
+#include "home/MyInfo.h"
+
+#include <string>
+
+#include "app/GameData.h"
+#include "home/HomeTweens.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace volley {
+
+void MyInfo::awake() {
+    if (canvasGroup) canvasGroup->setAlpha(0);
+    object().setActive(false);
+}
+
+void MyInfo::SetMyInfo() {
+    const int icon = GameData::Select_Icon();
+    // A stored number past the icons we have keeps the picture the scene gave.
+    if (imageIcon && icon >= 0 && icon < static_cast<int>(iconSprites.size()))
+        imageIcon->setSprite(iconSprites[static_cast<size_t>(icon)]);
+    object().setActive(true);
+    if (canvasGroup) {
+        home::kill(canvasGroup);
+        home::fade(*canvasGroup, 1, 0.25f).setEase(engine::Ease::OutSine);
+    }
+    if (textName) textName->setText(GameData::NickName());
+    if (textLv) textLv->setText(std::to_string(GameData::PlayerLevel()));
+    if (slider) {
+        const float maxExp = GameData::PlayerMaxExp();
+        const float fill = maxExp > 0 ? GameData::PlayerExp() / maxExp : 0;
+        home::slide(*slider, fill, 0.25f).setEase(engine::Ease::InOutCubic);
+    }
+}
+
+}  // namespace volley

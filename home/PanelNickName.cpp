@@ -1,0 +1,56 @@
+#include "home/PanelNickName.h"
+
+#include <string>
+
+#include "app/CommonUI.h"
+#include "app/GameData.h"
+#include "app/PlayManager.h"
+#include "home/CtrHome.h"
+#include "home/HomeTweens.h"
+#include "home/MyInfo.h"
+#include "home/PopupInputName.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+
+namespace volley {
+
+namespace {
+void toast(const std::string& text) {
+    PlayManager* pm = PlayManager::Instance();
+    if (pm && pm->commonUI) pm->commonUI->SetToast(text, 1.5f);
+}
+
+}  // namespace
+
+void PanelNickName::StartEditing() { home::lift(myPanel, PopupInputName::kLiftY); }
+
+void PanelNickName::ValueChanged() {
+    if (textNickInput) textNickInput->setText(PopupInputName::FilterName(textNickInput->text()));
+}
+
+void PanelNickName::EndEditing() {
+    ValueChanged();
+    home::lift(myPanel, 0);
+}
+
+void PanelNickName::ClickOK() {
+    const std::string name = textNickInput ? textNickInput->text() : std::string();
+    if (static_cast<int>(name.size()) < PopupInputName::kShortestName) {
+        toast("<color=#404252>Nickname length is short</color>");
+        return;
+    }
+    GameData::NickName(name);
+    toast("Success!!");
+    if (CtrHome* home = CtrHome::current(); home && home->_MyInfo) home->_MyInfo->SetMyInfo();
+    object().engine().destroy(&object());
+}
+
+void PanelNickName::ClosePanel() {
+    object().setActive(false);
+    object().engine().destroy(&object());
+}
+
+}  // namespace volley

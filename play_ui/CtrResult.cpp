@@ -1,0 +1,276 @@
+#include "play_ui/CtrResult.h"
+
+#include <charconv>
+#include <string>
+
+#include "app/CommonUI.h"
+#include "app/Data.h"
+#include "app/GameData.h"
+#include "app/PlayManager.h"
+#include "app/SoundList.h"
+#include "app/SoundManager.h"
+#include "app/Utility.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/services/RewardedAds.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace volley {
+
+namespace {
+
+void setText(engine::Text* t, const std::string& value) {
+    if (t) t->setText(value);
+}
+
+void scaleTo0(engine::SceneObject* o) {
+    if (o) o->transform().setLocalScale({0, 0, 1});
+}
+
+void popIn(engine::SceneObject* o, float duration, engine::Ease ease) {
+    if (o) engine::doScale(o->transform(), 1.0f, duration).setEase(ease);
+}
+
+void playEffect(const char* name) {
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
+}
+
+// The shortest text that reads back as the same float: 627 -> "627", 91.96 -> "91.96".
+std::string floatText(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+CtrResult::Rewards CtrResult::RewardsFor(int turnReached, int finalScore, int luckyBonus, int allClear) {
+    const float t = static_cast<float>(turnReached);
+    const float s = static_cast<float>(finalScore);
+    const float k = static_cast<float>(luckyBonus);
+    const float a = static_cast<float>(allClear);
+    Rewards r;
+    r.exp = ((t * 4.0f + s * 0.04f) + k * 9.0f) + a * 9.0f;
+    const float coins = ((s * 0.002f + t) + k * 5.0f) + a * 5.0f;
+    r.coin = static_cast<int>(coins);  // towards zero: 6.998 pays 6
+    r.gem = luckyBonus + allClear;
+    return r;
+}
+
+void CtrResult::awake() {
+    PlayManager* pm = PlayManager::Instance();
+    if (pm) pm->countPlay += 1;
+    GameData::SaveData();
+
+    scaleTo0(objRibon);
+    scaleTo0(buttonHome);
+    scaleTo0(buttonPlay);
+    scaleTo0(buttonReplay);
+    scaleTo0(coinObject);
+    scaleTo0(gemObject);
+    if (levelupText) levelupText->setAlpha(0);
+
+    if (slideExpBar) slideExpBar->setValue(GameData::PlayerExp() / GameData::PlayerMaxExp());
+    setText(textLv, std::to_string(GameData::PlayerLevel()));
+
+    bestScore = GameData::BestScore();
+    const int recordScore = pm ? pm->score : 0;
+    const int recordTurn = pm ? pm->turn : 0;
+    // This game becomes the saved game a replay resumes.
+    GameData::Score(recordScore);
+    score = recordScore;
+    GameData::Turn(recordTurn);
+    turn = recordTurn;
+
+    setText(textTurn, "Turn " + std::to_string(recordTurn));
+    setText(textBestScore, Utility::ChangeThousandsSeparator(bestScore));
+}
+
+void CtrResult::start() {
+    PlayManager* pm = PlayManager::Instance();
+    if (pm && pm->commonUI && pm->commonUI->_CoinGem) pm->commonUI->_CoinGem->Hide();
+    playEffect(SoundList::sound_gameover_sfx_default);
+    object().setActive(true);
+    startCo(ResultCo());
+}
+
+engine::Co CtrResult::ResultCo() {
+    isShow = true;
+    PlayManager* pm = PlayManager::Instance();
+    SoundManager* sm = SoundManager::Instance();
+    auto& tw = object().engine().tweens();
+    const int finalScore = pm ? pm->score : 0;
+
+    score = 0;
+    tw.kill(&score);
+    tw.toInt(&score, &object(), [this] { return score; }, [this](int v) { score = v; }, finalScore, 0.5f);
+    if (sm) sm->PlayEffectLoop(SoundList::sound_result_sfx_score);
+    for (float left = 0.5f; left > 0;) {
+        setText(textScore, Utility::ChangeThousandsSeparator(score));
+        co_await engine::nextFrame();
+        left -= engine::Time::deltaTime();
+    }
+    tw.kill(&score, true);
+    setText(textScore, Utility::ChangeThousandsSeparator(finalScore));
+
+    if (finalScore > bestScore) {  // a tie is not a new best
+        if (sm) sm->PlayEffectLoop(SoundList::sound_result_sfx_score);
+        if (pm) pm->CameraSoundLoop();
+        if (objRibon) objRibon->setActive(true);
+        playEffect(SoundList::sound_gameover_sfx_newhighscore);
+        popIn(objRibon, 0.35f, engine::Ease::OutBack);
+        co_await engine::wait(0.2f);
+
+        tw.kill(&bestScore);
+        tw.toInt(&bestScore, &object(), [this] { return bestScore; }, [this](int v) { bestScore = v; }, finalScore,
+                 0.5f);
+        for (float left = 0.5f; left > 0;) {
+            setText(textBestScore, Utility::ChangeThousandsSeparator(bestScore));
+            co_await engine::nextFrame();
+            left -= engine::Time::deltaTime();
+        }
+        tw.kill(&bestScore, true);
+        GameData::BestScore(finalScore);
+        // The turn of the best-scoring game, not the furthest turn ever reached.
+        GameData::BestTurn(turn);
+    }
+    if (sm) sm->StopEffectLoop();
+    setText(textBestScore, Utility::ChangeThousandsSeparator(bestScore));
+
+    if (pm && pm->countBreakeBrick >= 1) {
+        const Rewards r = RewardsFor(turn, finalScore, pm->countLuckyBonus, pm->countAllClear);
+        GetExp(r.exp);
+        GetCoin(r.coin);
+        GetGem(r.gem);
+    }
+    while (isExpAnimation) co_await engine::nextFrame();
+
+    co_await engine::wait(0.2f);
+    popIn(buttonHome, 0.25f, engine::Ease::OutCubic);
+    co_await engine::wait(0.1f);
+    popIn(buttonPlay, 0.25f, engine::Ease::OutCubic);
+    popIn(buttonReplay, 0.25f, engine::Ease::OutCubic);
+    isShow = false;
+}
+
+void CtrResult::GetCoin(int value) {
+    setText(textCoin, Utility::ChangeThousandsSeparator(value));
+    GameData::Coin(GameData::Coin() + value);
+    popIn(coinObject, 0.2f, engine::Ease::OutBack);
+}
+
+void CtrResult::GetGem(int value) {
+    setText(textGem, Utility::ChangeThousandsSeparator(value));
+    GameData::Gem(GameData::Gem() + value);
+    popIn(gemObject, 0.2f, engine::Ease::OutBack);
+}
+
+void CtrResult::GetExp(float addexp) {
+    engine::Log::info("addexp : " + floatText(addexp));
+    if (sliderAnim) return;
+    sliderAnim = true;
+    isExpAnimation = true;
+
+    const float e = GameData::PlayerExp() + addexp;
+    const float m = GameData::PlayerMaxExp();
+    auto& tw = object().engine().tweens();
+    engine::Slider* bar = slideExpBar;
+    auto getter = [bar] { return bar ? bar->value() : 0.0f; };
+    auto setter = [bar](float v) {
+        if (bar) bar->setValue(v);
+    };
+    // The key matters only for kills; a scene without the bar still runs the step.
+    const void* key = bar ? static_cast<const void*>(bar) : static_cast<const void*>(this);
+    tw.kill(key);
+    if (e >= m) {
+        const float rest = e - m;
+        tw.toFloat(key, &object(), getter, setter, 1.0f, 0.5f).onComplete([this, rest] {
+            sliderAnim = false;
+            LevelUp();
+            // The next level's bar fills from 0 with what is left over.
+            if (rest != 0)
+                GetExp(rest);
+            else
+                isExpAnimation = false;
+        });
+        return;
+    }
+    GameData::PlayerExp(GameData::PlayerExp() + addexp);
+    tw.toFloat(key, &object(), getter, setter, e / m, 0.5f).onComplete([this] {
+        sliderAnim = false;
+        isExpAnimation = false;
+    });
+}
+
+void CtrResult::LevelUp() {
+    playEffect(SoundList::sound_result_sfx_levelup);
+    if (levelupText && !levelupText->object().activeSelf()) {
+        levelupText->object().setActive(true);
+        engine::Text* label = levelupText;
+        auto& tw = object().engine().tweens();
+        tw.kill(label);
+        tw.toFloat(label, &object(), [label] { return label->alpha(); }, [label](float a) { label->setAlpha(a); }, 1,
+                   0.25f)
+            .setLoops(-1, engine::LoopType::Yoyo);
+    }
+    GameData::PlayerLevel(GameData::PlayerLevel() + 1);
+    GameData::PlayerExp(0);
+    if (slideExpBar) slideExpBar->setValue(0);
+    setText(textLv, std::to_string(GameData::PlayerLevel()));
+}
+
+void CtrResult::leave(const char* sceneName) {
+    PlayManager* pm = PlayManager::Instance();
+    if (pm) pm->IsTouch(false);
+    playEffect(SoundList::sound_common_btn_in);
+    if (pm) pm->LoadScene(sceneName);
+}
+
+void CtrResult::Click_Home() { leave(Data::scene_home); }
+
+// A new game from turn 1: the play scene resumes only when asked to.
+void CtrResult::Click_Play() { leave(Data::scene_play); }
+
+void CtrResult::ClickReplay() {
+    PlayManager* pm = PlayManager::Instance();
+    if (pm) pm->IsTouch(false);
+    if (auto* ads = object().engine().subsystem<engine::RewardedAds>()) {
+        std::shared_ptr<bool> alive = alive_;
+        ads->show("replay", [this, alive](bool completed, const std::string& advertiser) {
+            if (*alive) replayvideo(completed, advertiser);
+        });
+    }
+    if (pm) pm->IsTouch(true);
+}
+
+void CtrResult::replayvideo(bool completed, const std::string& advertiser) {
+    engine::Log::info("Closed rewarded from: " + advertiser + " -> Completed " + (completed ? "True" : "False"));
+    if (completed) RePlay();
+}
+
+void CtrResult::RePlay() {
+    PlayManager* pm = PlayManager::Instance();
+    if (!pm) return;
+    // A load already under way (home or a new game tapped while the video played)
+    // wins; flagging the resume now would turn that load into a replay.
+    if (pm->isLoadScene) return;
+    pm->isSaveGameStart = true;
+    pm->LoadScene(Data::scene_play);
+}
+
+void CtrResult::update() {
+    if (isShow || !engine::Input::backKeyDown()) return;
+    PlayManager* pm = PlayManager::Instance();
+    if (pm && pm->isLoadScene) return;
+    Click_Home();
+}
+
+void CtrResult::onDestroy() { *alive_ = false; }
+
+}  // namespace volley

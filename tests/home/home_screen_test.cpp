@@ -1,0 +1,227 @@
+// The home group, the panel swap, the settings panel, the back key and the exit
+// popup, and the external pages.
+#include <filesystem>
+#include <fstream>
+
+#include "app/SoundList.h"
+#include "assets/prefabs/AppUi.h"
+#include "home/ExternalPages.h"
+#include "home/MyInfo.h"
+#include "home/PanelBase.h"
+#include "home/PopupExit.h"
+#include "home/PopupInputName.h"
+#include "home_world.h"
+#include "platform/core/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace home_testing {
+namespace {
+
+using volley::SoundList;
+
+class HomeScreen : public HomeWorld {
+protected:
+    float homeScale() { return homeGroup().transform().localScale().x; }
+    // A bare full-screen panel standing in for the profile page.
+    volley::PanelBase* addPanel() {
+        engine::SceneObject* canvas = engine().findObject("Canvas");
+        engine::SceneObject* o = volley::ui::fill(canvas, "panelTest");
+        auto* panel = o->addComponent<volley::PanelBase>();
+        panel->canvasGroup = o->addComponent<engine::CanvasGroup>();
+        panel->UIReset();
+        o->setActive(false);
+        home().panelMyPage = panel;
+        return panel;
+    }
+};
+
+TEST_F(HomeScreen, ANamedPlayerSeesTheHomeGroupAndNoPopup) {
+    loadHome("kite");
+    EXPECT_EQ(countOf<volley::PopupInputName>(), 0);
+    EXPECT_FALSE(pm().isPopupOn);
+    EXPECT_FALSE(home().settingObjHaptic->activeSelf());
+    for (const char* hidden : {"Click_MyPage", "Click_Ball", "Click_Ranking", "Click_Shop"})
+        EXPECT_FALSE(exists(hidden)) << hidden;
+    step(0.3f);
+    EXPECT_FLOAT_EQ(homeGroup().alpha(), 1);
+    EXPECT_FLOAT_EQ(homeScale(), 1);
+    EXPECT_TRUE(coinGem().object().activeInHierarchy());
+    EXPECT_EQ(home()._MyInfo->textName->text(), "kite");
+}
+
+TEST_F(HomeScreen, OpeningAPanelWaitsForTheHomeGroupThenClosingBringsItBack) {
+    loadHome();
+    step(0.5f);
+    volley::PanelBase* panel = addPanel();
+    home().Click_MyPage();
+    EXPECT_EQ(pm().panelBase, panel);
+    EXPECT_FALSE(coinGem().object().activeSelf());
+    step(0.25f);
+    EXPECT_FALSE(homeGroup().object().activeSelf());
+    EXPECT_NEAR(homeScale(), 1.15f, 1e-4);
+    EXPECT_TRUE(panel->object().activeSelf());
+    EXPECT_LT(panel->canvasGroup->alpha(), 0.2f);
+    step(0.3f);
+    EXPECT_FLOAT_EQ(panel->canvasGroup->alpha(), 1);
+
+    home().Click_MyPage();  // already open: nothing
+    soundsPlayed();
+    backKey();
+    EXPECT_TRUE(log.contains("CloseBackey"));
+    EXPECT_EQ(pm().panelBase, nullptr);
+    EXPECT_EQ(countOf<volley::PopupExit>(), 0);  // the panel took the key
+    EXPECT_EQ(count(soundsPlayed(), SoundList::sound_common_btn_close), 1);
+    EXPECT_TRUE(coinGem().object().activeSelf());
+    step(0.6f);
+    EXPECT_FALSE(panel->object().activeSelf());
+    EXPECT_TRUE(homeGroup().object().activeSelf());
+    EXPECT_FLOAT_EQ(homeGroup().alpha(), 1);
+    EXPECT_NEAR(homeScale(), 1, 1e-4);
+}
+
+TEST_F(HomeScreen, BackKeyOpensOneExitPopupOnlyWhenNothingIsOn) {
+    loadHome("");  // the nickname popup is on
+    backKey();
+    EXPECT_EQ(countOf<volley::PopupExit>(), 0);
+    ASSERT_TRUE(tap("ClickOK"));
+    frames(2);
+
+    backKey();
+    ASSERT_EQ(countOf<volley::PopupExit>(), 1);
+    EXPECT_TRUE(pm().isPopupOn);
+    step(0.2f);
+    auto* exit = engine().findObjectOfType<volley::PopupExit>();
+    EXPECT_FLOAT_EQ(exit->canvasGroup->alpha(), 1);
+    EXPECT_FLOAT_EQ(exit->popup->transform().localScale().x, 1);
+
+    backKey();  // the popup's own key closes it; the home makes no second one
+    EXPECT_EQ(countOf<volley::PopupExit>(), 0);
+    EXPECT_FALSE(pm().isPopupOn);
+
+    backKey();
+    ASSERT_EQ(countOf<volley::PopupExit>(), 1);
+    ASSERT_TRUE(tap("Close"));
+    EXPECT_EQ(countOf<volley::PopupExit>(), 0);
+    EXPECT_FALSE(pm().isPopupOn);
+}
+
+TEST_F(HomeScreen, ExitPopupQuitsOnce) {
+    loadHome();
+    backKey();
+    step(0.2f);
+    ASSERT_TRUE(tap("Click_Okay"));
+    EXPECT_TRUE(engine::Application::quitRequested());
+    auto* exit = engine().findObjectOfType<volley::PopupExit>();
+    exit->Click_Okay();
+    int quits = 0;
+    for (const auto& line : log.lines()) quits += line.text == "Quit";
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(HomeScreen, SettingsPanelSlidesWithItsDimAndLockScreen) {
+    loadHome();
+    step(0.5f);
+    soundsPlayed();
+    ASSERT_TRUE(tap("Click_Settings"));
+    EXPECT_TRUE(home().isOpenSetting);
+    EXPECT_TRUE(home().lockScreen->activeSelf());
+    EXPECT_TRUE(home().settingDim->object().activeSelf());
+    EXPECT_EQ(count(soundsPlayed(), SoundList::sound_common_btn_in), 1);
+    step(0.3f);
+    EXPECT_FLOAT_EQ(home().panelSetting->anchoredY(), home().posOpenY);
+    EXPECT_FLOAT_EQ(home().settingDim->alpha(), 1);
+    EXPECT_NEAR(homeScale(), 0.9f, 1e-4);
+    EXPECT_FALSE(home().settingObjHaptic->activeSelf());
+
+    // The lock takes taps meant for the home group under it.
+    ASSERT_TRUE(tap("ClickPlay"));
+    EXPECT_FALSE(start().object().activeSelf());
+    EXPECT_FALSE(pm().isLoadScene);
+
+    // The back key does not close the settings: the exit popup opens above them.
+    backKey();
+    EXPECT_EQ(countOf<volley::PopupExit>(), 1);
+    EXPECT_TRUE(home().isOpenSetting);
+    backKey();
+
+    ASSERT_TRUE(tap("Click_SettingsClose"));
+    EXPECT_FALSE(home().isOpenSetting);
+    EXPECT_FALSE(home().lockScreen->activeSelf());
+    EXPECT_EQ(count(soundsPlayed(), SoundList::sound_common_btn_close), 1);
+    step(0.3f);
+    EXPECT_FLOAT_EQ(home().panelSetting->anchoredY(), home().posCloseY);
+    EXPECT_FALSE(home().settingDim->object().activeSelf());
+    EXPECT_NEAR(homeScale(), 1, 1e-4);
+}
+
+TEST_F(HomeScreen, AQuickSecondToggleEndsClosedWithTheDimGone) {
+    loadHome();
+    step(0.5f);
+    home().Click_Settings();
+    frames(3);
+    home().Click_Settings();
+    home().Click_Settings();
+    frames(3);
+    home().Click_Settings();
+    step(0.4f);
+    EXPECT_FALSE(home().isOpenSetting);
+    EXPECT_FALSE(home().lockScreen->activeSelf());
+    EXPECT_FALSE(home().settingDim->object().activeSelf());
+    EXPECT_FLOAT_EQ(home().panelSetting->anchoredY(), home().posCloseY);
+}
+
+TEST_F(HomeScreen, ExternalPagesComeFromTheSettingsFile) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "volley_home_pages";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream f(dir / volley::ExternalPages::kFileName);
+        f << "# addresses\nreview = https://example.com/review\nsocial=ftp://nope\n";
+    }
+    engine().app().persistentDataPath = dir.string();
+    loadHome();
+    step(0.5f);
+    home().Click_Settings();
+    step(0.3f);
+    soundsPlayed();
+    for (const char* b : {"Click_Review", "Click_OtherGames", "Click_Facebook"}) ASSERT_TRUE(tap(b)) << b;
+    const volley::ExternalPages builtIn;
+    const std::vector<std::string> expected = {"https://example.com/review", builtIn.otherGames, builtIn.social};
+    EXPECT_EQ(engine().app().openedUrls, expected);
+    EXPECT_EQ(count(soundsPlayed(), SoundList::sound_common_btn_in), 3);
+    EXPECT_TRUE(log.contains(":3: 'social' is not an http(s) address"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(HomeScreen, SettingsLinesThatAreNotAddressesKeepTheBuiltInOnes) {
+    const volley::ExternalPages builtIn;
+    struct Case {
+        const char* text;
+        std::string review;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"", builtIn.review, 0},
+        {"\n# only a comment\n\n", builtIn.review, 0},
+        {"review = https://a.example\r\n", "https://a.example", 0},
+        {"review https://a.example\n", builtIn.review, 1},
+        {"colour = https://a.example\n", builtIn.review, 1},
+        {"review = https://\n", builtIn.review, 1},
+        {"review = javascript:alert(1)\nreview = http://b.example\n", "http://b.example", 1},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        volley::ExternalPages pages = volley::ExternalPages::Parse(c.text, "settings.txt");
+        EXPECT_EQ(pages.review, c.review) << c.text;
+        EXPECT_EQ(pages.social, builtIn.social) << c.text;
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), c.warnings) << c.text;
+    }
+    // No file at all: the built-in addresses, quietly.
+    log.clear();
+    EXPECT_EQ(volley::ExternalPages::Load("/nonexistent/volley").review, builtIn.review);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
+}  // namespace
+}  // namespace home_testing
