@@ -5,6 +5,8 @@
 #include "app/Data.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
+#include "app/SoundList.h"
+#include "home/PanelStart.h"
 #include "assets/scenes/PlayScene.h"
 #include "play_ui/CtrResult.h"
 #include "platform/store/MemoryStore.h"
@@ -18,7 +20,7 @@ protected:
     // scene, reached through the scene manager, which also ends whatever the last
     // result screen left running (its camera flashes draw random numbers), on the
     // same phase of the 0.02 s physics step (six 1/60 s frames make five steps).
-    std::string play(uint64_t seed) {
+    std::string play(uint64_t seed, int games = 2) {
         if (!engine().scenes().hasScene("Start")) engine().scenes().registerScene("Start", [](engine::Scene&) {});
         volley::PlayManager* pm = volley::PlayManager::Instance();
         pm->LoadScene("Start");
@@ -27,7 +29,7 @@ protected:
         engine().setStore(std::make_unique<engine::MemoryStore>());
         engine().random().seed(seed);
         std::ostringstream out;
-        EXPECT_EQ(volley::runAutoplay(engine(), 2, out), 0);
+        EXPECT_EQ(volley::runAutoplay(engine(), games, out), 0);
         std::string text = out.str();
         // Everything but the wall clock must replay.
         std::string kept;
@@ -72,6 +74,33 @@ TEST_F(Autoplay, ASeedReplaysTheSameGamesThroughTheResultScreen) {
     ASSERT_NE(result, nullptr);
     EXPECT_FALSE(result->isShow);
     EXPECT_EQ(volley::GameData::CountPlay(), 2);
+}
+
+// A new player starts at the splash: the bot names itself at the home, plays from
+// there, and after the second game goes round by the home again, where the start
+// panel's offer of the saved game is turned down for a new one.
+TEST_F(Autoplay, ANewPlayerIsNamedAtTheHomeAndEveryOtherGameStartsThere) {
+    volley::registerGame(engine());
+    const std::string text = play(5, 3);
+    EXPECT_EQ(volley::GameData::NickName(), "Autoplay");
+    EXPECT_EQ(volley::GameData::CountPlay(), 3);
+    int fromHome = 0;
+    for (const std::string& name : soundsPlayed()) fromHome += name == volley::SoundList::sound_home_btn_start;
+    EXPECT_EQ(fromHome, 2) << "games 1 and 3 start from the home's play button";
+    std::istringstream lines(text);
+    std::string line;
+    for (int k = 1; k <= 3; ++k) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line.rfind("autoplay game=" + std::to_string(k) + " turn=", 0), 0u) << text;
+    }
+    // Game 2 went far enough for the start panel to offer it before game 3; the bot
+    // took a new game, so no gem went on a resume: every gem is a reward.
+    lines.clear();
+    lines.seekg(0);
+    std::getline(lines, line);
+    std::getline(lines, line);
+    EXPECT_GE(field(line, "turn"), volley::PanelStart::kResumeTurn) << text;
+    EXPECT_EQ(volley::GameData::Gem(), volley::GameData::CountLuckyBonus() + volley::GameData::CountAllClear());
 }
 
 TEST(AutoplayLine, PrintsEveryFieldInOrder) {

@@ -8,9 +8,13 @@
 #include "app/Data.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
+#include "home/CtrHome.h"
+#include "home/PanelStart.h"
+#include "home/PopupInputName.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/CanvasGroup.h"
 #include "play/CtrGame.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
@@ -29,6 +33,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kRecallAfter = 20.0;       // seconds of volley before the bot recalls
 constexpr double kGameLimit = 4 * 3600.0;   // a game that never ends is cut off here
+constexpr const char* kBotName = "Autoplay";
 constexpr float kCandidates[] = {-78, -66, -54, -42, -30, -18, -6, 6, 18, 30, 42, 54, 66, 78};
 
 void push(Engine& e, PointerEvent::Kind kind, Vec2 picture) {
@@ -94,20 +99,61 @@ bool awaitResult(Engine& e) {
     });
 }
 
-// The first game opens play through the scene manager, as every later scene change
-// goes: a load also ends what the last scene left running (the camera flashes of a
-// new best), so a seed replays the same games whatever came before.
-bool openPlay(Engine& e) {
-    PlayManager* pm = PlayManager::Instance();
-    if (!pm || !e.scenes().hasScene(Data::scene_play)) return false;
-    pm->LoadScene(Data::scene_play);
-    return framesUntil(e, 10.0f, [&e] { return settledIn(e, Data::scene_play) && CtrGame::instance(); });
+bool inPlay(Engine& e) { return settledIn(e, Data::scene_play) && CtrGame::instance(); }
+
+// From the start: splash, title, then the home, where a first run asks for a name.
+// Through the scene manager when there is one: its load also ends what a last scene
+// left running (a new best's camera flashes), so a seed replays whatever came before.
+bool reachHome(Engine& e) {
+    if (!e.scenes().hasScene(Data::scene_splash)) return false;
+    if (PlayManager* pm = PlayManager::Instance()) pm->LoadScene(Data::scene_splash);
+    else if (!e.scenes().loadScene(Data::scene_splash)) return false;
+    return framesUntil(e, 15.0f, [&e] { return settledIn(e, Data::scene_home) && e.findObjectOfType<CtrHome>(); });
+}
+
+// The home group is on screen and takes taps.
+bool homeShown(Engine& e) {
+    CtrHome* home = e.findObjectOfType<CtrHome>();
+    return home && home->canvasGroupHome && home->canvasGroupHome->object().activeInHierarchy() &&
+           home->canvasGroupHome->alpha() >= 0.99f;
+}
+
+// A first run's nickname popup: tap the field, type, confirm.
+bool enterNickname(Engine& e) {
+    framesUntil(e, 1.0f, [&e] { return e.findObjectOfType<PopupInputName>() || homeShown(e); });
+    if (e.findObjectOfType<PopupInputName>()) {
+        if (!tapNamed(e, "textNickInput")) return false;
+        e.textInput().typed += kBotName;
+        e.frame(kFrame);
+        if (!tapNamed(e, "ClickOK")) return false;
+    }
+    return framesUntil(e, 5.0f, [&e] { return homeShown(e); });
+}
+
+// The home's play button; a saved game far enough in opens the start panel first,
+// where the bot takes a new game.
+bool playFromHome(Engine& e) {
+    if (!tapNamed(e, "ClickPlay")) return false;
+    framesUntil(e, 1.0f, [&e] {
+        PanelStart* panel = e.findObjectOfType<PanelStart>();
+        return inPlay(e) || e.scenes().isLoading() ||
+               (panel && panel->canvasGroup && panel->canvasGroup->alpha() >= 0.99f);
+    });
+    if (!e.scenes().isLoading() && !inPlay(e) && !tapNamed(e, "Click_Play")) return false;
+    return framesUntil(e, 10.0f, [&e] { return inPlay(e); });
+}
+
+// The result screen's home button, then play from the home.
+bool homeFromResult(Engine& e) {
+    if (!tapNamed(e, "Click_Home")) return false;
+    if (!framesUntil(e, 10.0f, [&e] { return settledIn(e, Data::scene_home) && homeShown(e); })) return false;
+    return playFromHome(e);
 }
 
 // The result screen's new-game button, then the play scene it loads.
 bool newGameFromResult(Engine& e) {
     if (!tapNamed(e, "Click_Play")) return false;
-    return framesUntil(e, 10.0f, [&e] { return settledIn(e, Data::scene_play) && CtrGame::instance(); });
+    return framesUntil(e, 10.0f, [&e] { return inPlay(e); });
 }
 
 bool ready(Engine& e) {
@@ -187,11 +233,9 @@ std::optional<float> chooseAim(Engine& e) {
 }
 
 int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) {
-    bool inPlay = false;  // the previous game's new-game button already opened play
+    auto wall0 = std::chrono::steady_clock::now();
+    if (!reachHome(e) || !enterNickname(e) || !playFromHome(e)) return 1;
     for (int k = 1; k <= games; ++k) {
-        const auto wall0 = std::chrono::steady_clock::now();
-        if (!inPlay && !openPlay(e)) return 1;
-        inPlay = false;
         const double t0 = e.timeState().time;
         double volleyStart = -1;
         bool recalled = false;
@@ -267,10 +311,11 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) 
         r.level = GameData::PlayerLevel();
         r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         out << autoplayLine(r) << std::endl;
-        if (leftForResult && k < games) {
-            if (!newGameFromResult(e)) return 1;
-            inPlay = true;
-        }
+        if (k == games) break;
+        if (!leftForResult) return 1;
+        // Every other game goes round by the home, as a player does now and then.
+        wall0 = std::chrono::steady_clock::now();
+        if (!(k % 2 == 1 ? newGameFromResult(e) : homeFromResult(e))) return 1;
     }
     return 0;
 }

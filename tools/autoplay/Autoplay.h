@@ -33,11 +33,14 @@ struct AutoplayResult {
 // The line printed for one game.
 std::string autoplayLine(const AutoplayResult& r);
 
-// Plays `games` games of the play scene to game over, printing a line each. Frames
+// Plays `games` games from the splash, printing a line each: through the title to
+// the home (a first run enters a nickname), the play button (a new game when the
+// start panel offers a resume), play to game over, then the result screen. Frames
 // are fixed 1/60 s, so a seed replays the same games. At a game over the bot pays a
-// gem to continue while it has one when `continueWithGems`, else it takes no thanks,
-// waits for the result screen to finish paying and, when another game follows, taps
-// its new-game button.
+// gem to continue while it has one when `continueWithGems`, else it takes no thanks
+// and waits for the result screen to finish paying. After odd games it taps the
+// result's new-game button, after even ones it goes home and plays from there; it
+// stops on the last result screen.
 int runAutoplay(engine::Engine& engine, int games, std::ostream& out, bool continueWithGems = false);
 
 // The bot's choice for the board as it stands: degrees from straight up, positive
