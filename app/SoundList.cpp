@@ -1,20 +1,51 @@
 #include "app/SoundList.h"
 
+#include <array>
+
 #include "platform/core/Random.h"
 
 namespace volley {
 
 namespace {
-std::string variant(const char* stem, int count) { return stem + std::to_string(engine::Random::range(0, count)); }
+// Each set's names are made once; a read picks one, so a sound on every hit
+// allocates nothing.
+template <int N> struct Variants {
+    std::array<std::string, N> names;
+    explicit Variants(const char* stem) {
+        for (int i = 0; i < N; ++i) names[static_cast<size_t>(i)] = stem + std::to_string(i);
+    }
+    const std::string& pick() const { return names[static_cast<size_t>(engine::Random::range(0, N))]; }
+};
 }  // namespace
 
-std::string SoundList::sound_play_sfx_block1_destory() { return variant("sound_play_sfx_block1_destory", 3); }
-std::string SoundList::sound_play_sfx_block2_destory() { return variant("sound_play_sfx_block2_destory", 3); }
-std::string SoundList::sound_play_sfx_block3_destory() { return variant("sound_play_sfx_block3_destory", 3); }
-std::string SoundList::sound_play_sfx_block4_destory() { return variant("sound_play_sfx_block4_destory", 3); }
-std::string SoundList::sound_play_sfx_block5_destory() { return variant("sound_play_sfx_block5_destory", 3); }
-std::string SoundList::sound_play_sfx_block6_dsstory() { return variant("sound_play_sfx_block5_destory", 3); }
-std::string SoundList::sound_gameover_sfx_cameraflash() { return variant("sound_gameover_sfx_cameraflash", 5); }
+const std::string& SoundList::sound_play_sfx_block1_destory() {
+    static const Variants<3> v("sound_play_sfx_block1_destory");
+    return v.pick();
+}
+const std::string& SoundList::sound_play_sfx_block2_destory() {
+    static const Variants<3> v("sound_play_sfx_block2_destory");
+    return v.pick();
+}
+const std::string& SoundList::sound_play_sfx_block3_destory() {
+    static const Variants<3> v("sound_play_sfx_block3_destory");
+    return v.pick();
+}
+const std::string& SoundList::sound_play_sfx_block4_destory() {
+    static const Variants<3> v("sound_play_sfx_block4_destory");
+    return v.pick();
+}
+const std::string& SoundList::sound_play_sfx_block5_destory() {
+    static const Variants<3> v("sound_play_sfx_block5_destory");
+    return v.pick();
+}
+const std::string& SoundList::sound_play_sfx_block6_dsstory() {
+    static const Variants<3> v("sound_play_sfx_block5_destory");
+    return v.pick();
+}
+const std::string& SoundList::sound_gameover_sfx_cameraflash() {
+    static const Variants<5> v("sound_gameover_sfx_cameraflash");
+    return v.pick();
+}
 
 const std::vector<std::string>& SoundList::AllClipNames() {
     static const std::vector<std::string> names = [] {

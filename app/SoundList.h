@@ -45,14 +45,14 @@ public:
     static constexpr const char* sound_rocket_sfx_ready = "sound_rocket_sfx_ready";
     static constexpr const char* sound_rocket_sfx_launch = "sound_rocket_sfx_launch";
 
-    static std::string sound_play_sfx_block1_destory();
-    static std::string sound_play_sfx_block2_destory();
-    static std::string sound_play_sfx_block3_destory();
-    static std::string sound_play_sfx_block4_destory();
-    static std::string sound_play_sfx_block5_destory();
+    static const std::string& sound_play_sfx_block1_destory();
+    static const std::string& sound_play_sfx_block2_destory();
+    static const std::string& sound_play_sfx_block3_destory();
+    static const std::string& sound_play_sfx_block4_destory();
+    static const std::string& sound_play_sfx_block5_destory();
     // The sixth combo level reuses the fifth set of clips.
-    static std::string sound_play_sfx_block6_dsstory();
-    static std::string sound_gameover_sfx_cameraflash();
+    static const std::string& sound_play_sfx_block6_dsstory();
+    static const std::string& sound_gameover_sfx_cameraflash();
 
     // Every clip name the game can ask for: the fixed names and every variant.
     static const std::vector<std::string>& AllClipNames();

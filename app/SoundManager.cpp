@@ -26,9 +26,19 @@ void (*clipSource)() = nullptr;
 
 void SoundManager::SetClipSource(void (*ensure)()) { clipSource = ensure; }
 
-engine::AudioClip* SoundManager::LoadClip(const std::string& name) {
+engine::AudioClip* SoundManager::LoadClip(std::string_view name) {
+    SoundManager* self = Instance();
+    if (self) {
+        auto it = self->clips_.find(name);
+        if (it != self->clips_.end()) return it->second;
+    }
     if (clipSource) clipSource();
-    return engine::Engine::current().resources().load<engine::AudioClip>(std::string(Data::path_sound) + name);
+    std::string path(Data::path_sound);
+    path += name;
+    engine::AudioClip* clip = engine::Engine::current().resources().load<engine::AudioClip>(path);
+    // Only found clips are kept: one still being made is looked up again.
+    if (self && clip) self->clips_.emplace(name, clip);
+    return clip;
 }
 
 void SoundManager::awake() {
@@ -48,13 +58,13 @@ void SoundManager::start() {
     activeEffectLoop->setVolume(Data::VolumeEffect());
 }
 
-void SoundManager::PlayEffect(const std::string& effect) {
+void SoundManager::PlayEffect(std::string_view effect) {
     activeEffect->setLoop(false);
     activeEffect->setPlayOnAwake(false);
     if (auto* clip = LoadClip(effect)) activeEffect->playOneShot(clip);
 }
 
-void SoundManager::PlayEffectLoop(const std::string& soundName) {
+void SoundManager::PlayEffectLoop(std::string_view soundName) {
     activeEffectLoop->setLoop(true);
     activeEffectLoop->setClip(LoadClip(soundName));
     activeEffectLoop->play();

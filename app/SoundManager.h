@@ -2,6 +2,8 @@
 // Every game sound goes through here: one source for overlapping one-shots, one for a
 // single looping effect, one for music. Clips are looked up as "Sounds/<name>".
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "app/Singleton.h"
 
@@ -20,8 +22,8 @@ public:
     engine::AudioSource* activeEffect = nullptr;
     engine::AudioSource* activeBGM = nullptr;
 
-    void PlayEffect(const std::string& effect);
-    void PlayEffectLoop(const std::string& soundName);
+    void PlayEffect(std::string_view effect);
+    void PlayEffectLoop(std::string_view soundName);
     void StopEffectLoop();
     void PlayBGM(const std::string& music, bool isLoop = true);
     void PauseBGM();
@@ -29,13 +31,22 @@ public:
     void SetBgmVolume();
     void SetEffectVolume();
 
-    // "Sounds/<name>" if it is an audio clip, else null.
-    static engine::AudioClip* LoadClip(const std::string& name);
+    // "Sounds/<name>" if it is an audio clip, else null. Found clips are kept by name
+    // while the manager lives, so a sound on every hit looks nothing up and
+    // allocates nothing.
+    static engine::AudioClip* LoadClip(std::string_view name);
     // Called before every lookup: lets clips still being made finish first.
     static void SetClipSource(void (*ensure)());
 
     void awake() override;
     void start() override;
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, engine::AudioClip*, NameHash, std::equal_to<>> clips_;
 };
 
 }  // namespace volley

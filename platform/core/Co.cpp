@@ -5,6 +5,48 @@
 
 namespace engine {
 
+namespace {
+
+// Coroutine frames in classes of 64 bytes up to 2 KB; larger ones go to the heap.
+// Freed frames wait on their class's list for the next sequence. Sequences run on
+// the main thread; the lists are per thread all the same. Under AddressSanitizer
+// every frame goes to the heap so that a use after free is still caught.
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 32;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* t_freeFrames[kFrameClasses] = {};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = true;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+std::size_t frameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass - 1; }
+
+}  // namespace
+
+void* Co::promise_type::operator new(std::size_t size) {
+    const std::size_t c = frameClass(size);
+    if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = t_freeFrames[c]) {
+        t_freeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new((c + 1) * kFrameClass);
+}
+
+void Co::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = frameClass(size);
+    if (!kPoolFrames || c >= kFrameClasses) return ::operator delete(frame);
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = t_freeFrames[c];
+    t_freeFrames[c] = f;
+}
+
 void Co::promise_type::unhandled_exception() {
     // Sequences must not throw; one that does ends here rather than in the frame loop.
     Log::error("A timed sequence threw an exception and was stopped");

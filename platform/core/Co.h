@@ -7,6 +7,7 @@
 // A Co may await another Co: the inner one runs at once and the outer one goes on
 // when it finishes. Stopping the outer one destroys both.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -38,6 +39,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from free lists by size, so a sequence started on every hit
+        // (a camera shake) costs no heap allocation once the game has warmed up.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

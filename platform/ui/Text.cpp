@@ -104,7 +104,13 @@ void Text::layout(Renderer& r, float scaleFactor, Vec2 size) {
     segments_.clear();
     lines_.clear();
 
-    std::vector<Piece> line, word, spaces;
+    // Kept between layouts: a label that changes every frame reuses their room.
+    std::vector<Piece>& line = scratchLine_;
+    std::vector<Piece>& word = scratchWord_;
+    std::vector<Piece>& spaces = scratchSpaces_;
+    line.clear();
+    word.clear();
+    spaces.clear();
     float lineWidth = 0, lineSize = 0;
     bool lineHasWord = false;
     float currentSize = fontSize_;

@@ -96,6 +96,7 @@ private:
     std::vector<TextRun> runs_;
     std::vector<Segment> segments_;
     std::vector<Line> lines_;
+    std::vector<Piece> scratchLine_, scratchWord_, scratchSpaces_;
     Vec2 layoutSize_{};
     int layoutCount_ = 0;
 };

@@ -1,6 +1,7 @@
 // Timed sequences on game and real time, their ownership and stopping.
 #include <gtest/gtest.h>
 
+#include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "support/TestWorld.h"
 
@@ -172,4 +173,27 @@ TEST_F(Coroutines, StartOnAnInactiveObjectIsRefused) {
     EXPECT_FALSE(ran);
     EXPECT_FALSE(h.running());
     EXPECT_TRUE(log.contains("inactive"));
+}
+
+// A sequence started on every hit (a camera shake) must not cost a heap allocation
+// each time once the first one has run.
+TEST_F(Coroutines, ARepeatedSequenceReusesItsFrame) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "frames come from the heap under AddressSanitizer, to catch a use after free";
+#else
+    auto shake = [](int& ended) -> Co {
+        co_await wait(0.1f);
+        ++ended;
+    };
+    int ended = 0;
+    for (int i = 0; i < 3; ++i) {
+        const uint64_t before = allocationCount();
+        host->startCo(shake(ended));
+        if (i > 0) {
+            EXPECT_EQ(allocationCount(), before) << "start " << i;
+        }
+        step(0.2f);
+    }
+    EXPECT_EQ(ended, 3);
+#endif
 }

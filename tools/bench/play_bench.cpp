@@ -24,6 +24,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TextMesh.h"
+#include "app/PlayManager.h"
 #include "play/CtrBlock.h"
 #include "play/CtrGame.h"
 #include "play/Player.h"
@@ -52,17 +53,18 @@ std::unique_ptr<engine::Engine> makeGame(uint64_t seed, bool software = false) {
 
 void frame(engine::Engine& e) { e.frame(1.0f / 60.0f); }
 
-// Loads play, fills every row but the last with blocks that do not break, sets the
+// Loads play, fills every row but the last with blocks (by default ones that do not
+// break), sets the
 // turn and fires a 100-ball volley that the closed floor keeps in the air. Returns
 // once the whole volley is out.
-void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels) {
+void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health = 1000000) {
     e.scenes().loadScene("3_Play");
     while (volley::CtrGame::instance()->IsLock()) frame(e);
     auto* game = volley::CtrGame::instance();
     auto* board = volley::CtrBlock::instance();
     auto* player = volley::Player::instance();
     game->turnCount = 400;  // six items a row
-    for (int i = 1; i < static_cast<int>(board->transfomY.size()) - 1; ++i) board->SpwanBlock(i, 1000000);
+    for (int i = 1; i < static_cast<int>(board->transfomY.size()) - 1; ++i) board->SpwanBlock(i, health);
     game->turnCount = turn;
     if (hideLabels) {
         // Labels hidden: what is left is the simulation's own allocation.
@@ -133,6 +135,21 @@ void BM_PlayFrameTurn100Software(benchmark::State& state) {
     measureFrames(state, *e);
 }
 BENCHMARK(BM_PlayFrameTurn100Software)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// Blocks that break under the volley: combo pictures, break bursts, sounds, camera
+// shakes, the lucky show, numbers changing on every hit.
+void BM_PlayFrameBreaking(benchmark::State& state) {
+    auto e = makeGame(1);
+    fillBoardAndFire(*e, 100, false, 120);
+    // Five seconds first: caches and pools reach their working size on the first
+    // breaks (a new sound name, a label's first text), not on every one. Blocks of
+    // 120 keep breaking through the measured 20 s without emptying the board.
+    for (int i = 0; i < 300; ++i) frame(*e);
+    const int before = volley::PlayManager::Instance()->countBreakeBrick;
+    measureFrames(state, *e);
+    state.counters["bricks_broken"] = volley::PlayManager::Instance()->countBreakeBrick - before;
+}
+BENCHMARK(BM_PlayFrameBreaking)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoplayGame(benchmark::State& state) {
     double game = 0, wall = 0;
