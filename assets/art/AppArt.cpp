@@ -25,6 +25,9 @@ Color textDim() { return {0.580f, 0.545f, 0.663f, 1}; }
 Color accent() { return {1.0f, 0.741f, 0.259f, 1}; }  // warm amber
 Color coin() { return {1.0f, 0.80f, 0.25f, 1}; }
 Color gem() { return {0.36f, 0.86f, 0.96f, 1}; }
+Color green() { return Color::rgb(0x35D07F); }
+Color blue() { return Color::rgb(0x3F8BFF); }
+Color light() { return Color::rgb(0xDBD5E4); }
 }  // namespace palette
 
 namespace {

@@ -21,6 +21,10 @@ engine::Color textDim();
 engine::Color accent();
 engine::Color coin();
 engine::Color gem();
+// Button tints: go on, choose, and a light grey for quiet controls.
+engine::Color green();
+engine::Color blue();
+engine::Color light();
 }  // namespace palette
 
 }  // namespace volley

@@ -2,6 +2,7 @@
 
 #include "assets/art/AppArt.h"
 #include "assets/prefabs/AppUi.h"
+#include "assets/prefabs/Widgets.h"
 #include "home/PanelNickName.h"
 #include "home/PopupExit.h"
 #include "home/PopupInputName.h"
@@ -23,49 +24,8 @@ using engine::Vec2;
 
 namespace homeui {
 
-SceneObject* centred(SceneObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
-    return ui::node(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-}
-
-engine::Image* deco(SceneObject& o, const char* sprite, Color c) {
-    engine::Image* img = ui::image(o, sprite, c);
-    img->setRaycastTarget(false);
-    return img;
-}
-
-engine::Text* label(SceneObject* parent, const std::string& name, const std::string& value, float size, Color c,
-                    Vec2 pos, Vec2 box) {
-    SceneObject* o = centred(parent, name, pos, box);
-    return ui::text(*o, value, size, c);
-}
-
-ButtonBase* button(SceneObject& o) {
-    auto* b = o.addComponent<ButtonBase>();
-    b->setColorTint(false);
-    return b;
-}
-
-SceneObject* pill(SceneObject* parent, const std::string& name, Vec2 pos, Vec2 size, Color c, const char* caption,
-                  const char* icon) {
-    SceneObject* o = centred(parent, name, pos, size);
-    ui::image(*o, "popup_button", c);
-    if (icon) {
-        SceneObject* i = centred(o, "icon", {-size.x * 0.5f + size.y * 0.55f, 6}, {size.y * 0.5f, size.y * 0.5f});
-        deco(*i, icon, Color::white());
-    }
-    label(o, "caption", caption, size.y * (icon ? 0.3f : 0.34f), Color::white(), {icon ? size.y * 0.2f : 0.0f, 6},
-          {size.x - size.y * 0.8f, size.y});
-    return o;
-}
-
-SceneObject* dim(SceneObject* parent, float alpha) {
-    SceneObject* d = ui::fill(parent, "dim");
-    ui::image(*d, "", Color{0.03f, 0.02f, 0.08f, alpha});
-    return d;
-}
-
 engine::InputField* nameField(SceneObject* parent, Vec2 pos) {
-    SceneObject* field = centred(parent, "textNickInput", pos, {660, 130});
+    SceneObject* field = ui::centred(parent, "textNickInput", pos, {660, 130});
     ui::image(*field, "app_round24", Color::rgb(0x1C1733), true);
     auto* input = field->addComponent<engine::InputField>();
     input->setCharacterLimit(12);
@@ -86,10 +46,7 @@ engine::InputField* nameField(SceneObject* parent, Vec2 pos) {
 namespace {
 
 using namespace homeui;
-
-const Color kGreen = Color::rgb(0x35D07F);
-const Color kBlue = Color::rgb(0x3F8BFF);
-const Color kLight = Color::rgb(0xDBD5E4);
+using namespace ui;
 
 // A popup root: its own canvas over the home, faded and scaled in by PopupBase.
 SceneObject* popupRoot(SceneObject& root, engine::CanvasGroup*& group) {
@@ -119,7 +76,7 @@ void buildExit(SceneObject& root) {
     deco(*icon, "home_quit", Color::white());
     label(b, "title", "QUIT?", 80, Color::white(), {0, 60}, {700, 110});
     label(b, "message", "Leave the game for now?", 42, palette::textDim(), {0, -30}, {700, 70});
-    SceneObject* cancel = pill(b, "Close", {-180, -190}, {330, 130}, kBlue, "STAY");
+    SceneObject* cancel = pill(b, "Close", {-180, -190}, {330, 130}, palette::blue(), "STAY");
     SceneObject* okay = pill(b, "Click_Okay", {180, -190}, {330, 130}, Color::rgb(0xFF6A5F), "QUIT");
     button(*cancel)->onClick.addListener([exit] { exit->Close(); });
     button(*okay)->onClick.addListener([exit] { exit->Click_Okay(); });
@@ -141,7 +98,7 @@ void buildInputName(SceneObject& root) {
     input->onSelect.addListener([popup] { popup->StartEditing(); });
     input->onValueChanged.addListener([popup](const std::string&) { popup->ValueChanged(); });
     input->onEndEdit.addListener([popup](const std::string&) { popup->EndEditing(); });
-    SceneObject* ok = pill(b, "ClickOK", {0, -240}, {420, 140}, kGreen, "OK");
+    SceneObject* ok = pill(b, "ClickOK", {0, -240}, {420, 140}, palette::green(), "OK");
     button(*ok)->onClick.addListener([popup] { popup->ClickOK(); });
 }
 
@@ -159,10 +116,10 @@ void buildPanelNickName(SceneObject& root) {
     input->onSelect.addListener([panel] { panel->StartEditing(); });
     input->onValueChanged.addListener([panel](const std::string&) { panel->ValueChanged(); });
     input->onEndEdit.addListener([panel](const std::string&) { panel->EndEditing(); });
-    SceneObject* ok = pill(b, "ClickOK", {0, -170}, {420, 140}, kGreen, "OK");
+    SceneObject* ok = pill(b, "ClickOK", {0, -170}, {420, 140}, palette::green(), "OK");
     button(*ok)->onClick.addListener([panel] { panel->ClickOK(); });
     SceneObject* close = ui::node(b, "ClosePanel", {1, 1}, {0.5f, 0.5f}, {-70, -70}, {110, 110});
-    ui::image(*close, "popup_close", kLight);
+    ui::image(*close, "popup_close", palette::light());
     button(*close)->onClick.addListener([panel] { panel->ClosePanel(); });
 }
 

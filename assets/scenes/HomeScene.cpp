@@ -8,6 +8,7 @@
 #include "assets/art/Sprites.h"
 #include "assets/prefabs/AppUi.h"
 #include "assets/prefabs/HomePrefabs.h"
+#include "assets/prefabs/Widgets.h"
 #include "home/CtrHome.h"
 #include "home/MyInfo.h"
 #include "home/PanelStart.h"
@@ -29,11 +30,8 @@ namespace {
 using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
-using namespace homeui;
+using namespace ui;
 
-const Color kGreen = Color::rgb(0x35D07F);
-const Color kBlue = Color::rgb(0x3F8BFF);
-const Color kLight = Color::rgb(0xDBD5E4);
 const Color kSheet = Color::rgb(0x2B2446);
 
 engine::Engine& eng() { return engine::Engine::current(); }
@@ -80,32 +78,11 @@ MyInfo* buildMyInfo(SceneObject* group) {
     return info;
 }
 
-AudioBar* volumeBar(SceneObject* panel, const char* name, float y, AudioBar::SliderType type, const char* iconName,
+AudioBar* volumeRow(SceneObject* panel, const char* name, float y, AudioBar::SliderType type, const char* iconName,
                     const char* caption) {
     SceneObject* row = centred(panel, name, {0, y}, {900, 110});
-    SceneObject* iconObj = centred(row, "audioIcon", {-390, 0}, {90, 90});
-    engine::Image* icon = deco(*iconObj, iconName, Color::white());
-    SceneObject* mute = centred(iconObj, "iconMude", {0, 0}, {90, 90});
-    engine::Image* muteImage = deco(*mute, "popup_mute", Color::white());
     label(row, "caption", caption, 34, palette::textDim(), {-230, 0}, {180, 60});
-    SceneObject* barObj = centred(row, "slider", {150, 0}, {560, 40});
-    ui::image(*barObj, "popup_bar_back", Color::white());
-    auto* slider = barObj->addComponent<engine::Slider>();
-    SceneObject* fillArea = ui::fill(barObj, "Fill Area");
-    SceneObject* fillObj = ui::fill(fillArea, "Fill");
-    deco(*fillObj, "popup_bar_fill", Color::white());
-    slider->setFillRect(&ui::rect(*fillObj));
-    SceneObject* handleArea = ui::fill(barObj, "Handle Slide Area");
-    SceneObject* handle = ui::node(handleArea, "Handle", {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
-    deco(*handle, "popup_knob", Color::white());
-    slider->setHandleRect(&ui::rect(*handle));
-    auto* audio = barObj->addComponent<AudioBar>();
-    audio->sliderType = type;
-    audio->audioIcon = icon;
-    audio->iconMude = muteImage;
-    audio->colorOn = Color::white();
-    audio->colorMute = Color::rgb(0x6A6285);
-    return audio;
+    return volumeBar(row, type, iconName, -390, {150, 0}, {560, 40});
 }
 
 // The settings sheet rises from the bottom edge; its lowest part stays off screen.
@@ -117,8 +94,8 @@ engine::RectTransform* buildSettings(SceneObject* canvas, CtrHome* home) {
     ui::image(*close, "popup_close", Color::white());
     wire(close, [home] { home->Click_Settings(); });
 
-    volumeBar(sheet, "rowMusic", 240, AudioBar::SliderType::Music, "popup_music", "MUSIC");
-    volumeBar(sheet, "rowEffect", 120, AudioBar::SliderType::Effect, "popup_sound_on", "SOUND");
+    volumeRow(sheet, "rowMusic", 240, AudioBar::SliderType::Music, "popup_music", "MUSIC");
+    volumeRow(sheet, "rowEffect", 120, AudioBar::SliderType::Effect, "popup_sound_on", "SOUND");
 
     SceneObject* haptic = centred(sheet, "settingObjHaptic", {0, 10}, {900, 100});
     SceneObject* vib = centred(haptic, "icon", {-390, 0}, {90, 90});
@@ -137,7 +114,7 @@ engine::RectTransform* buildSettings(SceneObject* canvas, CtrHome* home) {
     };
     const Page pages[] = {
         {"Click_Review", "RATE", "home_star", Color::rgb(0xFFB347), &CtrHome::Click_Review},
-        {"Click_OtherGames", "GAMES", "home_grid", kBlue, &CtrHome::Click_OtherGames},
+        {"Click_OtherGames", "GAMES", "home_grid", palette::blue(), &CtrHome::Click_OtherGames},
         {"Click_Facebook", "FOLLOW", "home_share", Color::rgb(0x7C5CFF), &CtrHome::Click_Facebook},
     };
     label(sheet, "captionMore", "MORE FROM KITEBIRD", 32, palette::textDim(), {0, -80}, {700, 50});
@@ -168,7 +145,7 @@ PanelStart* buildPanelStart(SceneObject* canvas) {
     SceneObject* light = centred(card, "replayLight", {0, 10}, {700, 270});
     panel->replayLight = deco(*light, "home_glow", palette::accent());
     SceneObject* resume = centred(card, "Click_Replay", {0, 10}, {620, 190});
-    ui::image(*resume, "popup_button", kGreen);
+    ui::image(*resume, "popup_button", palette::green());
     label(resume, "caption", "RESUME", 64, Color::white(), {-60, 8}, {380, 110});
     SceneObject* gem = centred(resume, "icongem", {170, 8}, {76, 76});
     deco(*gem, "app_gem", Color::white());
@@ -179,7 +156,7 @@ PanelStart* buildPanelStart(SceneObject* canvas) {
     panel->iconAds = ads;
     wire(resume, [panel] { panel->Click_Replay(); });
 
-    SceneObject* fresh = pill(card, "Click_Play", {0, -230}, {560, 150}, kBlue, "NEW GAME");
+    SceneObject* fresh = pill(card, "Click_Play", {0, -230}, {560, 150}, palette::blue(), "NEW GAME");
     wire(fresh, [panel] { panel->Click_Play(); });
     label(card, "hint", "A new game starts from turn 1", 34, palette::textDim(), {0, -350}, {760, 50});
 

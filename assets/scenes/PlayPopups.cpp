@@ -5,6 +5,7 @@
 #include "assets/art/AppArt.h"
 #include "assets/art/Sprites.h"
 #include "assets/prefabs/AppUi.h"
+#include "assets/prefabs/Widgets.h"
 #include "platform/art/SpriteLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -28,33 +29,7 @@ using engine::Vec2;
 
 namespace {
 
-const Color kGreen = Color::rgb(0x35D07F);
-const Color kBlue = Color::rgb(0x3F8BFF);
-const Color kLight = Color::rgb(0xDBD5E4);
-
-SceneObject* centred(SceneObject* parent, const char* name, Vec2 pos, Vec2 size) {
-    return ui::node(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-}
-
-engine::Image* deco(SceneObject& o, const char* spriteName, Color c) {
-    engine::Image* img = ui::image(o, spriteName, c);
-    img->setRaycastTarget(false);
-    return img;
-}
-
-engine::Text* label(SceneObject* parent, const char* name, const char* value, float size, Color c, Vec2 pos,
-                    Vec2 box) {
-    SceneObject* o = centred(parent, name, pos, box);
-    engine::Text* t = ui::text(*o, value, size, c);
-    t->setRaycastTarget(false);
-    return t;
-}
-
-ButtonBase* button(SceneObject& o) {
-    auto* b = o.addComponent<ButtonBase>();
-    b->setColorTint(false);
-    return b;
-}
+using namespace ui;
 
 // A wide button: a tinted pill with an optional icon left of its caption.
 SceneObject* pillButton(SceneObject* parent, const char* name, Vec2 pos, Vec2 size, Color c, const char* caption,
@@ -69,36 +44,9 @@ SceneObject* pillButton(SceneObject* parent, const char* name, Vec2 pos, Vec2 si
     return o;
 }
 
-SceneObject* dimmedBackdrop(SceneObject* root) {
-    SceneObject* dim = ui::fill(root, "dim");
-    ui::image(*dim, "", Color{0.03f, 0.02f, 0.08f, 0.72f});  // swallows taps meant for the board
-    return dim;
-}
-
-AudioBar* volumeBar(SceneObject* panel, const char* name, float y, AudioBar::SliderType type, const char* iconName) {
+AudioBar* volumeRow(SceneObject* panel, const char* name, float y, AudioBar::SliderType type, const char* iconName) {
     SceneObject* row = centred(panel, name, {0, y}, {700, 110});
-    SceneObject* iconObj = centred(row, "audioIcon", {-290, 0}, {90, 90});
-    engine::Image* icon = deco(*iconObj, iconName, Color::white());
-    SceneObject* mute = centred(iconObj, "iconMude", {0, 0}, {90, 90});
-    engine::Image* muteImage = deco(*mute, "popup_mute", Color::white());
-    SceneObject* bar = centred(row, "slider", {60, 0}, {500, 40});
-    ui::image(*bar, "popup_bar_back", Color::white());
-    auto* slider = bar->addComponent<engine::Slider>();
-    SceneObject* fillArea = ui::fill(bar, "Fill Area");
-    SceneObject* fillObj = ui::fill(fillArea, "Fill");
-    deco(*fillObj, "popup_bar_fill", Color::white());
-    slider->setFillRect(&ui::rect(*fillObj));
-    SceneObject* handleArea = ui::fill(bar, "Handle Slide Area");
-    SceneObject* handle = ui::node(handleArea, "Handle", {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
-    deco(*handle, "popup_knob", Color::white());
-    slider->setHandleRect(&ui::rect(*handle));
-    auto* audio = bar->addComponent<AudioBar>();
-    audio->sliderType = type;
-    audio->audioIcon = icon;
-    audio->iconMude = muteImage;
-    audio->colorOn = Color::white();
-    audio->colorMute = Color::rgb(0x6A6285);
-    return audio;
+    return volumeBar(row, type, iconName, -290, {60, 0}, {500, 40});
 }
 
 }  // namespace
@@ -179,7 +127,7 @@ ButtonRocket* buildRocketControls(engine::Engine& e, SceneObject* canvas, SceneO
         img->setAlpha(0);
         rocketArea->arrow.push_back(img);
     }
-    label(area, "textChoose", "TAP A COLUMN", 44, kLight, {0, bottom + 50}, {800, 70});
+    label(area, "textChoose", "TAP A COLUMN", 44, palette::light(), {0, bottom + 50}, {800, 70});
     area->setActive(false);
     rocket->rocketArea = area;
 
@@ -195,15 +143,15 @@ PopupPause* buildPopupPause(SceneObject* canvas) {
     SceneObject* root = ui::fill(canvas, "PopupPause");
     auto* popup = root->addComponent<PopupPause>();
     popup->canvasGroup = root->addComponent<engine::CanvasGroup>();
-    dimmedBackdrop(root);
+    dim(root);  // swallows taps meant for the board
     SceneObject* panel = centred(root, "panel", {0, 40}, {860, 1000});
     ui::image(*panel, "popup_panel", Color::white());
     label(panel, "title", "PAUSED", 76, Color::white(), {0, 410}, {700, 100});
     label(panel, "captionBest", "BEST", 32, palette::textDim(), {0, 320}, {400, 50});
     popup->textBest = label(panel, "textBest", "0", 66, palette::accent(), {0, 255}, {600, 80});
 
-    AudioBar* effect = volumeBar(panel, "rowEffect", 120, AudioBar::SliderType::Effect, "popup_sound_on");
-    AudioBar* music = volumeBar(panel, "rowMusic", 0, AudioBar::SliderType::Music, "popup_music");
+    AudioBar* effect = volumeRow(panel, "rowEffect", 120, AudioBar::SliderType::Effect, "popup_sound_on");
+    AudioBar* music = volumeRow(panel, "rowMusic", 0, AudioBar::SliderType::Music, "popup_music");
     music->_PopupPause = popup;
     popup->soundButton = effect->audioIcon;
     popup->spriteSoundButton = {sprite("popup_sound_on"), sprite("popup_sound_off")};
@@ -213,22 +161,22 @@ PopupPause* buildPopupPause(SceneObject* canvas) {
     SceneObject* group = centred(panel, "musicGroup", {0, -120}, {640, 110});
     popup->musicGroup = group->addComponent<engine::CanvasGroup>();
     SceneObject* left = centred(group, "Click_Music_Left_Arrow", {-250, 0}, {100, 100});
-    popup->imageArrowL = ui::image(*left, "popup_arrow_left", kLight);
+    popup->imageArrowL = ui::image(*left, "popup_arrow_left", palette::light());
     button(*left)->onClick.addListener([popup] { popup->Click_Music_Left_Arrow(); });
-    popup->textMusic = label(group, "textMusic", "Music 1", 54, kLight, {0, 0}, {380, 90});
+    popup->textMusic = label(group, "textMusic", "Music 1", 54, palette::light(), {0, 0}, {380, 90});
     SceneObject* right = centred(group, "Click_Music_Right_Arrow", {250, 0}, {100, 100});
-    popup->imageArrowR = ui::image(*right, "popup_arrow_right", kLight);
+    popup->imageArrowR = ui::image(*right, "popup_arrow_right", palette::light());
     button(*right)->onClick.addListener([popup] { popup->Click_Music_Right_Arrow(); });
 
     SceneObject* hapticRow = centred(panel, "rowHaptic", {0, -230}, {700, 100});
-    label(hapticRow, "caption", "VIBRATION", 40, kLight, {-120, 0}, {400, 80});
+    label(hapticRow, "caption", "VIBRATION", 40, palette::light(), {-120, 0}, {400, 80});
     SceneObject* sw = centred(hapticRow, "Switch", {230, 0}, {140, 72});
     auto* toggle = sw->addComponent<Switch>();
     toggle->imageBg = ui::image(*sw, "popup_toggle", Color::white());
     popup->_Switch = toggle;
 
-    SceneObject* home = pillButton(panel, "Click_Home", {-195, -340}, {360, 140}, kBlue, "HOME", "popup_home");
-    SceneObject* again = pillButton(panel, "Click_Again", {195, -340}, {360, 140}, kGreen, "AGAIN", "popup_again");
+    SceneObject* home = pillButton(panel, "Click_Home", {-195, -340}, {360, 140}, palette::blue(), "HOME", "popup_home");
+    SceneObject* again = pillButton(panel, "Click_Again", {195, -340}, {360, 140}, palette::green(), "AGAIN", "popup_again");
     button(*home)->onClick.addListener([popup] { popup->Click_Home(); });
     button(*again)->onClick.addListener([popup] { popup->Click_Again(); });
 
@@ -244,7 +192,7 @@ PopupContinue* buildPopupContinue(SceneObject* canvas) {
     SceneObject* root = ui::fill(canvas, "PopupContinue");
     auto* popup = root->addComponent<PopupContinue>();
     popup->canvasGroup = root->addComponent<engine::CanvasGroup>();
-    dimmedBackdrop(root);
+    dim(root);  // swallows taps meant for the board
     SceneObject* bg = centred(root, "popupBg", {0, 80}, {860, 1000});
     ui::image(*bg, "popup_panel", Color::white());
     popup->popupBg = bg;
@@ -254,7 +202,7 @@ PopupContinue* buildPopupContinue(SceneObject* canvas) {
     popup->textScore = label(bg, "textScore", "0", 110, palette::accent(), {0, 80}, {760, 140});
 
     SceneObject* cont = centred(bg, "Click_Continue", {0, -230}, {560, 170});
-    ui::image(*cont, "popup_button", kGreen);
+    ui::image(*cont, "popup_button", palette::green());
     label(cont, "caption", "CONTINUE", 54, Color::white(), {-40, 8}, {380, 100});
     SceneObject* gem = centred(cont, "icongem", {170, 8}, {70, 70});
     deco(*gem, "app_gem", Color::white());  // the currency display's own gem
@@ -267,7 +215,7 @@ PopupContinue* buildPopupContinue(SceneObject* canvas) {
 
     SceneObject* no = centred(root, "btnNoThanks", {0, -530}, {420, 110});
     ui::image(*no, "", Color::clear());
-    label(no, "caption", "No Thanks", 46, kLight, {0, 0}, {420, 100});
+    label(no, "caption", "No Thanks", 46, palette::light(), {0, 0}, {420, 100});
     button(*no)->onClick.addListener([popup] { popup->Click_NoThanks(); });
     popup->btnNoThanks = no;
 

@@ -6,6 +6,7 @@
 #include "assets/art/AppArt.h"
 #include "assets/art/ResultArt.h"
 #include "assets/prefabs/AppUi.h"
+#include "assets/prefabs/Widgets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -25,36 +26,16 @@ using engine::Vec2;
 
 namespace {
 
-const Color kGreen = Color::rgb(0x35D07F);
-const Color kBlue = Color::rgb(0x3F8BFF);
+using namespace ui;
+
 const Color kViolet = Color::rgb(0x8A5CFF);
-
-SceneObject* centred(SceneObject* parent, const char* name, Vec2 pos, Vec2 size) {
-    return ui::node(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-}
-
-engine::Image* deco(SceneObject& o, const char* spriteName, Color c = Color::white()) {
-    engine::Image* img = ui::image(o, spriteName, c);
-    img->setRaycastTarget(false);
-    return img;
-}
-
-engine::Text* label(SceneObject* parent, const char* name, const char* value, float size, Color c, Vec2 pos, Vec2 box,
-                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    SceneObject* o = centred(parent, name, pos, box);
-    engine::Text* t = ui::text(*o, value, size, c);
-    t->setAlignment(align);
-    return t;
-}
 
 // The object the controller pops in (named after its field) holds the button proper,
 // named after the handler it calls.
 template <class F> SceneObject* pressable(SceneObject* holder, const char* handler, F onClick) {
     SceneObject* b = ui::fill(holder, handler);
     ui::image(*b, "", Color::clear());  // what the finger hits
-    auto* press = b->addComponent<ButtonBase>();
-    press->setColorTint(false);
-    press->onClick.addListener(onClick);
+    button(*b)->onClick.addListener(onClick);
     return b;
 }
 
@@ -145,14 +126,14 @@ void buildResult(engine::Engine& e) {
     ctr->buttonReplay = replay;
 
     SceneObject* home = centred(buttons, "buttonHome", {-330, -90}, {180, 180});
-    deco(*home, "result_round_button", kBlue);
+    deco(*home, "result_round_button", palette::blue());
     SceneObject* homeIcon = centred(home, "icon", {0, 4}, {92, 92});
     deco(*homeIcon, "popup_home");
     pressable(home, "Click_Home", [ctr] { ctr->Click_Home(); });
     ctr->buttonHome = home;
 
     SceneObject* play = centred(buttons, "buttonPlay", {95, -90}, {600, 170});
-    deco(*play, "popup_button", kGreen);
+    deco(*play, "popup_button", palette::green());
     SceneObject* again = centred(play, "icon", {-200, 6}, {84, 84});
     deco(*again, "popup_again");
     label(play, "caption", "NEW GAME", 58, Color::white(), {40, 6}, {420, 110});
