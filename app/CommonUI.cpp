@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
 #include "pool/Pool.h"
 #include "pool/PoolManager.h"
 
@@ -32,21 +33,6 @@ constexpr float kToastShown = 0;
 constexpr float kCountUp = 0.5f;
 
 engine::TweenManager& tweens() { return engine::Engine::current().tweens(); }
-
-engine::Tween fadeGroup(engine::CanvasGroup* g, float to, float seconds) {
-    return tweens().toFloat(
-        g, &g->object(), [g] { return g->alpha(); }, [g](float a) { g->setAlpha(a); }, to, seconds);
-}
-
-engine::Tween fadeImage(engine::Image* img, float to, float seconds) {
-    return tweens().toFloat(
-        img, &img->object(), [img] { return img->alpha(); }, [img](float a) { img->setAlpha(a); }, to, seconds);
-}
-
-engine::Tween moveAnchoredY(engine::RectTransform* rt, float to, float seconds) {
-    return tweens().toFloat(
-        rt, &rt->object(), [rt] { return rt->anchoredY(); }, [rt](float y) { rt->setAnchoredY(y); }, to, seconds);
-}
 
 // Icons fly in world units (as callers give them) but are drawn on the overlay.
 engine::Vec2 worldToCanvas(engine::Vec2 world, const engine::Canvas* canvas) {
@@ -100,7 +86,7 @@ void CommonUI::FadeOut(float time) {
         fade->setAlpha(1);
         return;
     }
-    fadeImage(fade, 1, time).setEase(engine::Ease::OutCubic);
+    engine::doFade(*fade, 1, time).setEase(engine::Ease::OutCubic);
 }
 
 void CommonUI::FadeIn(float time) {
@@ -112,7 +98,7 @@ void CommonUI::FadeIn(float time) {
         cover->object().setActive(false);
         return;
     }
-    fadeImage(cover, 0, time).setEase(engine::Ease::OutCubic).onComplete([cover] { cover->object().setActive(false); });
+    engine::doFade(*cover, 0, time).setEase(engine::Ease::OutCubic).onComplete([cover] { cover->object().setActive(false); });
 }
 
 void CommonUI::UIReset() {
@@ -135,14 +121,14 @@ void CommonUI::SetToast(const std::string& info, float /*time*/) {
     }
     textToast->setText(info);
     // The slides run on real time too, so a toast over a paused game still moves.
-    moveAnchoredY(toast, kToastShown, 0.2f).setEase(engine::Ease::OutBack).setUpdate(true);
+    engine::doAnchorPosY(*toast, kToastShown, 0.2f).setEase(engine::Ease::OutBack).setUpdate(true);
     toastStarted_ = true;
     toastCo_ = startCo(ToastCo());
 }
 
 engine::Co CommonUI::ToastCo() {
     co_await engine::waitRealtime(1.5f);
-    moveAnchoredY(toast, kToastHidden, 0.25f).setEase(engine::Ease::OutCubic).setUpdate(true);
+    engine::doAnchorPosY(*toast, kToastHidden, 0.25f).setEase(engine::Ease::OutCubic).setUpdate(true);
 }
 
 void CommonUI::Loading(bool value) {
@@ -198,7 +184,7 @@ void CoinGem::SetSmallSize() {
     engine::CanvasGroup* g = group();
     if (g) tweens().kill(g);
     engine::killTweens(&transform());
-    if (g) fadeGroup(g, 0.5f, 0.25f).setEase(engine::Ease::OutCubic);
+    if (g) engine::doFade(*g, 0.5f, 0.25f).setEase(engine::Ease::OutCubic);
     engine::doScale(transform(), 0.9f, 0.25f).setEase(engine::Ease::OutCubic);
 }
 
@@ -206,7 +192,7 @@ void CoinGem::SetLargeSize() {
     engine::CanvasGroup* g = group();
     if (g) tweens().kill(g);
     engine::killTweens(&transform());
-    if (g) fadeGroup(g, 1, 0.25f).setEase(engine::Ease::OutCubic);
+    if (g) engine::doFade(*g, 1, 0.25f).setEase(engine::Ease::OutCubic);
     engine::doScale(transform(), 1, 0.2f).setEase(engine::Ease::InOutCubic);
 }
 

@@ -5,15 +5,9 @@
 #include "platform/core/Engine.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiTweens.h"
 
 namespace volley {
-
-namespace {
-engine::Tween fadeLogo(engine::Image* img, float to, float seconds) {
-    return engine::Engine::current().tweens().toFloat(
-        img, &img->object(), [img] { return img->alpha(); }, [img](float a) { img->setAlpha(a); }, to, seconds);
-}
-}  // namespace
 
 void CtrSplash::awake() {
     if (imageZandrel) imageZandrel->setAlpha(0);
@@ -25,9 +19,9 @@ void CtrSplash::start() {
 }
 
 engine::Co CtrSplash::SplashCo() {
-    if (imageZandrel) fadeLogo(imageZandrel, 1, 0.25f).setEase(engine::Ease::OutCubic);
+    if (imageZandrel) engine::doFade(*imageZandrel, 1, 0.25f).setEase(engine::Ease::OutCubic);
     co_await engine::wait(2.0f);
-    if (imageZandrel) fadeLogo(imageZandrel, 0, 0.2f).setEase(engine::Ease::InCubic);
+    if (imageZandrel) engine::doFade(*imageZandrel, 0, 0.2f).setEase(engine::Ease::InCubic);
     co_await engine::wait(0.2f);
     PlayManager* pm = PlayManager::Instance();
     if (pm) pm->isFade = true;

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiTweens.h"
 
 namespace volley {
 
@@ -27,9 +28,7 @@ void LoadingAnim::Show(engine::CanvasGroup* group, engine::Transform* spinner) {
             .setUpdate(true);
     }
     tw.kill(group);
-    tw.toFloat(
-          group, &group->object(), [group] { return group->alpha(); }, [group](float a) { group->setAlpha(a); }, 1,
-          0.25f)
+    engine::doFade(*group, 1, 0.25f)
         .setEase(engine::Ease::OutSine)
         .setUpdate(true);
 }
@@ -38,9 +37,7 @@ void LoadingAnim::Hide(engine::CanvasGroup* group, engine::Transform* spinner) {
     if (!group) return;
     engine::TweenManager& tw = engine::Engine::current().tweens();
     tw.kill(group);
-    tw.toFloat(
-          group, &group->object(), [group] { return group->alpha(); }, [group](float a) { group->setAlpha(a); }, 0,
-          0.15f)
+    engine::doFade(*group, 0, 0.15f)
         .setEase(engine::Ease::OutSine)
         .setUpdate(true)
         .onComplete([group, spinner] {

@@ -6,7 +6,6 @@
 #include "app/PlayManager.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
-#include "home/HomeTweens.h"
 #include "home/MyInfo.h"
 #include "home/PanelBase.h"
 #include "home/PanelStart.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTweens.h"
 
 namespace volley {
 
@@ -86,7 +86,7 @@ engine::Co CtrHome::SetMyInfoMyPageCo() {
 
 void CtrHome::killHomeGroup() {
     if (!canvasGroupHome) return;
-    home::kill(canvasGroupHome);
+    engine::killTweens(canvasGroupHome);
     engine::killTweens(&canvasGroupHome->transform());
 }
 
@@ -94,7 +94,7 @@ void CtrHome::showHomeGroup(float t) {
     if (!canvasGroupHome) return;
     killHomeGroup();
     canvasGroupHome->object().setActive(true);
-    home::fade(*canvasGroupHome, 1, t).setEase(engine::Ease::OutCubic);
+    engine::doFade(*canvasGroupHome, 1, t).setEase(engine::Ease::OutCubic);
     engine::doScale(canvasGroupHome->transform(), 1.0f, t).setEase(engine::Ease::OutBack);
 }
 
@@ -106,9 +106,9 @@ void CtrHome::SetHomeUI(bool value, engine::CanvasGroup* targetGroup, float t) {
             showHomeGroup(t);
             return;
         }
-        home::kill(targetGroup);
+        engine::killTweens(targetGroup);
         engine::killTweens(&targetGroup->transform());
-        home::fade(*targetGroup, 0, t).setEase(engine::Ease::OutCubic);
+        engine::doFade(*targetGroup, 0, t).setEase(engine::Ease::OutCubic);
         engine::doScale(targetGroup->transform(), 0.95f, t)
             .setEase(engine::Ease::OutCubic)
             .onComplete([this, targetGroup, t] {
@@ -118,16 +118,16 @@ void CtrHome::SetHomeUI(bool value, engine::CanvasGroup* targetGroup, float t) {
         return;
     }
     killHomeGroup();
-    home::fade(*canvasGroupHome, 0, t).setEase(engine::Ease::OutSine);
+    engine::doFade(*canvasGroupHome, 0, t).setEase(engine::Ease::OutSine);
     engine::doScale(canvasGroupHome->transform(), 1.15f, t)
         .setEase(engine::Ease::OutSine)
         .onComplete([this, targetGroup, t] {
             canvasGroupHome->object().setActive(false);
             if (!targetGroup) return;
             targetGroup->object().setActive(true);
-            home::kill(targetGroup);
+            engine::killTweens(targetGroup);
             engine::killTweens(&targetGroup->transform());
-            home::fade(*targetGroup, 1, t).setEase(engine::Ease::OutCubic);
+            engine::doFade(*targetGroup, 1, t).setEase(engine::Ease::OutCubic);
             engine::doScale(targetGroup->transform(), 1.0f, t).setEase(engine::Ease::OutCubic);
             // The ranking starts loading its list here, once it is on screen.
         });
@@ -181,27 +181,27 @@ void CtrHome::Click_Settings() {
     if (!isOpenSetting) {
         if (settingDim) {
             settingDim->object().setActive(true);
-            home::kill(settingDim);
-            home::fade(*settingDim, 1, 0.2f);
+            engine::killTweens(settingDim);
+            engine::doFade(*settingDim, 1, 0.2f);
         }
         isOpenSetting = true;
         if (panelSetting) {
-            home::kill(panelSetting);
-            home::moveAnchoredY(*panelSetting, posOpenY, 0.2f).setEase(engine::Ease::InOutCubic);
+            engine::killTweens(panelSetting);
+            engine::doAnchorPosY(*panelSetting, posOpenY, 0.2f).setEase(engine::Ease::InOutCubic);
         }
         playEffect(SoundList::sound_common_btn_in);
         SetHomeUI(false);
     } else {
         isOpenSetting = false;
         if (panelSetting) {
-            home::kill(panelSetting);
-            home::moveAnchoredY(*panelSetting, posCloseY, 0.2f).setEase(engine::Ease::OutCubic);
+            engine::killTweens(panelSetting);
+            engine::doAnchorPosY(*panelSetting, posCloseY, 0.2f).setEase(engine::Ease::OutCubic);
         }
         playEffect(SoundList::sound_common_btn_close);
         if (settingDim) {
             engine::Image* dim = settingDim;
-            home::kill(dim);
-            home::fade(*dim, 0, 0.2f).onComplete([dim] { dim->object().setActive(false); });
+            engine::killTweens(dim);
+            engine::doFade(*dim, 0, 0.2f).onComplete([dim] { dim->object().setActive(false); });
         }
         SetHomeUI(true);
     }

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "app/GameData.h"
-#include "home/HomeTweens.h"
 #include "platform/core/SceneObject.h"
+#include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
 
 namespace volley {
 
@@ -24,15 +25,15 @@ void MyInfo::SetMyInfo() {
         imageIcon->setSprite(iconSprites[static_cast<size_t>(icon)]);
     object().setActive(true);
     if (canvasGroup) {
-        home::kill(canvasGroup);
-        home::fade(*canvasGroup, 1, 0.25f).setEase(engine::Ease::OutSine);
+        engine::killTweens(canvasGroup);
+        engine::doFade(*canvasGroup, 1, 0.25f).setEase(engine::Ease::OutSine);
     }
     if (textName) textName->setText(GameData::NickName());
     if (textLv) textLv->setText(std::to_string(GameData::PlayerLevel()));
     if (slider) {
         const float maxExp = GameData::PlayerMaxExp();
         const float fill = maxExp > 0 ? GameData::PlayerExp() / maxExp : 0;
-        home::slide(*slider, fill, 0.25f).setEase(engine::Ease::InOutCubic);
+        engine::doValue(*slider, fill, 0.25f).setEase(engine::Ease::InOutCubic);
     }
 }
 

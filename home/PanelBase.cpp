@@ -4,7 +4,6 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "home/CtrHome.h"
-#include "home/HomeTweens.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -17,7 +16,7 @@ namespace volley {
 void PanelBase::UIReset() {
     if (!canvasGroup) return;
     // Zero-length fade and scale: set at once.
-    home::kill(canvasGroup);
+    engine::killTweens(canvasGroup);
     engine::killTweens(&canvasGroup->transform());
     canvasGroup->setAlpha(0);
     canvasGroup->transform().setLocalScale({0.95f, 0.95f, 0.95f});

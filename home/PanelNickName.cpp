@@ -6,7 +6,7 @@
 #include "app/GameData.h"
 #include "app/PlayManager.h"
 #include "home/CtrHome.h"
-#include "home/HomeTweens.h"
+#include "home/KeyboardLift.h"
 #include "home/MyInfo.h"
 #include "home/PopupInputName.h"
 #include "platform/core/Engine.h"
@@ -25,7 +25,7 @@ void toast(const std::string& text) {
 
 }  // namespace
 
-void PanelNickName::StartEditing() { home::lift(myPanel, PopupInputName::kLiftY); }
+void PanelNickName::StartEditing() { home::liftForKeyboard(myPanel, PopupInputName::kLiftY); }
 
 void PanelNickName::ValueChanged() {
     if (textNickInput) textNickInput->setText(PopupInputName::FilterName(textNickInput->text()));
@@ -33,7 +33,7 @@ void PanelNickName::ValueChanged() {
 
 void PanelNickName::EndEditing() {
     ValueChanged();
-    home::lift(myPanel, 0);
+    home::liftForKeyboard(myPanel, 0);
 }
 
 void PanelNickName::ClickOK() {

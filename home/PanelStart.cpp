@@ -9,12 +9,12 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "home/CtrHome.h"
-#include "home/HomeTweens.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
 
 namespace volley {
 
@@ -29,7 +29,7 @@ int PanelStart::OfferScore() { return GameData::Save_Score() / 2; }
 
 void PanelStart::UIReset() {
     if (canvasGroup) {
-        home::kill(canvasGroup);
+        engine::killTweens(canvasGroup);
         canvasGroup->setAlpha(0);
     }
     engine::killTweens(&transform());
@@ -44,9 +44,9 @@ void PanelStart::SetPanelStart() {
     if (iconAds) iconAds->setActive(false);
     if (icongem) icongem->setActive(true);
     if (replayLight) {
-        home::kill(replayLight);
+        engine::killTweens(replayLight);
         replayLight->setAlpha(1);
-        home::fade(*replayLight, 0, 0.5f).setEase(engine::Ease::OutSine).setLoops(-1, engine::LoopType::Yoyo);
+        engine::doFade(*replayLight, 0, 0.5f).setEase(engine::Ease::OutSine).setLoops(-1, engine::LoopType::Yoyo);
     }
     // The saved game is only offered here: it is halved when the resume is bought,
     // so looking at the offer and closing it costs the player nothing.
@@ -57,8 +57,8 @@ void PanelStart::SetPanelStart() {
     engine::killTweens(&transform());
     engine::doScale(transform(), 1.0f, 0.2f).setEase(engine::Ease::OutBack);
     if (canvasGroup) {
-        home::kill(canvasGroup);
-        home::fade(*canvasGroup, 1, 0.2f).setEase(engine::Ease::OutCubic);
+        engine::killTweens(canvasGroup);
+        engine::doFade(*canvasGroup, 1, 0.2f).setEase(engine::Ease::OutCubic);
     }
     if (CtrHome* home = CtrHome::current()) home->SetHomeUI(false);
 }
@@ -98,11 +98,11 @@ void PanelStart::Close() {
     isClick = true;
     playEffect(SoundList::sound_common_btn_close);
     if (canvasGroup) {
-        home::kill(canvasGroup);
+        engine::killTweens(canvasGroup);
         engine::SceneObject* self = &object();
         bool* click = &isClick;
         engine::Transform* t = &transform();
-        home::fade(*canvasGroup, 0, 0.2f).setEase(engine::Ease::OutCubic).onComplete([self, click, t] {
+        engine::doFade(*canvasGroup, 0, 0.2f).setEase(engine::Ease::OutCubic).onComplete([self, click, t] {
             *click = false;
             self->setActive(false);
             engine::killTweens(t);

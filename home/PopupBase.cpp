@@ -1,12 +1,12 @@
 #include "home/PopupBase.h"
 
 #include "app/PlayManager.h"
-#include "home/HomeTweens.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTweens.h"
 
 namespace volley {
 
@@ -14,7 +14,7 @@ void PopupBase::start() { Open(); }
 
 void PopupBase::Open() {
     if (PlayManager* pm = PlayManager::Instance()) pm->isPopupOn = true;
-    if (canvasGroup) home::fade(*canvasGroup, 1, 0.15f).setEase(engine::Ease::OutCubic);
+    if (canvasGroup) engine::doFade(*canvasGroup, 1, 0.15f).setEase(engine::Ease::OutCubic);
     if (popup) engine::doScale(popup->transform(), 1.0f, 0.15f).setEase(engine::Ease::OutCubic);
 }
 

@@ -4,7 +4,7 @@
 #include "app/GameData.h"
 #include "app/PlayManager.h"
 #include "home/CtrHome.h"
-#include "home/HomeTweens.h"
+#include "home/KeyboardLift.h"
 #include "platform/core/SceneObject.h"
 #include "platform/io/Regex.h"
 #include "platform/tween/TransformTweens.h"
@@ -19,7 +19,7 @@ std::string PopupInputName::FilterName(std::string_view text) {
 }
 
 void PopupInputName::StartEditing() {
-    home::lift(popup, kLiftY);
+    home::liftForKeyboard(popup, kLiftY);
     // The hint goes behind the typed text and the caret.
     if (textNickInput && textNickInput->placeholder()) textNickInput->placeholder()->object().setSiblingIndex(0);
 }
@@ -30,7 +30,7 @@ void PopupInputName::ValueChanged() {
 
 void PopupInputName::EndEditing() {
     ValueChanged();
-    home::lift(popup, 0);
+    home::liftForKeyboard(popup, 0);
 }
 
 void PopupInputName::ClickOK() {

@@ -15,6 +15,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/render/RenderTweens.h"
 #include "play/Ball.h"
 #include "play/CtrBlock.h"
 #include "play/CtrGame.h"
@@ -28,12 +29,6 @@ namespace volley {
 using engine::SpriteRenderer;
 
 namespace {
-
-engine::Tween fadeSprite(SpriteRenderer* s, float to, float duration) {
-    return engine::Engine::current().tweens().toFloat(
-        s, &s->object(), [s] { return s->color().a; }, [s](float a) { s->setColor(s->color().withAlpha(a)); }, to,
-        duration);
-}
 
 void setAlpha(SpriteRenderer* s, float a) {
     if (s) s->setColor(s->color().withAlpha(a));
@@ -131,8 +126,8 @@ void Block::SetData(int health) {
         engine::Vec3 p = transform().localPosition();
         transform().setLocalPosition({p.x, 0.3f, p.z});
     }
-    if (shadow) fadeSprite(shadow, 1, 0.2f).setEase(engine::Ease::OutCubic);
-    if (mySprite) fadeSprite(mySprite, 1, 0.2f).setEase(engine::Ease::OutCubic);
+    if (shadow) engine::doFade(*shadow, 1, 0.2f).setEase(engine::Ease::OutCubic);
+    if (mySprite) engine::doFade(*mySprite, 1, 0.2f).setEase(engine::Ease::OutCubic);
     engine::doLocalMoveY(transform(), 0, 0.2f).setEase(engine::Ease::OutCubic);
     BlockBase::SetData(health);
 }

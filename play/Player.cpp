@@ -13,6 +13,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/render/RenderTweens.h"
 #include "play/Ball.h"
 #include "play/BlockBase.h"
 #include "play/CtrGame.h"
@@ -26,12 +27,6 @@ namespace {
 
 void playEffect(const char* name) {
     if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-
-engine::Tween fadeText(engine::TextMesh* t, float to, float duration) {
-    return engine::Engine::current().tweens().toFloat(
-        t, &t->object(), [t] { return t->color().a; }, [t](float a) { t->setColor(t->color().withAlpha(a)); }, to,
-        duration);
 }
 
 }  // namespace
@@ -107,7 +102,7 @@ engine::Co Player::ShotBallCo() {
         if (ballCount < 0) ballCount = 0;
     }
     co_await engine::wait(kShotInterval);
-    if (ui && ui->textBallCount) fadeText(ui->textBallCount, 0, 0.1f).setEase(engine::Ease::OutCubic);
+    if (ui && ui->textBallCount) engine::doFade(*ui->textBallCount, 0, 0.1f).setEase(engine::Ease::OutCubic);
     co_await CheckTurnCo();
 }
 
@@ -137,7 +132,7 @@ engine::Co Player::GatherCo(bool isContinue) {
     if (ui) ui->SetReturnBallButton(false);
     if (!isContinue) playEffect(SoundList::sound_play_sfx_ball_comback);
     if (ui && ui->textBallCount) {
-        fadeText(ui->textBallCount, 1, 0.1f).setEase(engine::Ease::OutCubic);
+        engine::doFade(*ui->textBallCount, 1, 0.1f).setEase(engine::Ease::OutCubic);
         if (!isContinue) {
             engine::Transform& t = ui->textBallCount->transform();
             engine::Vec3 p = t.position();
@@ -163,7 +158,7 @@ engine::Co Player::GatherCo(bool isContinue) {
         t.setPosition(nextPosition);
         label->setColor(label->color().withAlpha(1));
         engine::doMoveY(t, 0.5f, 0.2f).setRelative().setEase(engine::Ease::OutCubic);
-        fadeText(label, 0, 1.0f).setDelay(0.2f);
+        engine::doFade(*label, 0, 1.0f).setDelay(0.2f);
     }
     for (BlockBase* pickup : addBallBlock) pickup->Destory();
     ballMaxCount += n;

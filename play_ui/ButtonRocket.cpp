@@ -10,6 +10,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiTweens.h"
 #include "play/BlockBase.h"
 #include "play/CtrGame.h"
 #include "play/Player.h"
@@ -126,8 +127,7 @@ void RocketArea::onEnable() {
         engine::Image* back = backImage;
         tw.kill(back);
         back->setAlpha(0.5f);
-        tw.toFloat(back, &back->object(), [back] { return back->alpha(); }, [back](float v) { back->setAlpha(v); }, 1,
-                   1.0f)
+        engine::doFade(*back, 1, 1.0f)
             .setEase(engine::Ease::InOutSine)
             .setLoops(-1, engine::LoopType::Yoyo);
     }
@@ -152,7 +152,7 @@ engine::Co RocketArea::ArrowWaveCo() {
             engine::Image* a = arrow[static_cast<size_t>(i)];
             if (a) {
                 tw.kill(a);
-                tw.toFloat(a, &a->object(), [a] { return a->alpha(); }, [a](float v) { a->setAlpha(v); }, 0.75f, 0.35f)
+                engine::doFade(*a, 0.75f, 0.35f)
                     .setEase(engine::Ease::Linear)
                     .setLoops(2, engine::LoopType::Yoyo);
             }

@@ -6,6 +6,7 @@
 #include "app/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/RenderTweens.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/TransformTweens.h"
 #include "play/CtrGame.h"
@@ -19,12 +20,6 @@ namespace {
 
 void play(const std::string& name) {
     if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-
-engine::Tween fade(engine::SpriteRenderer* s, float to, float duration) {
-    return engine::Engine::current().tweens().toFloat(
-        s, &s->object(), [s] { return s->color().a; }, [s](float a) { s->setColor(s->color().withAlpha(a)); }, to,
-        duration);
 }
 
 }  // namespace
@@ -67,11 +62,11 @@ void ComboEffect::SetCombo() {
     if (imageCombo_overay) tw.kill(imageCombo_overay);
     if (imageCombo_overay) {
         imageCombo_overay->setColor(imageCombo_overay->color().withAlpha(1));
-        fade(imageCombo_overay, 0, 1.0f);
+        engine::doFade(*imageCombo_overay, 0, 1.0f);
     }
     if (imageCombo) {
         imageCombo->setColor(imageCombo->color().withAlpha(1));
-        fade(imageCombo, 0, 1.0f).setDelay(0.15f).onComplete([this] { PoolManager::Despawn(&object()); });
+        engine::doFade(*imageCombo, 0, 1.0f).setDelay(0.15f).onComplete([this] { PoolManager::Despawn(&object()); });
     } else {
         PoolManager::Despawn(&object());
     }

@@ -13,6 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSkeletonAnimation.h"
+#include "platform/ui/UiTweens.h"
 #include "play/CtrGame.h"
 #include "play_ui/CtrUI.h"
 #include "play_ui/TiltCamera.h"
@@ -31,16 +32,6 @@ engine::Transform* popContainer(engine::Text* label) {
 }
 
 void setUniformScale(engine::Transform& t, float s) { t.setLocalScale({s, s, 1}); }
-
-engine::Tween fadeText(engine::Text* t, float to, float duration) {
-    return engine::Engine::current().tweens().toFloat(
-        t, &t->object(), [t] { return t->alpha(); }, [t](float a) { t->setAlpha(a); }, to, duration);
-}
-
-engine::Tween fadeGroup(engine::CanvasGroup* g, float to, float duration) {
-    return engine::Engine::current().tweens().toFloat(
-        g, &g->object(), [g] { return g->alpha(); }, [g](float a) { g->setAlpha(a); }, to, duration);
-}
 
 }  // namespace
 
@@ -88,7 +79,7 @@ engine::Co ComboEffectText::AllClearCo(bool streak) {
         engine::Text* label = textAllClear;
         engine::doScale(*box, 1.0f, 0.2f).setEase(engine::Ease::OutBack).onComplete([label] {
             engine::Engine::current().tweens().kill(label);
-            fadeText(label, 0, 0.25f).setEase(engine::Ease::OutCubic).setDelay(1.5f);
+            engine::doFade(*label, 0, 0.25f).setEase(engine::Ease::OutCubic).setDelay(1.5f);
         });
     }
     co_await engine::wait(1.8f);
@@ -124,7 +115,7 @@ engine::Co ComboEffectText::LuckyCo() {
         setUniformScale(t, 0);
         group->object().setActive(true);
         engine::doScale(t, 1.0f, 0.2f).setEase(engine::Ease::OutBack).onComplete([group] {
-            fadeGroup(group, 0, 0.25f).setEase(engine::Ease::OutCubic).setDelay(1.25f);
+            engine::doFade(*group, 0, 0.25f).setEase(engine::Ease::OutCubic).setDelay(1.25f);
         });
     }
     if (animLucky) animLucky->playAnimation(0, kAnimation, false);

@@ -20,6 +20,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
 
 namespace volley {
 
@@ -212,12 +213,8 @@ void CtrResult::LevelUp() {
     playEffect(SoundList::sound_result_sfx_levelup);
     if (levelupText && !levelupText->object().activeSelf()) {
         levelupText->object().setActive(true);
-        engine::Text* label = levelupText;
-        auto& tw = object().engine().tweens();
-        tw.kill(label);
-        tw.toFloat(label, &object(), [label] { return label->alpha(); }, [label](float a) { label->setAlpha(a); }, 1,
-                   0.25f)
-            .setLoops(-1, engine::LoopType::Yoyo);
+        object().engine().tweens().kill(levelupText);
+        engine::doFade(*levelupText, 1, 0.25f).setLoops(-1, engine::LoopType::Yoyo);
     }
     GameData::PlayerLevel(GameData::PlayerLevel() + 1);
     GameData::PlayerExp(0);

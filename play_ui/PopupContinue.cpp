@@ -16,6 +16,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
 #include "play/CtrGame.h"
 
 namespace volley {
@@ -41,8 +42,7 @@ void PopupContinue::Open() {
     auto& tw = object().engine().tweens();
     if (engine::CanvasGroup* g = canvasGroup) {
         tw.kill(g);
-        tw.toFloat(g, &object(), [g] { return g->alpha(); }, [g](float v) { g->setAlpha(v); }, 1, 0.15f)
-            .setEase(engine::Ease::OutCubic);
+        engine::doFade(*g, 1, 0.15f).setEase(engine::Ease::OutCubic);
     }
     if (popupBg) engine::doScale(popupBg->transform(), 1.0f, 0.2f).setEase(engine::Ease::OutBack);
     stopAllCos();
@@ -83,7 +83,7 @@ void PopupContinue::Close() {
     if (engine::CanvasGroup* g = canvasGroup) {
         auto& tw = object().engine().tweens();
         tw.kill(g);
-        tw.toFloat(g, self, [g] { return g->alpha(); }, [g](float v) { g->setAlpha(v); }, 0, 0.15f)
+        engine::doFade(*g, 0, 0.15f)
             .setEase(engine::Ease::OutCubic)
             .onComplete([self] { self->setActive(false); });
     } else {

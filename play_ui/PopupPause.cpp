@@ -15,6 +15,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
 #include "play_ui/SettingsControls.h"
 
 namespace volley {
@@ -44,10 +45,7 @@ void PopupPause::fadeTo(float alpha, bool thenHide) {
     auto& tw = object().engine().tweens();
     tw.kill(g);
     // The popup stops game time, so its own fades run on real time.
-    engine::Tween t = tw.toFloat(g, &object(), [g] { return g->alpha(); }, [g](float v) { g->setAlpha(v); }, alpha,
-                                 0.15f)
-                          .setEase(engine::Ease::OutCubic)
-                          .setUpdate(true);
+    engine::Tween t = engine::doFade(*g, alpha, 0.15f).setEase(engine::Ease::OutCubic).setUpdate(true);
     if (thenHide) {
         engine::SceneObject* self = &object();
         t.onComplete([self] { self->setActive(false); });
