@@ -163,7 +163,6 @@ ArtCanvas backdrop() {
 void registerAppArt(engine::Engine& e) {
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
-    // Each picture is drawn on its own thread (separate surfaces); packing stays in order.
     struct Piece {
         const char* name;
         ArtCanvas (*draw)();

@@ -192,7 +192,9 @@ ArtCanvas spark() {
     return c;
 }
 
-void registerHitSound(engine::Engine& e) {
+}  // namespace
+
+void registerPlayHitSound(engine::Engine& e) {
     if (e.resources().load<engine::AudioClip>(std::string("Sounds/") + playart::kHitClip)) return;
     engine::Synth s;
     s.tone(engine::Wave::Sine, 1250, 0.06f).sweepTo(900).envelope(0.001f, 0.03f, 0.2f, 0.02f);
@@ -200,10 +202,7 @@ void registerHitSound(engine::Engine& e) {
     engine::registerSound(s.normalize(0.5f).build(playart::kHitClip));
 }
 
-}  // namespace
-
 void registerPlayArt(engine::Engine& e) {
-    registerHitSound(e);
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
     engine::AtlasBuilder atlas(2048, 2);

@@ -26,5 +26,7 @@ engine::Color blockColor(int level);
 }  // namespace playart
 
 void registerPlayArt(engine::Engine& engine);
+// The sound of a ball hitting a block.
+void registerPlayHitSound(engine::Engine& engine);
 
 }  // namespace volley

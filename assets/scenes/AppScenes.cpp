@@ -12,6 +12,7 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "assets/art/AppArt.h"
+#include "assets/art/ArtQueue.h"
 #include "assets/art/HomeArt.h"
 #include "assets/prefabs/AppUi.h"
 #include "assets/prefabs/CommonUIPrefab.h"
@@ -104,7 +105,7 @@ void registerAppScenes(engine::Engine& e) {
 
 void registerAppFrame(engine::Engine& e) {
     registerAppArt(e);
-    registerHomeArt(e);
+    deferArt(e, registerHomeArt);
     registerGameSounds(e);
     registerCommonUI(e);
     registerAppScenes(e);

@@ -4,6 +4,7 @@
 
 #include "app/Data.h"
 #include "assets/art/AppArt.h"
+#include "assets/art/ArtQueue.h"
 #include "assets/art/HomeArt.h"
 #include "assets/art/Sprites.h"
 #include "assets/prefabs/AppUi.h"
@@ -231,7 +232,10 @@ void buildHome() {
 
 void registerHomeScene(engine::Engine& e) {
     registerHomePrefabs(e);
-    e.scenes().registerScene(Data::scene_home, [](engine::Scene&) { buildHome(); });
+    e.scenes().registerScene(Data::scene_home, [&e](engine::Scene&) {
+        drawPendingArt(e);
+        buildHome();
+    });
 }
 
 }  // namespace volley

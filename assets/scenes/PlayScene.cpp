@@ -5,6 +5,7 @@
 #include "app/Data.h"
 #include "app/SoundList.h"
 #include "assets/art/AppArt.h"
+#include "assets/art/ArtQueue.h"
 #include "assets/art/EffectArt.h"
 #include "assets/art/PlayArt.h"
 #include "assets/art/PopupArt.h"
@@ -301,10 +302,12 @@ void buildPlay(engine::Engine& e) {
 }  // namespace
 
 void registerPlay(engine::Engine& e) {
-    registerPlayArt(e);
-    registerPopupArt(e);
-    registerEffectArt(e);
+    registerPlayHitSound(e);
+    deferArt(e, registerPlayArt);
+    deferArt(e, registerPopupArt);
+    deferArt(e, registerEffectArt);
     e.scenes().registerScene(Data::scene_play, [&e](engine::Scene&) {
+        drawPendingArt(e);
         engine::Engine::Batch batch(e);
         buildPlay(e);
     });

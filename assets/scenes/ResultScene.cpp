@@ -4,6 +4,7 @@
 #include "app/GameData.h"
 #include "app/PlayManager.h"
 #include "assets/art/AppArt.h"
+#include "assets/art/ArtQueue.h"
 #include "assets/art/ResultArt.h"
 #include "assets/prefabs/AppUi.h"
 #include "assets/prefabs/Widgets.h"
@@ -144,8 +145,9 @@ void buildResult(engine::Engine& e) {
 }  // namespace
 
 void registerResult(engine::Engine& e) {
-    registerResultArt(e);
+    deferArt(e, registerResultArt);
     e.scenes().registerScene(Data::scene_result, [&e](engine::Scene&) {
+        drawPendingArt(e);
         engine::Engine::Batch batch(e);
         buildResult(e);
     });

@@ -21,14 +21,31 @@ void SpriteLibrary::addAll(const std::vector<SpriteRef>& sprites) {
     for (auto& s : sprites) add(s);
 }
 
+void SpriteLibrary::runMissHandler() const {
+    if (!missHandler_) return;
+    // Taken out first: the handler adds sprites, and may set a new one.
+    std::function<void()> handler = std::move(missHandler_);
+    missHandler_ = nullptr;
+    handler();
+}
+
 SpriteRef SpriteLibrary::get(std::string_view name) const {
     auto it = sprites_.find(name);
     if (it != sprites_.end()) return it->second;
+    if (missHandler_) {
+        runMissHandler();
+        it = sprites_.find(name);
+        if (it != sprites_.end()) return it->second;
+    }
     if (warned_.insert(std::string(name)).second) Log::warning("SpriteLibrary: no sprite named \"" + std::string(name) + "\"");
     return nullptr;
 }
 
-bool SpriteLibrary::has(std::string_view name) const { return sprites_.find(name) != sprites_.end(); }
+bool SpriteLibrary::has(std::string_view name) const {
+    if (sprites_.find(name) != sprites_.end()) return true;
+    runMissHandler();
+    return sprites_.find(name) != sprites_.end();
+}
 
 void SpriteLibrary::clear() {
     sprites_.clear();
@@ -36,6 +53,7 @@ void SpriteLibrary::clear() {
 }
 
 std::vector<std::string> SpriteLibrary::names() const {
+    runMissHandler();
     std::vector<std::string> out;
     out.reserve(sprites_.size());
     for (auto& [name, s] : sprites_) out.push_back(name);

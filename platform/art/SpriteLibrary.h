@@ -2,6 +2,7 @@
 // Sprites by name ("block_3", "ball_skin_0"), filled by the asset code at start.
 // A missing name gives null and one warning per name, so a typo shows in the log
 // without flooding it.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,9 @@ public:
     void clear();
     // Every name, sorted (for tools and checks).
     std::vector<std::string> names() const;
+    // Called once, before a lookup of a name that is not there answers (and before
+    // names()): art still waiting to be drawn gets drawn first. Null clears it.
+    void setMissHandler(std::function<void()> handler) { missHandler_ = std::move(handler); }
 
 private:
     struct Hash {
@@ -33,6 +37,9 @@ private:
     };
     std::unordered_map<std::string, SpriteRef, Hash, std::equal_to<>> sprites_;
     mutable std::unordered_set<std::string> warned_;
+    mutable std::function<void()> missHandler_;
+
+    void runMissHandler() const;
 };
 
 }  // namespace engine
