@@ -291,4 +291,9 @@ void GetItem::GetGem(int value, engine::Vec2 firstPos) {
     if (_itemGem) _itemGem->GetItem(value, firstPos);
 }
 
+void showToast(const std::string& text, float seconds) {
+    PlayManager* pm = PlayManager::Instance();
+    if (pm && pm->commonUI) pm->commonUI->SetToast(text, seconds);
+}
+
 }  // namespace volley

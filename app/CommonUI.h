@@ -107,4 +107,7 @@ private:
     bool toastStarted_ = false;
 };
 
+// A toast on the common UI, when it is there.
+void showToast(const std::string& text, float seconds = 1.5f);
+
 }  // namespace volley

@@ -40,8 +40,7 @@ void GameManager::LogIN() {
             engine::Log::info("Success to authenticate");
             return;
         }
-        if (auto* pm = PlayManager::Instance())
-            if (pm->commonUI) pm->commonUI->SetToast("Failed to authenticate", 1.5f);
+        showToast("Failed to authenticate");
     });
 }
 

@@ -108,7 +108,7 @@ void PlayManager::CameraSound() { startCo(CameraSoundCo()); }
 
 engine::Co PlayManager::CameraSoundCo() {
     for (int i = 0; i < 5; ++i) {
-        if (auto* sound = SoundManager::Instance()) sound->PlayEffect(SoundList::sound_gameover_sfx_cameraflash());
+        playEffect(SoundList::sound_gameover_sfx_cameraflash());
         co_await engine::wait(engine::Random::range(0.1f, 0.3f));
     }
 }
@@ -125,7 +125,7 @@ bool PlayManager::cameraLoopRunning() const {
 
 engine::Co PlayManager::CameraSoundLoopCo() {
     while (isCameraSound) {
-        if (auto* sound = SoundManager::Instance()) sound->PlayEffect(SoundList::sound_gameover_sfx_cameraflash());
+        playEffect(SoundList::sound_gameover_sfx_cameraflash());
         co_await engine::wait(engine::Random::range(0.1f, 0.3f));
     }
 }

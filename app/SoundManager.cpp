@@ -64,6 +64,10 @@ void SoundManager::PlayEffect(std::string_view effect) {
     if (auto* clip = LoadClip(effect)) activeEffect->playOneShot(clip);
 }
 
+void playEffect(std::string_view name) {
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
+}
+
 void SoundManager::PlayEffectLoop(std::string_view soundName) {
     activeEffectLoop->setLoop(true);
     activeEffectLoop->setClip(LoadClip(soundName));

@@ -49,4 +49,7 @@ private:
     std::unordered_map<std::string, engine::AudioClip*, NameHash, std::equal_to<>> clips_;
 };
 
+// A one-shot through the sound manager, when there is one (a bare test scene has none).
+void playEffect(std::string_view name);
+
 }  // namespace volley

@@ -26,10 +26,6 @@ CoinGem* coinGem() {
     return pm && pm->commonUI ? pm->commonUI->_CoinGem : nullptr;
 }
 
-void playEffect(const char* name) {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-
 void createPopup(engine::Engine& e, const char* path) {
     if (const engine::Prefab* prefab = e.resources().prefab(path)) e.instantiate(*prefab);
 }

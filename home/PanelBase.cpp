@@ -28,7 +28,7 @@ void PanelBase::Open() {
     if (isOpen) return;
     isOpen = true;
     if (PlayManager* pm = PlayManager::Instance()) pm->panelBase = this;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_common_btn_in);
+    playEffect(SoundList::sound_common_btn_in);
     if (CtrHome* home = CtrHome::current()) home->SetHomeUI(false, canvasGroup, 0.25f);
 }
 
@@ -36,7 +36,7 @@ void PanelBase::Close() {
     if (!isOpen) return;
     isOpen = false;
     if (PlayManager* pm = PlayManager::Instance()) pm->panelBase = nullptr;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_common_btn_close);
+    playEffect(SoundList::sound_common_btn_close);
     if (CtrHome* home = CtrHome::current()) home->SetHomeUI(true, canvasGroup, 0.25f);
 }
 
@@ -45,7 +45,7 @@ void PanelBase::update() {
     engine::Log::info("CloseBackey");
     // One press, one answer: the home must not read the same press as "nothing is
     // open" and put the exit popup up behind the closing panel.
-    object().engine().app().backKeyDownThisFrame = false;
+    engine::Input::useBackKey();
     Close();
 }
 

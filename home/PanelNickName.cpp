@@ -17,14 +17,6 @@
 
 namespace volley {
 
-namespace {
-void toast(const std::string& text) {
-    PlayManager* pm = PlayManager::Instance();
-    if (pm && pm->commonUI) pm->commonUI->SetToast(text, 1.5f);
-}
-
-}  // namespace
-
 void PanelNickName::StartEditing() { home::liftForKeyboard(myPanel, PopupInputName::kLiftY); }
 
 void PanelNickName::ValueChanged() {
@@ -39,11 +31,11 @@ void PanelNickName::EndEditing() {
 void PanelNickName::ClickOK() {
     const std::string name = textNickInput ? textNickInput->text() : std::string();
     if (static_cast<int>(name.size()) < PopupInputName::kShortestName) {
-        toast("<color=#404252>Nickname length is short</color>");
+        showToast("<color=#404252>Nickname length is short</color>");
         return;
     }
     GameData::NickName(name);
-    toast("Success!!");
+    showToast("Success!!");
     if (CtrHome* home = CtrHome::current(); home && home->_MyInfo) home->_MyInfo->SetMyInfo();
     object().engine().destroy(&object());
 }

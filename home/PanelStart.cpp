@@ -18,12 +18,6 @@
 
 namespace volley {
 
-namespace {
-void playEffect(const char* name) {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-}  // namespace
-
 int PanelStart::OfferTurn() { return GameData::Save_Turn() / 2; }
 int PanelStart::OfferScore() { return GameData::Save_Score() / 2; }
 
@@ -78,8 +72,7 @@ void PanelStart::Click_Replay() {
         RePlay();
         return;
     }
-    PlayManager* pm = PlayManager::Instance();
-    if (pm && pm->commonUI) pm->commonUI->SetToast("Not enough gem.", 1.5f);
+    showToast("Not enough gem.");
     playEffect(SoundList::sound_common_sfx_error);
     isClick = false;
 }

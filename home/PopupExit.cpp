@@ -17,7 +17,7 @@ void PopupExit::Click_Okay() {
 void PopupExit::update() {
     if (!engine::Input::backKeyDown()) return;
     // The press is spent here, so the home cannot answer it with a new exit popup.
-    object().engine().app().backKeyDownThisFrame = false;
+    engine::Input::useBackKey();
     Close();
 }
 

@@ -37,8 +37,7 @@ void PopupInputName::ClickOK() {
     std::string name = textNickInput ? textNickInput->text() : std::string();
     if (static_cast<int>(name.size()) < kShortestName) name = kDefaultName;
     GameData::NickName(name);
-    PlayManager* pm = PlayManager::Instance();
-    if (pm && pm->commonUI) pm->commonUI->SetToast("Success!!", 1.5f);
+    showToast("Success!!");
     if (CtrHome* home = CtrHome::current()) home->SetMyInfoMyPage();
     Close();
 }

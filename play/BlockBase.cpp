@@ -199,7 +199,7 @@ void BlockBall::onTriggerEnter2D(engine::Collider2D& other) {
         if (engine::SceneObject* fx = PoolManager::Spawn(pools->pFxBallGet, transform().position()))
             PoolManager::Despawn(fx, 1.0f);
     if (fxLoop) fxLoop->hide();
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_play_sfx_addball);
+    playEffect(SoundList::sound_play_sfx_addball);
     Player* player = Player::instance();
     if (player) player->addBallBlock.push_back(this);
     if (CtrGame* game = CtrGame::instance()) object().setParent(&game->object(), true);

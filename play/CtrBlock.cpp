@@ -16,10 +16,6 @@ namespace volley {
 
 namespace {
 
-void playEffect(const char* name) {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-
 struct Band {
     int lastTurn;
     int thresholds[4];  // cumulative percentages, 0 = unused

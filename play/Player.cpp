@@ -23,14 +23,6 @@
 
 namespace volley {
 
-namespace {
-
-void playEffect(const char* name) {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-
-}  // namespace
-
 void Player::awake() {
     activeBall.reserve(256);
     addBallBlock.reserve(16);

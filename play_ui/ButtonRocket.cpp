@@ -22,10 +22,6 @@ namespace volley {
 
 namespace {
 
-void playEffect(const char* name) {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-
 void setAlpha(engine::Image* image, float a) {
     if (image) image->setAlpha(a);
 }

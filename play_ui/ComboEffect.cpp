@@ -16,14 +16,6 @@
 
 namespace volley {
 
-namespace {
-
-void play(const std::string& name) {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-
-}  // namespace
-
 void ComboEffect::SetCombo() {
     CtrGame* game = CtrGame::instance();
     CtrUI* ui = CtrUI::instance();
@@ -36,17 +28,17 @@ void ComboEffect::SetCombo() {
     switch (n) {
         case 8:
             if (ui) ui->LuckyBonus();
-            play(SoundList::sound_play_sfx_block5_destory());
+            playEffect(SoundList::sound_play_sfx_block5_destory());
             break;
         case 1:
-            play(SoundList::sound_play_sfx_block1_destory());
-            play(SoundList::sound_play_sfx_block6_dsstory());
+            playEffect(SoundList::sound_play_sfx_block1_destory());
+            playEffect(SoundList::sound_play_sfx_block6_dsstory());
             break;
-        case 2: case 3: play(SoundList::sound_play_sfx_block2_destory()); break;
-        case 4: case 5: play(SoundList::sound_play_sfx_block3_destory()); break;
-        case 6: case 7: play(SoundList::sound_play_sfx_block4_destory()); break;
-        case 9: play(SoundList::sound_play_sfx_block5_destory()); break;
-        default: play(SoundList::sound_play_sfx_block6_dsstory()); break;
+        case 2: case 3: playEffect(SoundList::sound_play_sfx_block2_destory()); break;
+        case 4: case 5: playEffect(SoundList::sound_play_sfx_block3_destory()); break;
+        case 6: case 7: playEffect(SoundList::sound_play_sfx_block4_destory()); break;
+        case 9: playEffect(SoundList::sound_play_sfx_block5_destory()); break;
+        default: playEffect(SoundList::sound_play_sfx_block6_dsstory()); break;
     }
     if (imageCombo) {
         engine::Transform& t = imageCombo->transform();

@@ -22,10 +22,6 @@ namespace volley {
 
 namespace {
 
-void playEffect(const char* name) {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-
 engine::Transform* popContainer(engine::Text* label) {
     engine::SceneObject* parent = label ? label->object().parent() : nullptr;
     return parent ? &parent->transform() : nullptr;

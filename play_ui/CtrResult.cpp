@@ -38,10 +38,6 @@ void popIn(engine::SceneObject* o, float duration, engine::Ease ease) {
     if (o) engine::doScale(o->transform(), 1.0f, duration).setEase(ease);
 }
 
-void playEffect(const char* name) {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-
 // The shortest text that reads back as the same float: 627 -> "627", 91.96 -> "91.96".
 std::string floatText(float v) {
     char buf[32];

@@ -94,12 +94,12 @@ void CtrUI::Click_ReturnBall() {
     Player* p = Player::instance();
     if (!p || p->isReturnBall) return;
     p->isReturnBall = true;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_play_common_sfx_ballcollect);
+    playEffect(SoundList::sound_play_common_sfx_ballcollect);
     p->ReturnBall();
 }
 
 void CtrUI::Click_Pause() {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_common_btn_in);
+    playEffect(SoundList::sound_common_btn_in);
     if (_PopupPause) _PopupPause->Open();
 }
 

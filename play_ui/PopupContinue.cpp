@@ -31,7 +31,7 @@ void PopupContinue::UIReset() {
 }
 
 void PopupContinue::Open() {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_continue_sfx_default);
+    playEffect(SoundList::sound_continue_sfx_default);
     if (iconAds) iconAds->setActive(false);
     if (icongem) icongem->setActive(true);
     CtrGame* game = CtrGame::instance();
@@ -100,8 +100,8 @@ void PopupContinue::Click_Continue() {
         if (CtrGame* game = CtrGame::instance()) game->Continue();
         return;
     }
-    if (PlayManager* pm = PlayManager::Instance(); pm && pm->commonUI) pm->commonUI->SetToast("Not enough gem.", 1.5f);
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_common_sfx_error);
+    showToast("Not enough gem.");
+    playEffect(SoundList::sound_common_sfx_error);
 }
 
 void PopupContinue::Click_NoThanks() {

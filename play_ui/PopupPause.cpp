@@ -20,12 +20,6 @@
 
 namespace volley {
 
-namespace {
-void playEffect(const char* name) {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(name);
-}
-}  // namespace
-
 std::string musicLabel(int track) { return "Music " + std::to_string(track + 1); }
 
 void PopupPause::UIReset() {

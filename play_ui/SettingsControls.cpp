@@ -52,7 +52,7 @@ void AudioBar::onDrag(const engine::PointerEventData&) { takeSliderValue(); }
 void AudioBar::onPointerUp(const engine::PointerEventData&) {
     // A tap moves the slider without a drag; keep what it shows.
     takeSliderValue();
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlayEffect(SoundList::sound_common_btn_in);
+    playEffect(SoundList::sound_common_btn_in);
 }
 
 void AudioBar::SetIocn() {

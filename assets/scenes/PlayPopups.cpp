@@ -44,6 +44,20 @@ SceneObject* pillButton(SceneObject* parent, const char* name, Vec2 pos, Vec2 si
     return o;
 }
 
+// A popup over the board: its controller and canvas group on the root, the veil that
+// swallows taps meant for the board, and the panel body `bodyY` above the middle.
+template <class P>
+P* popupShell(SceneObject* canvas, const char* name, const char* bodyName, float bodyY, SceneObject*& root,
+              SceneObject*& body) {
+    root = ui::fill(canvas, name);
+    auto* popup = root->addComponent<P>();
+    popup->canvasGroup = root->addComponent<engine::CanvasGroup>();
+    dim(root);
+    body = centred(root, bodyName, {0, bodyY}, {860, 1000});
+    ui::image(*body, "popup_panel", Color::white());
+    return popup;
+}
+
 AudioBar* volumeRow(SceneObject* panel, const char* name, float y, AudioBar::SliderType type, const char* iconName) {
     SceneObject* row = centred(panel, name, {0, y}, {700, 110});
     return volumeBar(row, type, iconName, -290, {60, 0}, {500, 40});
@@ -140,12 +154,9 @@ ButtonRocket* buildRocketControls(engine::Engine& e, SceneObject* canvas, SceneO
 }
 
 PopupPause* buildPopupPause(SceneObject* canvas) {
-    SceneObject* root = ui::fill(canvas, "PopupPause");
-    auto* popup = root->addComponent<PopupPause>();
-    popup->canvasGroup = root->addComponent<engine::CanvasGroup>();
-    dim(root);  // swallows taps meant for the board
-    SceneObject* panel = centred(root, "panel", {0, 40}, {860, 1000});
-    ui::image(*panel, "popup_panel", Color::white());
+    SceneObject* root = nullptr;
+    SceneObject* panel = nullptr;
+    auto* popup = popupShell<PopupPause>(canvas, "PopupPause", "panel", 40, root, panel);
     label(panel, "title", "PAUSED", 76, Color::white(), {0, 410}, {700, 100});
     label(panel, "captionBest", "BEST", 32, palette::textDim(), {0, 320}, {400, 50});
     popup->textBest = label(panel, "textBest", "0", 66, palette::accent(), {0, 255}, {600, 80});
@@ -189,12 +200,9 @@ PopupPause* buildPopupPause(SceneObject* canvas) {
 }
 
 PopupContinue* buildPopupContinue(SceneObject* canvas) {
-    SceneObject* root = ui::fill(canvas, "PopupContinue");
-    auto* popup = root->addComponent<PopupContinue>();
-    popup->canvasGroup = root->addComponent<engine::CanvasGroup>();
-    dim(root);  // swallows taps meant for the board
-    SceneObject* bg = centred(root, "popupBg", {0, 80}, {860, 1000});
-    ui::image(*bg, "popup_panel", Color::white());
+    SceneObject* root = nullptr;
+    SceneObject* bg = nullptr;
+    auto* popup = popupShell<PopupContinue>(canvas, "PopupContinue", "popupBg", 80, root, bg);
     popup->popupBg = bg;
     label(bg, "title", "CONTINUE?", 80, Color::white(), {0, 380}, {760, 110});
     popup->textTurn = label(bg, "textTurn", "Turn 1", 50, palette::textDim(), {0, 280}, {600, 70});

@@ -75,6 +75,7 @@ int Screen::sleepTimeout() { return s().sleepTimeout; }
 void Screen::setSleepTimeout(int value) { s().sleepTimeout = value; }
 
 bool Input::backKeyDown() { return s().backKeyDownThisFrame; }
+void Input::useBackKey() { s().backKeyDownThisFrame = false; }
 bool Input::backKey() { return s().backKeyHeld; }
 bool Input::multiTouchEnabled() { return s().multiTouchEnabled; }
 void Input::setMultiTouchEnabled(bool enabled) { s().multiTouchEnabled = enabled; }

@@ -61,6 +61,9 @@ public:
 class Input {
 public:
     static bool backKeyDown();  // went down this frame
+    // Takes this frame's press: whatever reads the key after this sees none, so one
+    // press gets one answer.
+    static void useBackKey();
     static bool backKey();      // held
     static bool multiTouchEnabled();
     static void setMultiTouchEnabled(bool enabled);

@@ -1,5 +1,6 @@
 #include "platform/services/AdScreen.h"
 
+#include "platform/core/Application.h"
 #include "platform/services/SimulatedAds.h"
 
 namespace engine {
@@ -60,8 +61,8 @@ void AdScreen::onInput() {
         if (ev.kind == PointerEvent::Kind::Down) ads_.tapClose(ev.position);
     });
     // The back key closes the video, as on a phone.
-    if (e.app().backKeyDownThisFrame) {
-        e.app().backKeyDownThisFrame = false;
+    if (Input::backKeyDown()) {
+        Input::useBackKey();
         ads_.close();
     }
 }
