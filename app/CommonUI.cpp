@@ -43,16 +43,6 @@ engine::Vec2 worldToCanvas(engine::Vec2 world, const engine::Canvas* canvas) {
     return px / scale;
 }
 
-engine::Vec2 uiToWorld(const engine::SceneObject& o) {
-    engine::Rect r;
-    engine::Camera* cam = engine::Camera::main();
-    if (!engine::uiScreenRect(o, r)) return {o.transform().position().x, o.transform().position().y};
-    engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
-    if (!cam) return centre;
-    engine::Vec3 w = cam->screenToWorldPoint(centre);
-    return {w.x, w.y};
-}
-
 engine::Canvas* canvasAbove(const engine::SceneObject& o) {
     for (const engine::SceneObject* p = &o; p; p = p->parent())
         if (auto* c = p->getComponent<engine::Canvas>()) return c;
@@ -289,6 +279,16 @@ void GetItem::GetCoin(int value, engine::Vec2 firstPos) {
 void GetItem::GetGem(int value, engine::Vec2 firstPos) {
     GameData::Gem(GameData::Gem() + value);
     if (_itemGem) _itemGem->GetItem(value, firstPos);
+}
+
+engine::Vec2 uiToWorld(const engine::SceneObject& o) {
+    engine::Rect r;
+    engine::Camera* cam = engine::Camera::main();
+    if (!engine::uiScreenRect(o, r)) return {o.transform().position().x, o.transform().position().y};
+    engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    if (!cam) return centre;
+    engine::Vec3 w = cam->screenToWorldPoint(centre);
+    return {w.x, w.y};
 }
 
 void showToast(const std::string& text, float seconds) {

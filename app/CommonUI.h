@@ -107,6 +107,9 @@ private:
     bool toastStarted_ = false;
 };
 
+// Where a UI object's centre is in the world, as flights start from.
+engine::Vec2 uiToWorld(const engine::SceneObject& o);
+
 // A toast on the common UI, when it is there.
 void showToast(const std::string& text, float seconds = 1.5f);
 

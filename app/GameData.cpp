@@ -1,6 +1,7 @@
 #include "app/GameData.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/CommonUI.h"
@@ -81,6 +82,10 @@ void GameData::Gem(int v) {
 }
 int GameData::SelectBallNum() { return geti("SelectBallNum"); }
 void GameData::SelectBallNum(int v) { seti("SelectBallNum", v); }
+bool GameData::BallUnlock(int id) { return PrefsBool::GetBool("ball " + std::to_string(id)); }
+void GameData::BallUnlock(int id, bool v) { PrefsBool::SetBool("ball " + std::to_string(id), v); }
+int GameData::BallAds(int id) { return store().getInt("ball ads " + std::to_string(id), 3); }
+void GameData::BallAds(int id, int v) { store().setInt("ball ads " + std::to_string(id), v); }
 
 void GameData::SaveData() {
     auto* pm = PlayManager::Instance();

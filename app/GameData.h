@@ -49,6 +49,12 @@ public:
     static void Gem(int v);
     static int SelectBallNum();
     static void SelectBallNum(int v);
+    // Per ball skin: bought or earned ("ball {id}"), and the videos still to watch
+    // for a video skin ("ball ads {id}", 3 until the first).
+    static bool BallUnlock(int id);
+    static void BallUnlock(int id, bool v);
+    static int BallAds(int id);
+    static void BallAds(int id, int v);
 
     // Folds the finished game's counters from the scene manager into the statistics.
     static void SaveData();

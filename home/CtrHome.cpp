@@ -7,8 +7,10 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "home/MyInfo.h"
-#include "home/PanelBase.h"
+#include "home/PanelBallSkin.h"
+#include "home/PanelShop.h"
 #include "home/PanelStart.h"
+#include "home/PopupBuy.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -65,8 +67,9 @@ void CtrHome::SetData() {
     if (!named) createPopup(object().engine(), kPopupInputName);
     if (panelRanking) panelRanking->UIReset();
     if (panelStart) panelStart->UIReset();
-    for (PanelBase* panel : {panelMyPage, panelBallSkin, panelShop})
+    for (PanelBase* panel : {panelMyPage, static_cast<PanelBase*>(panelBallSkin), static_cast<PanelBase*>(panelShop)})
         if (panel) panel->UIReset();
+    if (_PopupBuy) _PopupBuy->UIReset();
     if (settingObjHaptic) settingObjHaptic->setActive(false);
     // Without a name the home group waits for the nickname popup to call back.
     if (named) SetMyInfoMyPage();

@@ -16,8 +16,11 @@ class SceneObject;
 namespace volley {
 
 class MyInfo;
+class PanelBallSkin;
 class PanelBase;
+class PanelShop;
 class PanelStart;
+class PopupBuy;
 
 class CtrHome : public CtrBase {
 public:
@@ -34,12 +37,13 @@ public:
     float posCloseY = -930;
     engine::SceneObject* lockScreen = nullptr;
     PanelStart* panelStart = nullptr;
-    // The full-screen panels join the home later; until then they stay none and
-    // their buttons hidden. Held by their base: the home only opens and resets them.
+    // The profile page and the ranking join the home later; until then they stay
+    // none and their buttons hidden.
     PanelBase* panelMyPage = nullptr;
     PanelBase* panelRanking = nullptr;
-    PanelBase* panelBallSkin = nullptr;
-    PanelBase* panelShop = nullptr;
+    PanelBallSkin* panelBallSkin = nullptr;
+    PanelShop* panelShop = nullptr;
+    PopupBuy* _PopupBuy = nullptr;
     ExternalPages pages;
 
     // The scene manager's current controller, when it is the home's.

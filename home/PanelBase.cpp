@@ -4,6 +4,7 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "home/CtrHome.h"
+#include "home/PopupBuy.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -42,6 +43,8 @@ void PanelBase::Close() {
 
 void PanelBase::update() {
     if (!engine::Input::backKeyDown() || !isOpen) return;
+    // A purchase waiting for an answer takes the key: back cancels it, not the panel.
+    if (CtrHome* home = CtrHome::current(); home && home->_PopupBuy && home->_PopupBuy->isShowing()) return;
     engine::Log::info("CloseBackey");
     // One press, one answer: the home must not read the same press as "nothing is
     // open" and put the exit popup up behind the closing panel.

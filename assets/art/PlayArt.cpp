@@ -20,6 +20,11 @@ using engine::Color;
 using engine::Rect;
 using engine::Vec2;
 
+namespace {
+Color shade(Color c, float k) { return {std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k), c.a}; }
+Color lighten(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+}  // namespace
+
 namespace playart {
 
 std::string blockName(int level) {
@@ -46,12 +51,28 @@ Color blockColor(int level) {
     return {engine::lerp(a.r, b.r, f), engine::lerp(a.g, b.g, f), engine::lerp(a.b, b.b, f), 1};
 }
 
+void drawBall(ArtCanvas& c, Vec2 m, float r, int skin) {
+    static const uint32_t bases[] = {0xFFFFFF, 0xFFD447, 0x49D6FF, 0xFF7BB5, 0x66E08A, 0xFF9A3D, 0xA97BFF, 0xFF5A5A};
+    Color base = Color::rgb(bases[skin % 8]);
+    if (skin == 0) {
+        c.fillCircleRadial(m, r, {m.x - r * 0.3f, m.y - r * 0.3f}, Color::white(), Color::rgb(0xDADDE8));
+        return;
+    }
+    c.fillCircleRadial(m, r, {m.x - r * 0.35f, m.y - r * 0.35f}, lighten(base, 0.6f), base);
+    if (skin == 7) {
+        // Striped: a band of white across the middle.
+        c.line({m.x - r * 0.8f, m.y + r * 0.2f}, {m.x + r * 0.8f, m.y - r * 0.2f}, r * 0.35f, Color{1, 1, 1, 0.85f});
+    } else if (skin % 2 == 0) {
+        c.ring(m, r * 0.55f, r * 0.18f, Color{1, 1, 1, 0.55f});
+    } else {
+        c.star(m, r * 0.55f, r * 0.25f, 5, Color{1, 1, 1, 0.7f});
+    }
+    c.fillCircle({m.x - r * 0.35f, m.y - r * 0.4f}, r * 0.18f, Color{1, 1, 1, 0.8f});
+}
+
 }  // namespace playart
 
 namespace {
-
-Color shade(Color c, float k) { return {std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k), c.a}; }
-Color lighten(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
 
 constexpr int kBlockPx = 135;  // 0.9 units
 
@@ -88,24 +109,7 @@ ArtCanvas pickupArt() {
 ArtCanvas ballArt(int skin) {
     constexpr int px = 72;  // 0.24 units at 300 per unit
     ArtCanvas c(px, px);
-    Vec2 m{px / 2.f, px / 2.f};
-    const float r = px / 2.f - 3;
-    static const uint32_t bases[] = {0xFFFFFF, 0xFFD447, 0x49D6FF, 0xFF7BB5, 0x66E08A, 0xFF9A3D, 0xA97BFF, 0xFF5A5A};
-    Color base = Color::rgb(bases[skin % 8]);
-    if (skin == 0) {
-        c.fillCircleRadial(m, r, {m.x - r * 0.3f, m.y - r * 0.3f}, Color::white(), Color::rgb(0xDADDE8));
-        return c;
-    }
-    c.fillCircleRadial(m, r, {m.x - r * 0.35f, m.y - r * 0.35f}, lighten(base, 0.6f), base);
-    if (skin == 7) {
-        // Striped: a band of white across the middle.
-        c.line({m.x - r * 0.8f, m.y + r * 0.2f}, {m.x + r * 0.8f, m.y - r * 0.2f}, r * 0.35f, Color{1, 1, 1, 0.85f});
-    } else if (skin % 2 == 0) {
-        c.ring(m, r * 0.55f, r * 0.18f, Color{1, 1, 1, 0.55f});
-    } else {
-        c.star(m, r * 0.55f, r * 0.25f, 5, Color{1, 1, 1, 0.7f});
-    }
-    c.fillCircle({m.x - r * 0.35f, m.y - r * 0.4f}, r * 0.18f, Color{1, 1, 1, 0.8f});
+    playart::drawBall(c, {px / 2.f, px / 2.f}, px / 2.f - 3, skin);
     return c;
 }
 

@@ -4,9 +4,11 @@
 // the ball-hit clip. Needs a renderer for the sprites.
 #include <string>
 
+#include "platform/core/Math.h"
+
 namespace engine {
+class ArtCanvas;
 class Engine;
-struct Color;
 }
 
 namespace volley {
@@ -23,6 +25,9 @@ std::string ballName(int skin);    // "play_ball_3"
 std::string comboName(int level);  // 1..10: "play_combo_4"
 // The block colour of a level, cool to hot.
 engine::Color blockColor(int level);
+// A ball of this skin, of radius `r` about `centre`: the play sprite and the skin list's
+// larger picture are the same drawing.
+void drawBall(engine::ArtCanvas& canvas, engine::Vec2 centre, float r, int skin);
 }  // namespace playart
 
 void registerPlayArt(engine::Engine& engine);

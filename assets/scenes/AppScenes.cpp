@@ -14,12 +14,16 @@
 #include "assets/art/AppArt.h"
 #include "assets/art/ArtQueue.h"
 #include "assets/art/HomeArt.h"
+#include "assets/art/ShopArt.h"
 #include "assets/prefabs/AppUi.h"
 #include "assets/prefabs/CommonUIPrefab.h"
 #include "assets/sounds/GameSounds.h"
 #include "assets/scenes/HomeScene.h"
-#include "home/CtrHome.h"
 #include "assets/scenes/ResultScene.h"
+#include "home/CtrHome.h"
+#include "home/PanelBallSkin.h"
+#include "home/PanelBallSkinList.h"
+#include "home/PanelShop.h"
 #include "play/BlockBase.h"
 #include "play/CtrBlock.h"
 #include "play/CtrGame.h"
@@ -106,6 +110,7 @@ void registerAppScenes(engine::Engine& e) {
 void registerAppFrame(engine::Engine& e) {
     registerAppArt(e);
     deferArt(e, registerHomeArt);
+    deferArt(e, registerShopArt);
     registerGameSounds(e);
     registerCommonUI(e);
     registerAppScenes(e);
@@ -120,6 +125,13 @@ void namedPlayer() {
     GameData::Coin(1250);
     GameData::Gem(12);
     GameData::Select_Icon(1);
+}
+
+// The home settles, then one of its panels opens and fades in.
+void openPanel(engine::Engine& e, void (CtrHome::*click)()) {
+    for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+    if (CtrHome* home = CtrHome::current()) (home->*click)();
+    for (int i = 0; i < 45; ++i) e.frame(1.0f / 60.0f);
 }
 }  // namespace
 
@@ -179,6 +191,38 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              pm->commonUI->_GetItem->GetCoin(250, {0, -1.5f});
              pm->commonUI->SetToast("Success!!");
              for (int i = 0; i < 33; ++i) e.frame(1.0f / 60.0f);
+         }},
+        // The shop, the skin list with a row in each state, and the purchase popup for
+        // a coin pack and for a skin.
+        {"home_shop", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             openPanel(e, &CtrHome::Click_Shop);
+         }},
+        {"home_balls", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             GameData::BallUnlock(3, true);
+             GameData::SelectBallNum(3);
+             GameData::BallAds(2, 2);
+             openPanel(e, &CtrHome::Click_Ball);
+         }},
+        {"home_buy_coins", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             GameData::Gem(60);
+             openPanel(e, &CtrHome::Click_Shop);
+             if (CtrHome* home = CtrHome::current(); home && home->panelShop) home->panelShop->Click_BuyCoin(1);
+             for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+         }},
+        {"home_buy_skin", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             openPanel(e, &CtrHome::Click_Ball);
+             CtrHome* home = CtrHome::current();
+             if (home && home->panelBallSkin && home->panelBallSkin->panelBallLists.size() > 1)
+                 home->panelBallSkin->panelBallLists[1]->Click_List();
+             for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
          }},
     };
     // Other screens join once their scenes exist.

@@ -10,6 +10,7 @@
 #include "assets/prefabs/AppUi.h"
 #include "assets/prefabs/HomePrefabs.h"
 #include "assets/prefabs/Widgets.h"
+#include "assets/scenes/HomePanels.h"
 #include "home/CtrHome.h"
 #include "home/MyInfo.h"
 #include "home/PanelStart.h"
@@ -197,25 +198,33 @@ void buildHome() {
     ui::image(*play, "home_play", Color::white());
     wire(play, [home] { home->ClickPlay(); });
 
-    // The buttons of the full-screen panels wait, hidden, for their panels.
-    struct Hidden {
+    // The buttons of the full-screen panels; those whose panels are not built yet
+    // wait, hidden, and the others share the row.
+    struct PanelButton {
         const char* name;
         const char* caption;
+        const char* icon;
         void (CtrHome::*click)();
+        bool built;
     };
-    const Hidden hidden[] = {{"Click_MyPage", "PROFILE", &CtrHome::Click_MyPage},
-                             {"Click_Ball", "BALLS", &CtrHome::Click_Ball},
-                             {"Click_Ranking", "RANKING", &CtrHome::Click_Ranking},
-                             {"Click_Shop", "SHOP", &CtrHome::Click_Shop}};
-    SceneObject* row = ui::node(group, "panelButtons", {0.5f, 0}, {0.5f, 0}, {0, 120}, {1000, 140});
-    for (int i = 0; i < 4; ++i) {
-        SceneObject* b = pill(row, hidden[i].name, {-375.0f + 250.0f * static_cast<float>(i), 0}, {230, 120},
-                              palette::panel(), hidden[i].caption);
-        auto click = hidden[i].click;
+    const PanelButton buttons[] = {{"Click_MyPage", "PROFILE", nullptr, &CtrHome::Click_MyPage, false},
+                                   {"Click_Ball", "BALLS", "skin_Classic", &CtrHome::Click_Ball, true},
+                                   {"Click_Ranking", "RANKING", nullptr, &CtrHome::Click_Ranking, false},
+                                   {"Click_Shop", "SHOP", "app_gem", &CtrHome::Click_Shop, true}};
+    SceneObject* row = ui::node(group, "panelButtons", {0.5f, 0}, {0.5f, 0}, {0, 150}, {1000, 150});
+    int shown = 0;
+    for (const PanelButton& p : buttons) shown += p.built ? 1 : 0;
+    for (int i = 0, slot = 0; i < 4; ++i) {
+        const PanelButton& p = buttons[i];
+        const float x = p.built ? (static_cast<float>(slot++) - (shown - 1) * 0.5f) * 380.0f : 0.0f;
+        SceneObject* b = pill(row, p.name, {x, 0}, {350, 140}, palette::panel(), p.caption, p.icon);
+        auto click = p.click;
         wire(b, [home, click] { (home->*click)(); });
-        b->setActive(false);
+        b->setActive(p.built);
     }
 
+    home->panelShop = buildPanelShop(canvas);
+    home->panelBallSkin = buildPanelBallSkin(canvas);
     home->panelStart = buildPanelStart(canvas);
 
     SceneObject* dimObj = ui::fill(canvas, "settingDim");
@@ -226,12 +235,14 @@ void buildHome() {
     lock->setActive(false);
     home->lockScreen = lock;
     home->panelSetting = buildSettings(canvas, home);
+    home->_PopupBuy = buildPopupBuy();
 }
 
 }  // namespace
 
 void registerHomeScene(engine::Engine& e) {
     registerHomePrefabs(e);
+    registerHomePanelPrefabs(e);
     e.scenes().registerScene(Data::scene_home, [&e](engine::Scene&) {
         drawPendingArt(e);
         buildHome();

@@ -132,10 +132,29 @@ void Engine::dontDestroyOnLoad(SceneObject* object) {
     markDirty();
 }
 
+namespace {
+// The first active object named by the path's first part whose descendants hold the
+// rest of the path, depth first.
+SceneObject* findPath(SceneObject& o, std::string_view path) {
+    if (o.isDestroyed() || !o.activeSelf()) return nullptr;
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    if (o.name() == head) {
+        if (slash == std::string_view::npos) return &o;
+        for (size_t i = 0; i < o.childCount(); ++i)
+            if (SceneObject* f = findPath(*o.child(i), path.substr(slash + 1))) return f;
+    }
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (SceneObject* f = findPath(*o.child(i), path)) return f;
+    return nullptr;
+}
+}  // namespace
+
 SceneObject* Engine::findObject(std::string_view name) const {
     SceneObject* found = nullptr;
+    const bool path = name.find('/') != std::string_view::npos;
     forEachRoot([&](SceneObject& root) {
-        found = root.findInDescendants(name, false);
+        found = path ? findPath(root, name) : root.findInDescendants(name, false);
         return found == nullptr;
     });
     return found;

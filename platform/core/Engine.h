@@ -103,7 +103,8 @@ public:
             return true;
         });
     }
-    // First active object with this name anywhere.
+    // First active object with this name anywhere; "row3/Click_List" is a Click_List
+    // somewhere under a row3, for the many copies of one template.
     SceneObject* findObject(std::string_view name) const;
 
     // Delays lifecycle calls (awake, onEnable) until the outermost batch ends, so that

@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ struct NodeParts {
     RectTransform* rect = nullptr;
     CanvasGroup* group = nullptr;
     bool canvas = false;
+    bool mask = false;
 };
 
 NodeParts partsOf(const SceneObject& o) {
@@ -43,8 +45,29 @@ NodeParts partsOf(const SceneObject& o) {
                 continue;
             }
         if (dynamic_cast<Canvas*>(raw)) p.canvas = true;
+        else if (auto* m = dynamic_cast<RectMask*>(raw); m && m->enabled()) p.mask = true;
     }
     return p;
+}
+
+// The screen bounds (y up) of a rect of `size` placed by `toScreen`.
+Rect screenBounds(const UiMatrix& toScreen, Vec2 size) {
+    const Vec2 c[4] = {toScreen.apply({0, 0}), toScreen.apply({size.x, 0}), toScreen.apply({0, size.y}),
+                       toScreen.apply(size)};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 struct DrawWalk {
@@ -52,8 +75,10 @@ struct DrawWalk {
     const Canvas& canvas;
     float scale;
     float screenHeight;
+    bool clipped = false;
+    Rect clip;  // screen pixels, y up
 
-    void node(const SceneObject& o, const UiMatrix& toScreen, Vec2 size, float alpha) {
+    void node(const SceneObject& o, const UiMatrix& toScreen, Vec2 size, float alpha, bool mask = false) {
         for (auto& c : o.components()) {
             if (c->isDestroyed() || !c->enabled()) continue;
             if (auto* d = dynamic_cast<UiDrawable*>(c.get())) {
@@ -61,7 +86,20 @@ struct DrawWalk {
                 d->drawUi(ctx);
             }
         }
+        const bool wasClipped = clipped;
+        const Rect outer = clip;
+        if (mask) {
+            const Rect own = screenBounds(toScreen, size);
+            clip = clipped ? intersect(clip, own) : own;
+            clipped = true;
+            setClip();
+        }
         for (size_t i = 0; i < o.childCount(); ++i) child(*o.child(i), toScreen, size, alpha);
+        if (mask) {
+            clipped = wasClipped;
+            clip = outer;
+            setClip();
+        }
     }
 
     void child(const SceneObject& o, const UiMatrix& parentToScreen, Vec2 parentSize, float alpha) {
@@ -70,7 +108,16 @@ struct DrawWalk {
         if (!p.rect || p.canvas) return;  // not UI, or a canvas of its own
         if (p.group) alpha *= p.group->alpha();
         if (alpha <= 0) return;
-        node(o, parentToScreen * p.rect->localToParent(parentSize), p.rect->sizeIn(parentSize), alpha);
+        node(o, parentToScreen * p.rect->localToParent(parentSize), p.rect->sizeIn(parentSize), alpha, p.mask);
+    }
+
+    void setClip() {
+        if (!clipped) {
+            renderer.setClip(nullptr);
+            return;
+        }
+        const Rect down{clip.x, screenHeight - clip.y - clip.h, clip.w, clip.h};  // the renderer's y runs down
+        renderer.setClip(&down);
     }
 };
 
@@ -87,8 +134,10 @@ const SceneObject* hitNode(const SceneObject& o, const UiMatrix& parentToScreen,
         toScreen = parentToScreen * p.rect->localToParent(parentSize);
         size = p.rect->sizeIn(parentSize);
     }
-    for (size_t i = o.childCount(); i-- > 0;)
-        if (auto* hit = hitNode(*o.child(i), toScreen, size, screen, false)) return hit;
+    // A mask hides its children from taps outside it as it hides them from view.
+    if (!p.mask || screenBounds(toScreen, size).contains(screen))
+        for (size_t i = o.childCount(); i-- > 0;)
+            if (auto* hit = hitNode(*o.child(i), toScreen, size, screen, false)) return hit;
     bool target = false;
     for (auto& c : o.components()) {
         if (c->isDestroyed() || !c->enabled()) continue;

@@ -2,7 +2,8 @@
 // A list of listeners for a UI event (a button's onClick, a slider's onValueChanged).
 // Listeners may add or remove listeners, or destroy the widget, while the event runs:
 // entries live in a deque (they never move) and removals are swept after the outermost
-// invoke returns.
+// invoke returns. An invoke runs the listeners it started with: one that clears the
+// list (a popup resetting its OK button) does not stop the ones after it.
 #include <deque>
 #include <functional>
 #include <utility>
@@ -15,29 +16,35 @@ public:
 
     // Returns an id for removeListener.
     int addListener(Listener fn) {
-        entries_.push_back({nextId_, std::move(fn), false});
+        entries_.push_back({nextId_, std::move(fn), 0});
         return nextId_++;
     }
     void removeListener(int id) {
         for (auto& e : entries_)
-            if (e.id == id) e.removed = true;
+            if (e.id == id && !e.removedIn) e.removedIn = serial_ + 1;
         sweep();
     }
     void removeAllListeners() {
-        for (auto& e : entries_) e.removed = true;
+        for (auto& e : entries_)
+            if (!e.removedIn) e.removedIn = serial_ + 1;
         sweep();
     }
     int listenerCount() const {
         int n = 0;
-        for (auto& e : entries_) n += !e.removed;
+        for (auto& e : entries_) n += !e.removedIn;
         return n;
     }
-    // Listeners added during the call run from the next invoke on.
+    // Listeners added during the call run from the next invoke on; listeners removed
+    // during it still run in it.
     void invoke(Args... args) {
-        size_t n = entries_.size();
+        const size_t n = entries_.size();
+        const unsigned serial = ++serial_;
         ++depth_;
-        for (size_t i = 0; i < n && i < entries_.size(); ++i)
-            if (!entries_[i].removed && entries_[i].fn) entries_[i].fn(args...);
+        for (size_t i = 0; i < n; ++i) {
+            const Entry& e = entries_[i];
+            // Removed in this call or one inside it: still runs; removed before: not.
+            if ((!e.removedIn || e.removedIn > serial) && e.fn) e.fn(args...);
+        }
         --depth_;
         sweep();
     }
@@ -46,16 +53,17 @@ private:
     struct Entry {
         int id;
         Listener fn;
-        bool removed;
+        unsigned removedIn = 0;  // 0: live; else one past the last invoke begun before its removal
     };
     void sweep() {
         if (depth_ > 0) return;
-        std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+        std::erase_if(entries_, [](const Entry& e) { return e.removedIn != 0; });
     }
 
     std::deque<Entry> entries_;
     int nextId_ = 1;
     int depth_ = 0;
+    unsigned serial_ = 0;
 };
 
 }  // namespace engine

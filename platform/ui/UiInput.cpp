@@ -206,6 +206,12 @@ void UiInput::move(Vec2 position, float dragThreshold) {
         float travelled = (position - press_.pressPosition).length();
         if (travelled <= 0 || travelled < dragThreshold) return;
         press_.dragging = true;
+        // A press that scrolls a list is not a tap on the row it started on: a drag
+        // taken by another object than the click's ends the click.
+        if (!press_.drag.empty() && press_.drag.front().owner != press_.clickObject) {
+            press_.clickObject = nullptr;
+            press_.click.clear();
+        }
         PointerEventData e = eventAt(position, delta);
         deliver(press_.beginDrag, [&](IBeginDragHandler& h) { h.onBeginDrag(e); });
         if (!press_.active) return;

@@ -1,0 +1,264 @@
+#include "assets/scenes/HomePanels.h"
+
+#include <string>
+
+#include "assets/art/AppArt.h"
+#include "assets/art/HomeArt.h"
+#include "assets/art/ShopArt.h"
+#include "assets/art/Sprites.h"
+#include "assets/prefabs/AppUi.h"
+#include "assets/prefabs/HomePrefabs.h"
+#include "assets/prefabs/Widgets.h"
+#include "assets/scenes/BallSkinTable.h"
+#include "home/PanelBallSkin.h"
+#include "home/PanelBallSkinList.h"
+#include "home/PanelShop.h"
+#include "home/PopupBuy.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/VerticalLayout.h"
+
+namespace volley {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+using namespace ui;
+
+namespace {
+
+constexpr const char* kSkinRow = "Home/BallSkinList";
+constexpr float kRowHeight = 172;
+const Color kCard = Color::rgb(0x3A3160);
+const Color kCardDeep = Color::rgb(0x2A2348);
+const Color kInk = Color::rgb(0x3C2412);
+
+engine::Engine& eng() { return engine::Engine::current(); }
+
+// A full-screen panel: an opaque backdrop, the back button where the home's gear is,
+// and the title under the currency display. Starts hidden; the home fades it in.
+template <class P> P* panelRoot(SceneObject* canvas, const char* name, const char* title, const char* subtitle) {
+    SceneObject* root = fill(canvas, name);
+    auto* panel = root->addComponent<P>();
+    panel->canvasGroup = root->addComponent<engine::CanvasGroup>();
+    SceneObject* back = fill(root, "Backdrop");
+    image(*back, "app_backdrop", Color::white());  // takes the taps meant for the home behind
+    SceneObject* close = node(root, "Close", {0, 1}, {0.5f, 0.5f}, {100, -92}, {120, 120});
+    image(*close, "shop_back", Color::white());
+    button(*close)->onClick.addListener([panel] { panel->Close(); });
+    SceneObject* head = node(root, "header", {0.5f, 1}, {0.5f, 1}, {0, -170}, {1000, 190});
+    label(head, "title", title, 84, Color::white(), {0, 30}, {900, 110});
+    label(head, "subtitle", subtitle, 36, palette::textDim(), {0, -46}, {900, 56});
+    return panel;
+}
+
+// A view that scrolls its content when the content is taller; the content grows
+// with its rows.
+engine::RectTransform* scrollList(SceneObject* root, const char* contentName, float top, float spacing) {
+    SceneObject* view = fill(root, "scrollView");
+    engine::RectTransform& r = rect(*view);
+    r.setOffsetMin({0, 24});
+    r.setOffsetMax({0, -top});
+    image(*view, "", Color::clear());  // drags in the gaps between rows scroll too
+    view->addComponent<engine::RectMask>();
+    auto* scroll = view->addComponent<engine::ScrollRect>();
+    SceneObject* content = node(view, contentName, {0, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+    engine::RectTransform& c = rect(*content);
+    c.setAnchors({0, 1}, {1, 1});
+    c.setSizeDelta({0, 0});
+    auto* layout = content->addComponent<engine::VerticalLayout>();
+    layout->spacing = spacing;
+    layout->paddingTop = 8;
+    layout->paddingBottom = 40;
+    scroll->content = &c;
+    return &c;
+}
+
+engine::Image* card(SceneObject* o, Color c) {
+    engine::Image* img = image(*o, "app_round44", c, true);
+    return img;
+}
+
+// A pill for a price: the currency icon and the amount.
+SceneObject* pricePill(SceneObject* parent, const char* name, Vec2 pos, Vec2 size, Color tint) {
+    SceneObject* o = centred(parent, name, pos, size);
+    deco(*o, "popup_button", tint);
+    return o;
+}
+
+// ---------------------------------------------------------------- shop
+
+void gemCard(SceneObject* grid, PanelShop* shop, int i) {
+    const float x = -340.0f + 340.0f * static_cast<float>(i % 3);
+    const float y = -270.0f - 380.0f * static_cast<float>(i / 3);
+    SceneObject* c = node(grid, "gemPack" + std::to_string(i), {0.5f, 1}, {0.5f, 0.5f}, {x, y}, {320, 360});
+    card(c, kCard)->setRaycastTarget(false);
+    SceneObject* art = centred(c, "art", {0, 58}, {260, 200});
+    deco(*art, shopart::gemPack(i));
+    engine::Text* amount = label(c, "textGemValue", "", 56, Color::white(), {0, -62}, {280, 70});
+    shop->textGemValue.push_back(amount);
+    shop->listTransformGem.push_back(&art->transform());
+    SceneObject* buy = pill(c, "Click_BuyGem", {0, -136}, {250, 86}, palette::green(), "FREE");
+    button(*buy)->onClick.addListener([shop, i] { shop->Click_BuyGem(i); });
+    if (i == shopart::kGemPacks - 1) {
+        SceneObject* tag = centred(c, "bestTag", {70, 160}, {150, 56});
+        deco(*tag, "app_round24", palette::accent());
+        label(tag, "caption", "BEST", 30, kInk, {0, 0}, {150, 56});
+    }
+}
+
+void coinCard(SceneObject* grid, PanelShop* shop, int i) {
+    const float x = -340.0f + 340.0f * static_cast<float>(i);
+    SceneObject* c = node(grid, "coinPack" + std::to_string(i), {0.5f, 1}, {0.5f, 0.5f}, {x, -290}, {320, 400});
+    card(c, kCard)->setRaycastTarget(false);
+    SceneObject* art = centred(c, "art", {0, 78}, {260, 200});
+    deco(*art, shopart::coinPack(i));
+    SceneObject* amountRow = centred(c, "amount", {0, -44}, {280, 70});
+    SceneObject* coin = centred(amountRow, "icon", {-86, 0}, {52, 52});
+    deco(*coin, "app_coin");
+    shop->textCoinValue.push_back(label(amountRow, "textCoinValue", "", 54, Color::white(), {30, 0}, {180, 70}));
+    shop->listTransformCoin.push_back(&art->transform());
+    SceneObject* buy = centred(c, "Click_BuyCoin", {0, -140}, {250, 90});
+    image(*buy, "popup_button", palette::blue());
+    SceneObject* gem = centred(buy, "icon", {-56, 6}, {50, 50});
+    deco(*gem, "app_gem");
+    shop->textCoinCost.push_back(label(buy, "textCoinCost", "", 44, Color::white(), {28, 6}, {130, 70}));
+    button(*buy)->onClick.addListener([shop, i] { shop->Click_BuyCoin(i); });
+}
+
+SceneObject* section(SceneObject* parent, const char* name, const char* caption, float height) {
+    SceneObject* s = node(parent, name, {0.5f, 1}, {0.5f, 1}, {0, 0}, {1040, height});
+    label(s, "caption", caption, 40, palette::accent(), {0, height / 2 - 40}, {1000, 60});
+    return s;
+}
+
+}  // namespace
+
+PanelShop* buildPanelShop(SceneObject* canvas) {
+    auto* shop = panelRoot<PanelShop>(canvas, "panelShop", "SHOP", "Gifts of gems, and coins for gems");
+    SceneObject* root = &shop->object();
+    engine::RectTransform* list = scrollList(root, "listShop", 370, 24);
+    SceneObject* gems = section(&list->object(), "gemPacks", "FREE GEMS", 870);
+    for (int i = 0; i < shopart::kGemPacks; ++i) gemCard(gems, shop, i);
+    SceneObject* coins = section(&list->object(), "coinPacks", "COIN PACKS", 500);
+    for (int i = 0; i < shopart::kCoinPacks; ++i) coinCard(coins, shop, i);
+    // Offers that need a real store to pay through; this app has none, so the shop
+    // keeps them hidden.
+    SceneObject* ads = section(&list->object(), "listads", "NO ADS", 160);
+    shop->listads = ads;
+    shop->UIReset();
+    root->setActive(false);
+    return shop;
+}
+
+PanelBallSkin* buildPanelBallSkin(SceneObject* canvas) {
+    auto* panel = panelRoot<PanelBallSkin>(canvas, "panelBallSkin", "BALLS", "Tap a ball to play with it");
+    panel->listTransform = &scrollList(&panel->object(), "listTransform", 370, 14)->transform();
+    panel->pListSlot = eng().resources().prefab(kSkinRow);
+    panel->ballDatas = ballSkinTable();
+    for (const BallSkinData& d : panel->ballDatas) panel->ballSprites.push_back(sprite("skin_" + d.ballName));
+    panel->UIReset();
+    panel->object().setActive(false);
+    return panel;
+}
+
+PopupBuy* buildPopupBuy() {
+    SceneObject* root = engine::createUiObject("_PopupBuy");
+    root->addComponent<engine::Canvas>()->setSortingOrder(homeui::kPopupOrder);
+    auto* popup = root->addComponent<PopupBuy>();
+    popup->canvasGroup = root->addComponent<engine::CanvasGroup>();
+    dim(root);
+    SceneObject* body = centred(root, "popup", {0, 0}, {820, 800});
+    image(*body, "popup_panel", Color::white());
+    popup->popup = &body->transform();
+    popup->textTitle = label(body, "textTitle", "", 80, Color::white(), {0, 290}, {740, 110});
+
+    SceneObject* stage = centred(body, "stage", {0, 40}, {560, 360});
+    deco(*stage, "app_round44", kCardDeep)->setType(engine::Image::Type::Sliced);
+    SceneObject* coinGroup = centred(stage, "coinGroup", {0, 0}, {560, 360});
+    popup->coinGroup = coinGroup;
+    popup->imageCoin = deco(*centred(coinGroup, "imageCoin", {0, 40}, {260, 200}), "");
+    SceneObject* value = centred(coinGroup, "value", {0, -124}, {400, 80});
+    deco(*centred(value, "icon", {-110, 0}, {60, 60}), "app_coin");
+    popup->textValue = label(value, "textValue", "", 60, palette::coin(), {40, 0}, {240, 80});
+    SceneObject* ballGroup = centred(stage, "ballSkinGroup", {0, 0}, {560, 360});
+    popup->ballSkinGroup = ballGroup;
+    SceneObject* ball = centred(ballGroup, "imageBall", {0, 0}, {150, 150});
+    ball->transform().setLocalScale({1.5f, 1.5f, 1.5f});
+    popup->imageBall = deco(*ball, "");
+    popup->imageIcon = deco(*centred(stage, "imageIcon", {0, 0}, {160, 160}), "");
+    popup->imageIcon->object().transform().setLocalScale({1.4f, 1.4f, 1.4f});
+    for (int i = 0; i < shopart::kCoinPacks; ++i) popup->spriteCoin.push_back(sprite(shopart::coinPack(i)));
+    for (int i = 0; i < kHomeIconCount; ++i) popup->spriteIcon.push_back(sprite("home_icon" + std::to_string(i)));
+
+    SceneObject* cancel = pill(body, "Click_Cancel", {-180, -262}, {320, 130}, palette::light(), "CANCEL");
+    button(*cancel)->onClick.addListener([popup] { popup->Click_Cancel(); });
+    SceneObject* ok = pill(body, "buttonOK", {180, -262}, {320, 130}, palette::green(), "OK");
+    popup->buttonOK = button(*ok);
+    popup->UIReset();
+    return popup;
+}
+
+namespace {
+
+// One skin row: the whole card is the button; the marks ride on it.
+void buildSkinRow(SceneObject& root) {
+    engine::RectTransform& r = *root.addComponent<engine::RectTransform>();
+    r.setAnchors({0.5f, 1}, {0.5f, 1});
+    r.setSizeDelta({1000, kRowHeight});
+    auto* row = root.addComponent<PanelBallSkinList>();
+    SceneObject* b = fill(&root, "Click_List");
+    card(b, kCard);
+    row->button = button(*b);
+
+    SceneObject* halo = centred(b, "halo", {-400, 0}, {150, 150});
+    deco(*halo, "app_round44", kCardDeep)->setType(engine::Image::Type::Sliced);
+    row->imageBall = deco(*centred(b, "imageBall", {-400, 0}, {150, 150}), "");
+    row->textName = label(b, "textName", "", 54, Color::white(), {-110, 0}, {400, 80}, engine::TextAnchor::MiddleLeft);
+
+    const Vec2 at{310, 0}, size{300, 110};
+    SceneObject* selected = pricePill(b, "selected", at, size, palette::green());
+    deco(*centred(selected, "check", {-100, 6}, {64, 64}), "shop_check");
+    label(selected, "caption", "IN USE", 40, Color::white(), {34, 6}, {200, 70});
+    row->selected = selected;
+
+    SceneObject* select = pricePill(b, "select", at, size, palette::blue());
+    label(select, "caption", "SELECT", 42, Color::white(), {0, 6}, {260, 70});
+    row->select = select;
+
+    SceneObject* cost = pricePill(b, "objCost", at, size, kCardDeep);
+    row->costIcon.push_back(centred(cost, "costIcon0", {-92, 4}, {64, 64}));
+    deco(*row->costIcon[0], "app_coin");
+    row->costIcon.push_back(centred(cost, "costIcon1", {-92, 4}, {64, 64}));
+    deco(*row->costIcon[1], "app_gem");
+    row->textCost = label(cost, "textCost", "", 48, Color::white(), {36, 4}, {190, 70});
+    row->objCost = cost;
+
+    SceneObject* ads = pricePill(b, "objAds", at, size, palette::accent().withAlpha(0.9f));
+    deco(*centred(ads, "icon", {-100, 8}, {70, 70}), "popup_ads");
+    // Sizes in the rich text are the label's own units: it is drawn half as large again.
+    engine::Text* counter = label(ads, "textAdsFree", "", 30, kInk, {40, 14}, {120, 60});
+    counter->object().transform().setLocalScale({1.5f, 1.5f, 1.5f});
+    counter->setLineSpacing(0.8f);
+    row->textAdsFree = counter;
+    SceneObject* barBack = centred(ads, "bar", {40, -34}, {150, 14});
+    deco(*barBack, "app_round24", Color{0, 0, 0, 0.3f})->setType(engine::Image::Type::Sliced);
+    SceneObject* bar = fill(barBack, "sliderAds");
+    row->sliderAds = deco(*bar, "", Color::white());
+    row->sliderAds->setType(engine::Image::Type::Filled);
+    row->sliderAds->setFillMethod(engine::Image::FillMethod::Horizontal);
+    row->objAds = ads;
+}
+
+}  // namespace
+
+void registerHomePanelPrefabs(engine::Engine& e) { e.resources().addPrefab(kSkinRow, {"BallSkinList", buildSkinRow}); }
+
+}  // namespace volley

@@ -1,0 +1,168 @@
+#include "home/PanelBallSkinList.h"
+
+#include "app/CommonUI.h"
+#include "app/GameData.h"
+#include "app/PlayManager.h"
+#include "app/SoundList.h"
+#include "app/SoundManager.h"
+#include "app/Utility.h"
+#include "home/CtrHome.h"
+#include "home/PopupBuy.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/services/RewardedAds.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace volley {
+
+namespace {
+
+void setActive(engine::SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+CoinGem* coinGem() {
+    PlayManager* pm = PlayManager::Instance();
+    return pm && pm->commonUI ? pm->commonUI->_CoinGem : nullptr;
+}
+
+}  // namespace
+
+void PanelBallSkinList::SetList() {
+    setActive(selected, false);
+    setActive(select, false);
+    setActive(objCost, false);
+    setActive(objAds, false);
+    const BallSkinData& d = ballSkinData;
+    if (textName) textName->setText(d.ballName);
+    if (textCost) textCost->setText(Utility::ChangeThousandsSeparator(d.cost));
+    ballSkinData.isUnlock = d.id == 0 || GameData::BallUnlock(d.id);
+    if (imageBall) {
+        imageBall->setSprite(panel ? panel->GetBallSprite("skin_" + d.ballName) : nullptr);
+        imageBall->setNativeSize();
+    }
+    if (ballSkinData.isUnlock) {
+        // A selected row keeps its mark through a redraw.
+        setActive(isSelect ? selected : select, true);
+        return;
+    }
+    for (engine::SceneObject* icon : costIcon) setActive(icon, false);
+    switch (d.costType) {
+        case CostType::Coin:
+        case CostType::Gem: {
+            const size_t icon = d.costType == CostType::Coin ? 0 : 1;
+            if (icon < costIcon.size()) setActive(costIcon[icon], true);
+            setActive(objCost, true);
+            break;
+        }
+        case CostType::Ads:
+            adsvalue = GameData::BallAds(d.id);
+            if (sliderAds) sliderAds->setFillAmount(static_cast<float>(adsvalue) / kVideos);
+            if (textAdsFree)
+                textAdsFree->setText("FREE\n<color=#ffffff><size=20>" + std::to_string(adsvalue) +
+                                     "/3</size></color>");
+            setActive(objAds, true);
+            break;
+        case CostType::Default: break;
+    }
+}
+
+void PanelBallSkinList::Select() {
+    if (isSelect) return;
+    isSelect = true;
+    if (panel) {
+        if (panel->selectSkinList && panel->selectSkinList != this) panel->selectSkinList->UnSelect();
+        panel->selectSkinList = this;
+    }
+    setActive(selected, true);
+    setActive(select, false);
+}
+
+void PanelBallSkinList::UnSelect() {
+    if (!isSelect) return;
+    isSelect = false;
+    setActive(selected, false);
+    setActive(select, true);
+}
+
+void PanelBallSkinList::Click_List() {
+    if (ballSkinData.isUnlock) {
+        Select();
+        GameData::SelectBallNum(ballSkinData.id);
+        playEffect(SoundList::sound_skin_btn_equip);
+        return;
+    }
+    Buy();
+}
+
+void PanelBallSkinList::Buy() {
+    const CostType type = ballSkinData.costType;
+    if (type == CostType::Coin || type == CostType::Gem) {
+        const bool coins = type == CostType::Coin;
+        const int balance = coins ? GameData::Coin() : GameData::Gem();
+        if (balance < ballSkinData.cost) {
+            showToast(coins ? "Not enough coin." : "Not enough gem.");
+            playEffect(SoundList::sound_common_sfx_error);
+            return;
+        }
+        CtrHome* home = CtrHome::current();
+        PopupBuy* popup = home ? home->_PopupBuy : nullptr;
+        if (!popup || !popup->buttonOK) return;
+        popup->buttonOK->onClick.addListener([this] { BuySuccess(); });
+        popup->SetBallIcon(imageBall ? imageBall->sprite() : nullptr);
+        return;
+    }
+    if (type == CostType::Ads) {
+        auto* ads = object().engine().subsystem<engine::RewardedAds>();
+        if (!ads) return;
+        std::shared_ptr<bool> alive = alive_;
+        ads->show("freebuy", [this, alive](bool completed, const std::string& advertiser) {
+            if (*alive) freebuyvideo(completed, advertiser);
+        });
+    }
+}
+
+void PanelBallSkinList::BuySuccess() {
+    const bool coins = ballSkinData.costType == CostType::Coin;
+    if (!coins && ballSkinData.costType != CostType::Gem) return;
+    const int balance = coins ? GameData::Coin() : GameData::Gem();
+    // The price was checked when the popup opened; a balance that fell since is not
+    // taken below zero.
+    if (balance < ballSkinData.cost) {
+        showToast(coins ? "Not enough coin." : "Not enough gem.");
+        playEffect(SoundList::sound_common_sfx_error);
+        return;
+    }
+    CoinGem* cg = coinGem();
+    if (coins) {
+        GameData::Coin(balance - ballSkinData.cost);
+        if (cg) cg->SetCoin();
+    } else {
+        GameData::Gem(balance - ballSkinData.cost);
+        if (cg) cg->SetGem();
+    }
+    playEffect(SoundList::sound_common_sfx_get_skinmp3);
+    BallUnlockByID();
+    SetList();
+}
+
+void PanelBallSkinList::BallUnlockByID() { GameData::BallUnlock(ballSkinData.id, true); }
+
+void PanelBallSkinList::freebuyvideo(bool completed, const std::string& advertiser) {
+    engine::Log::info("Closed rewarded from: " + advertiser + " -> Completed " + (completed ? "True" : "False"));
+    if (!completed) return;
+    if (adsvalue - 1 > 0) {
+        GameData::BallAds(ballSkinData.id, adsvalue - 1);
+    } else {
+        BallUnlockByID();
+        playEffect(SoundList::sound_common_sfx_get_skinmp3);
+    }
+    SetList();
+}
+
+void PanelBallSkinList::onDestroy() { *alive_ = false; }
+
+}  // namespace volley
