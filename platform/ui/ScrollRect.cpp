@@ -36,23 +36,29 @@ float ScrollRect::localDeltaY(const PointerEventData& e) const {
 void ScrollRect::onBeginDrag(const PointerEventData&) {
     dragging_ = true;
     velocity_ = 0;
+    lastY_ = scrollY();
 }
 
 void ScrollRect::onDrag(const PointerEventData& e) {
     if (!content) return;
-    const float dy = localDeltaY(e);
-    const float before = content->anchoredY();
-    content->setAnchoredY(std::clamp(before + dy, 0.0f, maxScroll()));
-    const float dt = Time::unscaledDeltaTime();
-    // Several moves can land in one frame: the glide takes the latest rate seen.
-    if (dt > 0) velocity_ = (content->anchoredY() - before) / dt;
+    content->setAnchoredY(std::clamp(content->anchoredY() + localDeltaY(e), 0.0f, maxScroll()));
 }
 
 void ScrollRect::onEndDrag(const PointerEventData&) { dragging_ = false; }
 
 void ScrollRect::update() {
-    if (dragging_ || !content || velocity_ == 0) return;
     const float dt = Time::unscaledDeltaTime();
+    if (dragging_) {
+        // The glide's speed follows the finger's over the last frames, so a finger
+        // that stops before it lifts lets the list rest.
+        if (dt > 0) {
+            const float now = (scrollY() - lastY_) / dt;
+            velocity_ += (now - velocity_) * std::min(1.0f, dt * 10);
+        }
+        lastY_ = scrollY();
+        return;
+    }
+    if (!content || velocity_ == 0) return;
     const float y = content->anchoredY() + velocity_ * dt;
     const float clamped = std::clamp(y, 0.0f, maxScroll());
     content->setAnchoredY(clamped);

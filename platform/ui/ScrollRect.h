@@ -34,6 +34,7 @@ private:
     float localDeltaY(const PointerEventData& e) const;
 
     float velocity_ = 0;  // units per second, up positive
+    float lastY_ = 0;     // where the content was at the last frame of a drag
     bool dragging_ = false;
 };
 

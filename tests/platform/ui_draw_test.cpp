@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSkeletonAnimation.h"
@@ -48,7 +50,8 @@ public:
     void drawTriangles(TextureId, const ScreenVertex* v, int count) override {
         vertices.insert(vertices.end(), v, v + count);
     }
-    void setClip(const Rect*) override {}
+    // Each clip as it is set, with the number of quads drawn before it; none: cleared.
+    void setClip(const Rect* r) override { clips.push_back({r ? std::optional<Rect>(*r) : std::nullopt, quads.size()}); }
     void end() override {}
     TextImage text(std::string_view utf8, int px, bool) override {
         texts.push_back({utf8, px});
@@ -62,10 +65,16 @@ public:
     bool capture(Picture&) override { return false; }
 
     void clear() {
+        clips.clear();
         quads.clear();
         vertices.clear();
         texts.clear();
     }
+    struct Clip {
+        std::optional<Rect> rect;
+        size_t quadsBefore;
+    };
+    std::vector<Clip> clips;
     std::vector<Quad> quads;
     std::vector<ScreenVertex> vertices;
     std::vector<TextCall> texts;
@@ -151,6 +160,27 @@ TEST_F(UiDraw, TreeDrawsInSiblingOrderWithGroupAlphaMultipliedDown) {
     EXPECT_FLOAT_EQ(fake.quads[0].color.a, 0.5f);   // Sibling
     EXPECT_FLOAT_EQ(fake.quads[1].color.a, 0.4f);   // Panel
     EXPECT_FLOAT_EQ(fake.quads[2].color.a, 0.5f);   // Child
+}
+
+TEST_F(UiDraw, AMaskClipsItsChildrenToItsRectAndNestedMasksToBoth) {
+    Image* view = image("View", {100, 100, 400, 600});
+    view->object().addComponent<RectMask>();
+    image("Row", {0, 500, 400, 300}, &view->object());  // half above the view
+    SceneObject* inner = element("Inner", {200, 0, 400, 300}, &view->object());  // half right of it
+    inner->addComponent<RectMask>();
+    image("Deep", {0, 0, 50, 50}, inner);
+    image("After", {0, 0, 10, 10});
+
+    draw();
+    ASSERT_EQ(fake.quads.size(), 4u);  // View, Row, Deep, After
+    ASSERT_EQ(fake.clips.size(), 4u);
+    // Renderer pixels, y down: the view spans rows 1220..1820.
+    EXPECT_EQ(fake.clips[0].rect, (Rect{100, 1220, 400, 600}));
+    EXPECT_EQ(fake.clips[0].quadsBefore, 1u);  // the view itself is not clipped by its own mask
+    EXPECT_EQ(fake.clips[1].rect, (Rect{300, 1520, 200, 300}));  // the inner mask inside the view's
+    EXPECT_EQ(fake.clips[2].rect, (Rect{100, 1220, 400, 600}));  // back to the view's
+    EXPECT_FALSE(fake.clips[3].rect.has_value());                // and none after it
+    EXPECT_EQ(fake.clips[3].quadsBefore, 3u);
 }
 
 TEST_F(UiDraw, ImageTypesAndFills) {

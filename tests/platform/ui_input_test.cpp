@@ -271,6 +271,40 @@ TEST_F(UiInputTest, DragMovesGoToThePressedElementWhereverThePointerGoes) {
     EXPECT_EQ(second.pressed, &pad->object());
 }
 
+TEST_F(UiInputTest, AClickListenerThatClearsTheListDoesNotStopTheOthersOfThatClick) {
+    int clicks = 0;
+    PressButton* b = button("B", {0, 0, 200, 200}, clicks);
+    std::vector<std::string> ran;
+    b->onClick.addListener([&] {
+        ran.push_back("reset");
+        b->onClick.removeAllListeners();
+        b->onClick.addListener([&] { ran.push_back("added"); });
+    });
+    b->onClick.addListener([&] { ran.push_back("after"); });
+    tap({100, 100});
+    EXPECT_EQ(ran, (std::vector<std::string>{"reset", "after"}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(b->onClick.listenerCount(), 1);
+    tap({100, 100});
+    EXPECT_EQ(ran, (std::vector<std::string>{"reset", "after", "added"}));
+    EXPECT_EQ(clicks, 1);  // removed before that click began
+}
+
+TEST_F(UiInputTest, ObjectsAreFoundByNameOrByAPathThroughTheirParents) {
+    SceneObject* a = box("RowA", {0, 0, 10, 10});
+    SceneObject* b = box("RowB", {0, 0, 10, 10});
+    box("Inner", {0, 0, 5, 5}, box("Holder", {0, 0, 5, 5}, a));
+    SceneObject* wanted = box("Click_List", {0, 0, 5, 5}, b);
+    box("Click_List", {0, 0, 5, 5}, a);
+    EXPECT_EQ(engine().findObject("RowB/Click_List"), wanted);
+    EXPECT_EQ(engine().findObject("RowA/Holder/Inner")->name(), "Inner");
+    EXPECT_EQ(engine().findObject("RowA/Inner")->name(), "Inner");  // any depth below
+    EXPECT_EQ(engine().findObject("RowB/Inner"), nullptr);
+    EXPECT_EQ(engine().findObject("Nowhere/Click_List"), nullptr);
+    wanted->setActive(false);
+    EXPECT_EQ(engine().findObject("RowB/Click_List"), nullptr);
+}
+
 TEST_F(UiInputTest, DragThresholdHoldsTheDragBack) {
     eventSystem->setDragThreshold(20);
     box("Pad", {100, 100, 200, 200})->addComponent<Recorder>(j, "pad");

@@ -20,13 +20,15 @@ protected:
     // scene, reached through the scene manager, which also ends whatever the last
     // result screen left running (its camera flashes draw random numbers), on the
     // same phase of the 0.02 s physics step (six 1/60 s frames make five steps).
-    std::string play(uint64_t seed, int games = 2) {
+    // `stored` runs on the fresh store before the bot starts.
+    std::string play(uint64_t seed, int games = 2, void (*stored)() = nullptr) {
         if (!engine().scenes().hasScene("Start")) engine().scenes().registerScene("Start", [](engine::Scene&) {});
         volley::PlayManager* pm = volley::PlayManager::Instance();
         pm->LoadScene("Start");
         for (int i = 0; i < 60 && pm->isLoadScene; ++i) frames(1);
         while (engine().timeState().frameCount % 6 != 0) frames(1);
         engine().setStore(std::make_unique<engine::MemoryStore>());
+        if (stored) stored();
         engine().random().seed(seed);
         std::ostringstream out;
         EXPECT_EQ(volley::runAutoplay(engine(), games, out), 0);
@@ -74,6 +76,31 @@ TEST_F(Autoplay, ASeedReplaysTheSameGamesThroughTheResultScreen) {
     ASSERT_NE(result, nullptr);
     EXPECT_FALSE(result->isShow);
     EXPECT_EQ(volley::GameData::CountPlay(), 2);
+}
+
+// After the third game the bot goes home, buys the cheapest skin it can afford
+// through the popup and plays with it, and buys the largest coin pack its gems pay
+// for; the same seed does the same shopping.
+TEST_F(Autoplay, EveryThirdGameTheBotBuysASkinAndCoinsAtTheHome) {
+    volley::registerGame(engine());
+    auto rich = [] {
+        volley::GameData::Coin(2000);
+        volley::GameData::Gem(60);
+    };
+    const std::string first = play(5, 4, rich);
+    std::istringstream lines(first);
+    std::string line[4];
+    for (std::string& l : line) std::getline(lines, l);
+    ASSERT_EQ(line[3].rfind("autoplay game=4 ", 0), 0u) << first;
+    // The cheapest skin is the 500-coin one; the 50-gem pack brings 400 coins.
+    EXPECT_TRUE(volley::GameData::BallUnlock(1));
+    for (int id = 2; id < 8; ++id) EXPECT_FALSE(volley::GameData::BallUnlock(id)) << id;
+    EXPECT_EQ(volley::GameData::SelectBallNum(), 1);
+    EXPECT_EQ(field(line[3], "coins"), volley::GameData::Coin());
+    EXPECT_GT(volley::GameData::Coin(), field(line[2], "coins") - 500 + 400);  // and the fourth game paid
+    EXPECT_LT(volley::GameData::Gem(), field(line[2], "gems"));
+    EXPECT_GE(volley::GameData::Gem(), field(line[2], "gems") - 50);
+    EXPECT_EQ(play(5, 4, rich), first);
 }
 
 // A new player starts at the splash: the bot names itself at the home, plays from

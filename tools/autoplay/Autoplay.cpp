@@ -19,6 +19,8 @@
 #include "play/GuideLine.h"
 #include "play/Player.h"
 #include "play_ui/CtrResult.h"
+#include "tools/autoplay/BotInput.h"
+#include "tools/autoplay/HomeVisit.h"
 #include "tools/driver/Inspect.h"
 #include "tools/driver/ScriptDriver.h"
 
@@ -30,36 +32,16 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bot::framesUntil;
+using bot::homeShown;
+using bot::kFrame;
+using bot::push;
+using bot::tapNamed;
+
 constexpr double kRecallAfter = 20.0;       // seconds of volley before the bot recalls
 constexpr double kGameLimit = 4 * 3600.0;   // a game that never ends is cut off here
 constexpr const char* kBotName = "Autoplay";
 constexpr float kCandidates[] = {-78, -66, -54, -42, -30, -18, -6, 6, 18, 30, 42, 54, 66, 78};
-
-void push(Engine& e, PointerEvent::Kind kind, Vec2 picture) {
-    e.pointer().push({kind, {picture.x, static_cast<float>(e.app().screenHeight) - picture.y}});
-}
-
-// Down and up on the middle of a named object that shows on screen.
-bool tapNamed(Engine& e, const char* name) {
-    engine::SceneObject* o = e.findObject(name);
-    engine::Rect r;
-    if (!o || !inspectScreenRect(*o, r) || r.w <= 0 || r.h <= 0) return false;
-    Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
-    push(e, PointerEvent::Kind::Down, c);
-    e.frame(kFrame);
-    push(e, PointerEvent::Kind::Up, c);
-    e.frame(kFrame);
-    return true;
-}
-
-template <class F> bool framesUntil(Engine& e, float seconds, F done) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-        if (done()) return true;
-        e.frame(kFrame);
-    }
-    return done();
-}
 
 // At a game over: pay a gem to go on when asked to and one is left, otherwise wait
 // for no thanks and take it. True when the game goes on.
@@ -111,13 +93,6 @@ bool reachHome(Engine& e) {
     return framesUntil(e, 15.0f, [&e] { return settledIn(e, Data::scene_home) && e.findObjectOfType<CtrHome>(); });
 }
 
-// The home group is on screen and takes taps.
-bool homeShown(Engine& e) {
-    CtrHome* home = e.findObjectOfType<CtrHome>();
-    return home && home->canvasGroupHome && home->canvasGroupHome->object().activeInHierarchy() &&
-           home->canvasGroupHome->alpha() >= 0.99f;
-}
-
 // A first run's nickname popup: tap the field, type, confirm.
 bool enterNickname(Engine& e) {
     framesUntil(e, 1.0f, [&e] { return e.findObjectOfType<PopupInputName>() || homeShown(e); });
@@ -143,10 +118,12 @@ bool playFromHome(Engine& e) {
     return framesUntil(e, 10.0f, [&e] { return inPlay(e); });
 }
 
-// The result screen's home button, then play from the home.
-bool homeFromResult(Engine& e) {
+// The result screen's home button, the errands at the home when asked, then play
+// from the home.
+bool homeFromResult(Engine& e, bool shop) {
     if (!tapNamed(e, "Click_Home")) return false;
     if (!framesUntil(e, 10.0f, [&e] { return settledIn(e, Data::scene_home) && homeShown(e); })) return false;
+    if (shop && !bot::shopAtHome(e)) return false;
     return playFromHome(e);
 }
 
@@ -313,9 +290,11 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) 
         out << autoplayLine(r) << std::endl;
         if (k == games) break;
         if (!leftForResult) return 1;
-        // Every other game goes round by the home, as a player does now and then.
+        // Every other game goes round by the home, as a player does now and then, and
+        // every third one stops there to buy a skin and coins.
         wall0 = std::chrono::steady_clock::now();
-        if (!(k % 2 == 1 ? newGameFromResult(e) : homeFromResult(e))) return 1;
+        const bool shop = k % 3 == 0;
+        if (!(k % 2 == 1 && !shop ? newGameFromResult(e) : homeFromResult(e, shop))) return 1;
     }
     return 0;
 }

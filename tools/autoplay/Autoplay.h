@@ -39,8 +39,9 @@ std::string autoplayLine(const AutoplayResult& r);
 // are fixed 1/60 s, so a seed replays the same games. At a game over the bot pays a
 // gem to continue while it has one when `continueWithGems`, else it takes no thanks
 // and waits for the result screen to finish paying. After odd games it taps the
-// result's new-game button, after even ones it goes home and plays from there; it
-// stops on the last result screen.
+// result's new-game button, after even ones it goes home and plays from there; after
+// every third game it goes home, buys the cheapest skin it can afford and plays with
+// it, and buys a coin pack when it has the gems. It stops on the last result screen.
 int runAutoplay(engine::Engine& engine, int games, std::ostream& out, bool continueWithGems = false);
 
 // The bot's choice for the board as it stands: degrees from straight up, positive
