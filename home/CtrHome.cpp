@@ -67,7 +67,8 @@ void CtrHome::SetData() {
     if (!named) createPopup(object().engine(), kPopupInputName);
     if (panelRanking) panelRanking->UIReset();
     if (panelStart) panelStart->UIReset();
-    for (PanelBase* panel : {panelMyPage, static_cast<PanelBase*>(panelBallSkin), static_cast<PanelBase*>(panelShop)})
+    PanelBase* const panels[] = {panelMyPage, panelBallSkin, panelShop};
+    for (PanelBase* panel : panels)
         if (panel) panel->UIReset();
     if (_PopupBuy) _PopupBuy->UIReset();
     if (settingObjHaptic) settingObjHaptic->setActive(false);
