@@ -62,6 +62,7 @@ void GameData::CountAllClear(int v) { seti("CountAllClear", v); }
 int GameData::CountLuckyBonus() { return geti("CountLuckyBonus"); }
 void GameData::CountLuckyBonus(int v) { seti("CountLuckyBonus", v); }
 int GameData::CountHighestCombo() { return geti("CountHighestCombo"); }
+void GameData::CountHighestCombo(int v) { seti("CountHighestCombo", v); }
 int GameData::BgmCount() { return geti("BgmCount"); }
 void GameData::BgmCount(int v) { seti("BgmCount", v); }
 void GameData::CountryCode(const char* v) { store().setString("CountryCode", v); }
@@ -82,6 +83,8 @@ void GameData::Gem(int v) {
 }
 int GameData::SelectBallNum() { return geti("SelectBallNum"); }
 void GameData::SelectBallNum(int v) { seti("SelectBallNum", v); }
+bool GameData::IconUnlock(int id) { return PrefsBool::GetBool("Icon_Unlock" + std::to_string(id)); }
+void GameData::IconUnlock(int id, bool v) { PrefsBool::SetBool("Icon_Unlock" + std::to_string(id), v); }
 bool GameData::BallUnlock(int id) { return PrefsBool::GetBool("ball " + std::to_string(id)); }
 void GameData::BallUnlock(int id, bool v) { PrefsBool::SetBool("ball " + std::to_string(id), v); }
 int GameData::BallAds(int id) { return store().getInt("ball ads " + std::to_string(id), 3); }
@@ -94,6 +97,8 @@ void GameData::SaveData() {
     CountBreakBricks(CountBreakBricks() + pm->countBreakeBrick);
     CountAllClear(CountAllClear() + pm->countAllClear);
     CountLuckyBonus(CountLuckyBonus() + pm->countLuckyBonus);
+    // A record, not a sum: the best combo of any game.
+    if (pm->countHighestCombo > CountHighestCombo()) CountHighestCombo(pm->countHighestCombo);
 }
 
 }  // namespace volley

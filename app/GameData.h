@@ -36,6 +36,7 @@ public:
     static int CountLuckyBonus();
     static void CountLuckyBonus(int v);
     static int CountHighestCombo();
+    static void CountHighestCombo(int v);
     static int BgmCount();
     static void BgmCount(int v);
     static void CountryCode(const char* v);
@@ -51,6 +52,9 @@ public:
     static void SelectBallNum(int v);
     // Per ball skin: bought or earned ("ball {id}"), and the videos still to watch
     // for a video skin ("ball ads {id}", 3 until the first).
+    // Per profile icon: bought ("Icon_Unlock{id}", no separator).
+    static bool IconUnlock(int id);
+    static void IconUnlock(int id, bool v);
     static bool BallUnlock(int id);
     static void BallUnlock(int id, bool v);
     static int BallAds(int id);

@@ -8,6 +8,7 @@
 #include "app/SoundManager.h"
 #include "home/MyInfo.h"
 #include "home/PanelBallSkin.h"
+#include "home/PanelMyPage.h"
 #include "home/PanelShop.h"
 #include "home/PanelStart.h"
 #include "home/PopupBuy.h"
@@ -81,6 +82,7 @@ void CtrHome::SetMyInfoMyPage() { startCo(SetMyInfoMyPageCo()); }
 engine::Co CtrHome::SetMyInfoMyPageCo() {
     co_await engine::nextFrame();
     if (_MyInfo) _MyInfo->SetMyInfo();
+    if (panelMyPage) panelMyPage->SetMyPage();
     SetHomeUI(true, nullptr, 0.25f);
 }
 

@@ -18,6 +18,7 @@ namespace volley {
 class MyInfo;
 class PanelBallSkin;
 class PanelBase;
+class PanelMyPage;
 class PanelShop;
 class PanelStart;
 class PopupBuy;
@@ -37,9 +38,8 @@ public:
     float posCloseY = -930;
     engine::SceneObject* lockScreen = nullptr;
     PanelStart* panelStart = nullptr;
-    // The profile page and the ranking join the home later; until then they stay
-    // none and their buttons hidden.
-    PanelBase* panelMyPage = nullptr;
+    // The ranking joins the home later; until then it stays none and its button hidden.
+    PanelMyPage* panelMyPage = nullptr;
     PanelBase* panelRanking = nullptr;
     PanelBallSkin* panelBallSkin = nullptr;
     PanelShop* panelShop = nullptr;

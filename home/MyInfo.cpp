@@ -3,6 +3,10 @@
 #include <string>
 
 #include "app/GameData.h"
+#include "home/CtrHome.h"
+#include "home/PanelMyPage.h"
+#include "home/PanelMyPageScroll.h"
+#include "home/PanelMyPageScrollContent.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -19,10 +23,13 @@ void MyInfo::awake() {
 }
 
 void MyInfo::SetMyInfo() {
-    const int icon = GameData::Select_Icon();
-    // A stored number past the icons we have keeps the picture the scene gave.
-    if (imageIcon && icon >= 0 && icon < static_cast<int>(iconSprites.size()))
-        imageIcon->setSprite(iconSprites[static_cast<size_t>(icon)]);
+    CtrHome* home = CtrHome::current();
+    PanelMyPageScroll* carousel = home && home->panelMyPage ? home->panelMyPage->panelMyPageScroll : nullptr;
+    if (imageIcon && carousel && !carousel->contents.empty()) {
+        const auto* picture =
+            carousel->contents[static_cast<size_t>(carousel->storedChoice())]->object().getComponent<engine::Image>();
+        if (picture) imageIcon->setSprite(picture->sprite());
+    }
     object().setActive(true);
     if (canvasGroup) {
         engine::killTweens(canvasGroup);

@@ -1,9 +1,7 @@
 #pragma once
-// The profile summary on the home group: icon, nickname, level and experience bar.
-#include <vector>
-
+// The profile summary on the home group: icon (the chosen one of the profile page's
+// carousel), nickname, level and experience bar.
 #include "platform/core/Component.h"
-#include "platform/render/Sprite.h"
 
 namespace engine {
 class CanvasGroup;
@@ -21,8 +19,6 @@ public:
     engine::Text* textLv = nullptr;
     engine::Slider* slider = nullptr;
     engine::CanvasGroup* canvasGroup = nullptr;
-    // The profile icons by number; the profile page's carousel takes this over.
-    std::vector<engine::SpriteRef> iconSprites;
 
     void SetMyInfo();
     void awake() override;

@@ -1,13 +1,11 @@
 #include "home/PanelBallSkinList.h"
 
-#include "app/CommonUI.h"
 #include "app/GameData.h"
-#include "app/PlayManager.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "app/Utility.h"
-#include "home/CtrHome.h"
 #include "home/PopupBuy.h"
+#include "home/Purchase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -22,11 +20,6 @@ namespace {
 
 void setActive(engine::SceneObject* o, bool on) {
     if (o) o->setActive(on);
-}
-
-CoinGem* coinGem() {
-    PlayManager* pm = PlayManager::Instance();
-    return pm && pm->commonUI ? pm->commonUI->_CoinGem : nullptr;
 }
 
 }  // namespace
@@ -101,15 +94,8 @@ void PanelBallSkinList::Click_List() {
 void PanelBallSkinList::Buy() {
     const CostType type = ballSkinData.costType;
     if (type == CostType::Coin || type == CostType::Gem) {
-        const bool coins = type == CostType::Coin;
-        const int balance = coins ? GameData::Coin() : GameData::Gem();
-        if (balance < ballSkinData.cost) {
-            showToast(coins ? "Not enough coin." : "Not enough gem.");
-            playEffect(SoundList::sound_common_sfx_error);
-            return;
-        }
-        CtrHome* home = CtrHome::current();
-        PopupBuy* popup = home ? home->_PopupBuy : nullptr;
+        if (!purchase::Affordable(type, ballSkinData.cost)) return;
+        PopupBuy* popup = purchase::Popup();
         if (!popup || !popup->buttonOK) return;
         popup->buttonOK->onClick.addListener([this] { BuySuccess(); });
         popup->SetBallIcon(imageBall ? imageBall->sprite() : nullptr);
@@ -126,24 +112,7 @@ void PanelBallSkinList::Buy() {
 }
 
 void PanelBallSkinList::BuySuccess() {
-    const bool coins = ballSkinData.costType == CostType::Coin;
-    if (!coins && ballSkinData.costType != CostType::Gem) return;
-    const int balance = coins ? GameData::Coin() : GameData::Gem();
-    // The price was checked when the popup opened; a balance that fell since is not
-    // taken below zero.
-    if (balance < ballSkinData.cost) {
-        showToast(coins ? "Not enough coin." : "Not enough gem.");
-        playEffect(SoundList::sound_common_sfx_error);
-        return;
-    }
-    CoinGem* cg = coinGem();
-    if (coins) {
-        GameData::Coin(balance - ballSkinData.cost);
-        if (cg) cg->SetCoin();
-    } else {
-        GameData::Gem(balance - ballSkinData.cost);
-        if (cg) cg->SetGem();
-    }
+    if (!purchase::Pay(ballSkinData.costType, ballSkinData.cost)) return;
     playEffect(SoundList::sound_common_sfx_get_skinmp3);
     BallUnlockByID();
     SetList();

@@ -5,11 +5,9 @@
 #include "app/CommonUI.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
-#include "app/SoundList.h"
-#include "app/SoundManager.h"
 #include "app/Utility.h"
-#include "home/CtrHome.h"
 #include "home/PopupBuy.h"
+#include "home/Purchase.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -60,13 +58,8 @@ void PanelShop::Click_BuyGem(int id) {
 
 void PanelShop::Click_BuyCoin(int id) {
     if (!has(buyCoinValue, id) || !has(buyCoinCost, id)) return;
-    if (GameData::Gem() < buyCoinCost[static_cast<size_t>(id)]) {
-        playEffect(SoundList::sound_common_sfx_error);
-        showToast("Not enough gem.");
-        return;
-    }
-    CtrHome* home = CtrHome::current();
-    PopupBuy* popup = home ? home->_PopupBuy : nullptr;
+    if (!purchase::Affordable(CostType::Gem, buyCoinCost[static_cast<size_t>(id)])) return;
+    PopupBuy* popup = purchase::Popup();
     if (!popup || !popup->buttonOK) return;
     popup->buttonOK->onClick.addListener([this, id] { BuySuccess(id); });
     popup->SetCoin(id, buyCoinValue[static_cast<size_t>(id)]);
@@ -74,18 +67,8 @@ void PanelShop::Click_BuyCoin(int id) {
 
 void PanelShop::BuySuccess(int id) {
     if (!has(buyCoinValue, id) || !has(buyCoinCost, id)) return;
-    const int cost = buyCoinCost[static_cast<size_t>(id)];
-    // The price was checked when the popup opened; a balance that fell since is not
-    // taken below zero.
-    if (GameData::Gem() < cost) {
-        playEffect(SoundList::sound_common_sfx_error);
-        showToast("Not enough gem.");
-        return;
-    }
+    if (!purchase::Pay(CostType::Gem, buyCoinCost[static_cast<size_t>(id)])) return;
     grant(false, buyCoinValue[static_cast<size_t>(id)], from(listTransformCoin, id));
-    GameData::Gem(GameData::Gem() - cost);
-    PlayManager* pm = PlayManager::Instance();
-    if (pm && pm->commonUI && pm->commonUI->_CoinGem) pm->commonUI->_CoinGem->SetGem();
 }
 
 }  // namespace volley

@@ -71,6 +71,9 @@ void BlockBase::InDamage(const engine::Collision2D& contact) {
     if (blockHealth > 0) return;
     CtrGame* game = CtrGame::instance();
     if (game && game->comboCount <= 9) game->comboCount += 1;
+    // The game's best combo, for the profile's statistics.
+    if (PlayManager* pm = PlayManager::Instance(); pm && game && game->comboCount > pm->countHighestCombo)
+        pm->countHighestCombo = game->comboCount;
     if (CtrPool* pools = CtrPool::instance(); pools && pools->pComboEffect) {
         engine::SceneObject* fx = PoolManager::Spawn(pools->pComboEffect, transform().position());
         if (ComboEffect* combo = fx ? fx->getComponent<ComboEffect>() : nullptr) combo->SetCombo();

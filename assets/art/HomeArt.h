@@ -10,6 +10,6 @@ namespace volley {
 void registerHomeArt(engine::Engine& engine);
 
 // How many profile icons are drawn ("home_icon0".."home_icon{n-1}").
-inline constexpr int kHomeIconCount = 4;
+inline constexpr int kHomeIconCount = 12;
 
 }  // namespace volley

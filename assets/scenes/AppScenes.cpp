@@ -23,6 +23,8 @@
 #include "home/CtrHome.h"
 #include "home/PanelBallSkin.h"
 #include "home/PanelBallSkinList.h"
+#include "home/PanelMyPage.h"
+#include "home/PanelMyPageScroll.h"
 #include "home/PanelShop.h"
 #include "play/BlockBase.h"
 #include "play/CtrBlock.h"
@@ -124,7 +126,15 @@ void namedPlayer() {
     GameData::PlayerExp(18000);
     GameData::Coin(1250);
     GameData::Gem(12);
+    GameData::IconUnlock(1, true);
     GameData::Select_Icon(1);
+    GameData::BestScore(12345);
+    GameData::BestTurn(46);
+    GameData::CountPlay(38);
+    GameData::CountBreakBricks(2718);
+    GameData::CountAllClear(5);
+    GameData::CountLuckyBonus(12);
+    GameData::CountHighestCombo(9);
 }
 
 // The home settles, then one of its panels opens and fades in.
@@ -132,6 +142,24 @@ void openPanel(engine::Engine& e, void (CtrHome::*click)()) {
     for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
     if (CtrHome* home = CtrHome::current()) (home->*click)();
     for (int i = 0; i < 45; ++i) e.frame(1.0f / 60.0f);
+}
+
+// Choosing mode, swiped by finger from the chosen icon to `icon`.
+void chooseIcon(engine::Engine& e, int icon) {
+    CtrHome* home = CtrHome::current();
+    if (!home || !home->panelMyPage) return;
+    home->panelMyPage->Click_ChangeIcon();
+    for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+    const float y = static_cast<float>(e.app().screenHeight) * 0.66f;
+    const float x = static_cast<float>(e.app().screenWidth) * 0.8f;
+    for (int step = home->panelMyPage->panelMyPageScroll->selectNum; step < icon; ++step) {
+        e.pointer().push({engine::PointerEvent::Kind::Down, {x, y}});
+        e.frame(1.0f / 60.0f);
+        e.pointer().push({engine::PointerEvent::Kind::Move, {x - 120, y}});
+        e.frame(1.0f / 60.0f);
+        e.pointer().push({engine::PointerEvent::Kind::Up, {x - 120, y}});
+        for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+    }
 }
 }  // namespace
 
@@ -191,6 +219,28 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              pm->commonUI->_GetItem->GetCoin(250, {0, -1.5f});
              pm->commonUI->SetToast("Success!!");
              for (int i = 0; i < 33; ++i) e.frame(1.0f / 60.0f);
+         }},
+        // The profile page: its statistics, choosing mode on a locked icon, and the
+        // purchase popup for that icon.
+        {"home_profile", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             openPanel(e, &CtrHome::Click_MyPage);
+         }},
+        {"home_profile_choose", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             openPanel(e, &CtrHome::Click_MyPage);
+             chooseIcon(e, 3);
+         }},
+        {"home_buy_icon", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             openPanel(e, &CtrHome::Click_MyPage);
+             chooseIcon(e, 3);
+             if (CtrHome* home = CtrHome::current(); home && home->panelMyPage)
+                 home->panelMyPage->panelMyPageScroll->Click_Buy();
+             for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
          }},
         // The shop, the skin list with a row in each state, and the purchase popup for
         // a coin pack and for a skin.

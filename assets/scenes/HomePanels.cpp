@@ -12,6 +12,9 @@
 #include "assets/scenes/BallSkinTable.h"
 #include "home/PanelBallSkin.h"
 #include "home/PanelBallSkinList.h"
+#include "home/PanelMyPage.h"
+#include "home/PanelMyPageScroll.h"
+#include "home/PanelMyPageScrollContent.h"
 #include "home/PanelShop.h"
 #include "home/PopupBuy.h"
 #include "platform/core/Engine.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VerticalLayout.h"
 
@@ -141,6 +145,143 @@ SceneObject* section(SceneObject* parent, const char* name, const char* caption,
 
 }  // namespace
 
+namespace {
+
+// The profile icons' prices, by icon: icon 0 free, coins and gems, and video icons
+// whose button does nothing yet.
+struct IconPrice {
+    CostType type;
+    int cost;
+};
+const IconPrice kIconPrices[kHomeIconCount] = {
+    {CostType::Default, 0}, {CostType::Coin, 200}, {CostType::Gem, 10},  {CostType::Coin, 500},
+    {CostType::Ads, 0},     {CostType::Coin, 800}, {CostType::Gem, 20},  {CostType::Coin, 1200},
+    {CostType::Gem, 30},    {CostType::Coin, 2000}, {CostType::Ads, 0}, {CostType::Gem, 50},
+};
+
+engine::Slider* expBar(SceneObject* parent, Vec2 pos, Vec2 size) {
+    SceneObject* o = centred(parent, "sliderExpBar", pos, size);
+    deco(*o, "popup_bar_back", Color::white());
+    auto* slider = o->addComponent<engine::Slider>();
+    SceneObject* fillObj = fill(fill(o, "Fill Area"), "Fill");
+    deco(*fillObj, "popup_bar_fill", Color::white());
+    slider->setFillRect(&rect(*fillObj));
+    slider->setValueWithoutNotify(0);
+    return slider;
+}
+
+// A statistic: its caption on the left, the value on the right.
+engine::Text* statRow(SceneObject* card, const char* name, const char* caption, float y) {
+    SceneObject* row = centred(card, std::string(name) + "Row", {0, y}, {880, 96});
+    deco(*row, "app_round24", kCardDeep)->setType(engine::Image::Type::Sliced);
+    label(row, "caption", caption, 38, palette::textDim(), {-190, 0}, {460, 70}, engine::TextAnchor::MiddleLeft);
+    return label(row, name, "0", 46, Color::white(), {240, 0}, {360, 70}, engine::TextAnchor::MiddleRight);
+}
+
+void buildStatistics(SceneObject* root, PanelMyPage* page) {
+    SceneObject* card = node(root, "myInfoGroup", {0.5f, 1}, {0.5f, 1}, {0, -990}, {1000, 900});
+    card->addComponent<engine::CanvasGroup>();
+    page->myInfoGroup = card->getComponent<engine::CanvasGroup>();
+    image(*card, "app_round44", kCard, true)->setRaycastTarget(false);
+    page->textName = label(card, "textName", "", 62, Color::white(), {-110, 380}, {700, 90},
+                           engine::TextAnchor::MiddleLeft);
+    page->textName->setRichText(false);
+    SceneObject* badge = centred(card, "level", {370, 380}, {190, 76});
+    deco(*badge, "app_round24", palette::accent())->setType(engine::Image::Type::Sliced);
+    label(badge, "caption", "LV", 30, kInk, {-42, 0}, {60, 60});
+    page->textLevel = label(badge, "textLevel", "1", 46, kInk, {26, 0}, {110, 70});
+    page->sliderExpBar = expBar(card, {0, 306}, {880, 32});
+
+    label(card, "captionBest", "BEST SCORE", 36, palette::textDim(), {0, 240}, {800, 56});
+    page->textBestScore = label(card, "textBestScore", "0", 96, palette::accent(), {0, 166}, {900, 120});
+    page->textTurn = label(card, "textTurn", "TURN 0", 40, Color::white(), {0, 96}, {600, 60});
+
+    const struct {
+        const char* name;
+        const char* caption;
+        engine::Text* PanelMyPage::*field;
+    } stats[] = {
+        {"textCountPlay", "GAMES PLAYED", &PanelMyPage::textCountPlay},
+        {"textCountBreakBricks", "BRICKS BROKEN", &PanelMyPage::textCountBreakBricks},
+        {"textCountAllClear", "ALL CLEARS", &PanelMyPage::textCountAllClear},
+        {"textCountLuckyBonus", "LUCKY BONUSES", &PanelMyPage::textCountLuckyBonus},
+        {"textCountHighestCombo", "BEST COMBO", &PanelMyPage::textCountHighestCombo},
+    };
+    float y = 14;
+    for (const auto& st : stats) {
+        page->*st.field = statRow(card, st.name, st.caption, y);
+        y -= 104;
+    }
+}
+
+SceneObject* carouselButton(SceneObject* parent, const char* name, Color tint, const char* icon, const char* caption,
+                            engine::Text** value) {
+    SceneObject* b = centred(parent, name, {0, 0}, {460, 140});
+    image(*b, "popup_button", tint);
+    if (icon) deco(*centred(b, "icon", {-120, 6}, {76, 76}), icon);
+    engine::Text* t = label(b, value ? "value" : "caption", caption, 54, Color::white(), {icon ? 40.0f : 0.0f, 6},
+                            {300, 90});
+    if (value) *value = t;
+    return b;
+}
+
+void buildCarousel(SceneObject* root, PanelMyPage* page) {
+    SceneObject* area = node(root, "panelMyPageScroll", {0.5f, 1}, {0.5f, 0.5f}, {0, -600}, {1080, 440});
+    image(*area, "", Color::clear());  // the swipe area
+    auto* carousel = area->addComponent<PanelMyPageScroll>();
+    carousel->page = page;
+    page->panelMyPageScroll = carousel;
+    SceneObject* centre = centred(area, "centerTransform", {0, 0}, {320, 320});
+    deco(*centre, "home_icon_frame");
+    centre->transform().setLocalScale({0.85f, 0.85f, 0.85f});
+    carousel->centerTransform = &centre->transform();
+    SceneObject* content = centred(centre, "contentTransform", {0, 0}, {0, 0});
+    carousel->contentTransform = &content->transform();
+    carousel->contentSizeWidth = 300;
+    for (int i = 0; i < kHomeIconCount; ++i) {
+        SceneObject* icon = centred(content, "icon" + std::to_string(i), {0, 0}, {240, 240});
+        image(*icon, ("home_icon" + std::to_string(i)).c_str(), Color::white());
+        SceneObject* frame = centred(icon, "selectFrame", {0, 0}, {272, 272});
+        deco(*frame, "home_icon_chosen");
+        frame->setActive(false);
+        auto* c = icon->addComponent<PanelMyPageScrollContent>();
+        c->costType = kIconPrices[i].type;
+        c->cost = kIconPrices[i].cost;
+        carousel->contents.push_back(c);
+    }
+
+    SceneObject* change = pill(root, "btnChange", {0, 0}, {520, 130}, palette::blue(), "CHANGE ICON");
+    rect(*change).setAnchors({0.5f, 1}, {0.5f, 1});
+    rect(*change).setAnchoredPosition({0, -880});
+    button(*change)->onClick.addListener([page] { page->Click_ChangeIcon(); });
+    page->btnChange = change;
+
+    SceneObject* buttons = node(root, "iconButtons", {0.5f, 1}, {0.5f, 0.5f}, {0, -880}, {460, 140});
+    label(buttons, "hint", "Swipe to see every icon", 38, palette::textDim(), {0, -130}, {800, 60});
+    buttons->transform().setLocalScale({0, 0, 0});
+    page->iconButtons = &buttons->transform();
+    carousel->btnSelect = carouselButton(buttons, "btnSelect", palette::blue(), nullptr, "SELECT", nullptr);
+    carousel->btnSelected = carouselButton(buttons, "btnSelected", palette::green(), "shop_check", "IN USE", nullptr);
+    carousel->btnBuyCoin = carouselButton(buttons, "btnBuyCoin", kCardDeep, "app_coin", "", &carousel->textCostCoin);
+    carousel->btnBuyGem = carouselButton(buttons, "btnBuyGem", kCardDeep, "app_gem", "", &carousel->textCostGem);
+    carousel->btnBuyAds = carouselButton(buttons, "btnBuyAds", palette::accent().withAlpha(0.9f), "popup_ads", "",
+                                         &carousel->textAds);
+    button(*carousel->btnSelect)->onClick.addListener([carousel] { carousel->Click_Select(); });
+    button(*carousel->btnBuyCoin)->onClick.addListener([carousel] { carousel->Click_Buy(); });
+    button(*carousel->btnBuyGem)->onClick.addListener([carousel] { carousel->Click_Buy(); });
+}
+
+}  // namespace
+
+PanelMyPage* buildPanelMyPage(SceneObject* canvas) {
+    auto* page = panelRoot<PanelMyPage>(canvas, "panelMyPage", "PROFILE", "Your games and your icon");
+    buildCarousel(&page->object(), page);
+    buildStatistics(&page->object(), page);
+    page->UIReset();
+    page->object().setActive(false);
+    return page;
+}
+
 PanelShop* buildPanelShop(SceneObject* canvas) {
     auto* shop = panelRoot<PanelShop>(canvas, "panelShop", "SHOP", "Gifts of gems, and coins for gems");
     SceneObject* root = &shop->object();
@@ -194,7 +335,6 @@ PopupBuy* buildPopupBuy() {
     ball->transform().setLocalScale({1.5f, 1.5f, 1.5f});
     popup->imageBall = deco(*ball, "");
     popup->imageIcon = deco(*centred(stage, "imageIcon", {0, 0}, {160, 160}), "");
-    popup->imageIcon->object().transform().setLocalScale({1.4f, 1.4f, 1.4f});
     for (int i = 0; i < shopart::kCoinPacks; ++i) popup->spriteCoin.push_back(sprite(shopart::coinPack(i)));
     for (int i = 0; i < kHomeIconCount; ++i) popup->spriteIcon.push_back(sprite("home_icon" + std::to_string(i)));
 

@@ -1,6 +1,6 @@
 #pragma once
 // The home's full-screen panels and its purchase confirmation, built into the home
-// scene: the shop, the ball skin list (rows from the "Home/BallSkinList" template)
+// scene: the profile page with its icon carousel, the shop, the ball skin list (rows from the "Home/BallSkinList" template)
 // and the popup they share.
 namespace engine {
 class Engine;
@@ -10,9 +10,11 @@ class SceneObject;
 namespace volley {
 
 class PanelBallSkin;
+class PanelMyPage;
 class PanelShop;
 class PopupBuy;
 
+PanelMyPage* buildPanelMyPage(engine::SceneObject* canvas);
 PanelShop* buildPanelShop(engine::SceneObject* canvas);
 PanelBallSkin* buildPanelBallSkin(engine::SceneObject* canvas);
 // A canvas of its own over the panels, under the common UI.

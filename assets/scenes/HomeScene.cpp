@@ -64,7 +64,6 @@ MyInfo* buildMyInfo(SceneObject* group) {
     info->canvasGroup = card->addComponent<engine::CanvasGroup>();
     SceneObject* icon = ui::node(card, "imageIcon", {0, 0.5f}, {0.5f, 0.5f}, {110, 0}, {160, 160});
     info->imageIcon = deco(*icon, "home_icon0", Color::white());
-    for (int i = 0; i < kHomeIconCount; ++i) info->iconSprites.push_back(sprite("home_icon" + std::to_string(i)));
 
     SceneObject* name = ui::node(card, "textName", {0, 0.5f}, {0, 0.5f}, {220, 38}, {560, 80});
     info->textName = ui::text(*name, "", 56, Color::white());
@@ -198,8 +197,8 @@ void buildHome() {
     ui::image(*play, "home_play", Color::white());
     wire(play, [home] { home->ClickPlay(); });
 
-    // The buttons of the full-screen panels; those whose panels are not built yet
-    // wait, hidden, and the others share the row.
+    // The buttons of the full-screen panels, a tile each: the picture over its name.
+    // Those whose panels are not built yet wait, hidden, and the others share the row.
     struct PanelButton {
         const char* name;
         const char* caption;
@@ -207,22 +206,26 @@ void buildHome() {
         void (CtrHome::*click)();
         bool built;
     };
-    const PanelButton buttons[] = {{"Click_MyPage", "PROFILE", nullptr, &CtrHome::Click_MyPage, false},
+    const PanelButton buttons[] = {{"Click_MyPage", "PROFILE", "home_icon0", &CtrHome::Click_MyPage, true},
                                    {"Click_Ball", "BALLS", "skin_Classic", &CtrHome::Click_Ball, true},
                                    {"Click_Ranking", "RANKING", nullptr, &CtrHome::Click_Ranking, false},
                                    {"Click_Shop", "SHOP", "app_gem", &CtrHome::Click_Shop, true}};
-    SceneObject* row = ui::node(group, "panelButtons", {0.5f, 0}, {0.5f, 0}, {0, 150}, {1000, 150});
+    SceneObject* row = ui::node(group, "panelButtons", {0.5f, 0}, {0.5f, 0}, {0, 130}, {1000, 190});
     int shown = 0;
     for (const PanelButton& p : buttons) shown += p.built ? 1 : 0;
     for (int i = 0, slot = 0; i < 4; ++i) {
         const PanelButton& p = buttons[i];
-        const float x = p.built ? (static_cast<float>(slot++) - (shown - 1) * 0.5f) * 380.0f : 0.0f;
-        SceneObject* b = pill(row, p.name, {x, 0}, {350, 140}, palette::panel(), p.caption, p.icon);
+        const float x = p.built ? (static_cast<float>(slot++) - static_cast<float>(shown - 1) * 0.5f) * 250.0f : 0.0f;
+        SceneObject* b = centred(row, p.name, {x, 0}, {230, 190});
+        ui::image(*b, "app_round44", palette::panel(), true);
+        if (p.icon) deco(*centred(b, "icon", {0, 24}, {100, 100}), p.icon);
+        label(b, "caption", p.caption, 34, Color::white(), {0, -62}, {220, 50});
         auto click = p.click;
         wire(b, [home, click] { (home->*click)(); });
         b->setActive(p.built);
     }
 
+    home->panelMyPage = buildPanelMyPage(canvas);
     home->panelShop = buildPanelShop(canvas);
     home->panelBallSkin = buildPanelBallSkin(canvas);
     home->panelStart = buildPanelStart(canvas);

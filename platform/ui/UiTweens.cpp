@@ -21,6 +21,12 @@ Tween doFade(Graphic& graphic, float alpha, float duration) {
         g, &g->object(), [g] { return g->alpha(); }, [g](float a) { g->setAlpha(a); }, alpha, duration);
 }
 
+Tween doAnchorPosX(RectTransform& rect, float x, float duration) {
+    RectTransform* r = &rect;
+    return Engine::current().tweens().toFloat(
+        r, &r->object(), [r] { return r->anchoredX(); }, [r](float v) { r->setAnchoredX(v); }, x, duration);
+}
+
 Tween doAnchorPosY(RectTransform& rect, float y, float duration) {
     RectTransform* r = &rect;
     return Engine::current().tweens().toFloat(

@@ -12,6 +12,7 @@ class Slider;
 
 Tween doFade(CanvasGroup& group, float alpha, float duration);
 Tween doFade(Graphic& graphic, float alpha, float duration);
+Tween doAnchorPosX(RectTransform& rect, float x, float duration);
 Tween doAnchorPosY(RectTransform& rect, float y, float duration);
 // Moves the slider without telling its listeners, as a display does.
 Tween doValue(Slider& slider, float value, float duration);

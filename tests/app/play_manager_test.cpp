@@ -173,7 +173,10 @@ TEST_F(PlayManagerTest, SaveDataFoldsTheGameCountersIntoTheStatistics) {
     EXPECT_EQ(GameData::CountBreakBricks(), 125);
     EXPECT_EQ(GameData::CountAllClear(), 2);
     EXPECT_EQ(GameData::CountLuckyBonus(), 4);
-    EXPECT_EQ(GameData::CountHighestCombo(), 0);
+    EXPECT_EQ(GameData::CountHighestCombo(), 9);  // a record, not a sum
+    pm().countHighestCombo = 4;
+    GameData::SaveData();
+    EXPECT_EQ(GameData::CountHighestCombo(), 9);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "home/ExternalPages.h"
 #include "home/MyInfo.h"
 #include "home/PanelBase.h"
+#include "home/PanelMyPage.h"
 #include "home/PopupExit.h"
 #include "home/PopupInputName.h"
 #include "home_world.h"
@@ -24,17 +25,6 @@ using volley::SoundList;
 class HomeScreen : public HomeWorld {
 protected:
     float homeScale() { return homeGroup().transform().localScale().x; }
-    // A bare full-screen panel standing in for the profile page.
-    volley::PanelBase* addPanel() {
-        engine::SceneObject* canvas = engine().findObject("Canvas");
-        engine::SceneObject* o = volley::ui::fill(canvas, "panelTest");
-        auto* panel = o->addComponent<volley::PanelBase>();
-        panel->canvasGroup = o->addComponent<engine::CanvasGroup>();
-        panel->UIReset();
-        o->setActive(false);
-        home().panelMyPage = panel;
-        return panel;
-    }
 };
 
 TEST_F(HomeScreen, ANamedPlayerSeesTheHomeGroupAndNoPopup) {
@@ -42,8 +32,8 @@ TEST_F(HomeScreen, ANamedPlayerSeesTheHomeGroupAndNoPopup) {
     EXPECT_EQ(countOf<volley::PopupInputName>(), 0);
     EXPECT_FALSE(pm().isPopupOn);
     EXPECT_FALSE(home().settingObjHaptic->activeSelf());
-    for (const char* hidden : {"Click_MyPage", "Click_Ranking"}) EXPECT_FALSE(exists(hidden)) << hidden;
-    for (const char* shown : {"Click_Ball", "Click_Shop"}) EXPECT_TRUE(exists(shown)) << shown;
+    EXPECT_FALSE(exists("Click_Ranking"));
+    for (const char* shown : {"Click_MyPage", "Click_Ball", "Click_Shop"}) EXPECT_TRUE(exists(shown)) << shown;
     step(0.3f);
     EXPECT_FLOAT_EQ(homeGroup().alpha(), 1);
     EXPECT_FLOAT_EQ(homeScale(), 1);
@@ -54,7 +44,7 @@ TEST_F(HomeScreen, ANamedPlayerSeesTheHomeGroupAndNoPopup) {
 TEST_F(HomeScreen, OpeningAPanelWaitsForTheHomeGroupThenClosingBringsItBack) {
     loadHome();
     step(0.5f);
-    volley::PanelBase* panel = addPanel();
+    volley::PanelBase* panel = home().panelMyPage;
     home().Click_MyPage();
     EXPECT_EQ(pm().panelBase, panel);
     EXPECT_FALSE(coinGem().object().activeSelf());

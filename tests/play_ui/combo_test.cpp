@@ -1,6 +1,11 @@
 // The combo picture: its sound per level, its points and its time on screen.
 #include "../play/PlayWorld.h"
+#include "app/GameData.h"
+#include "app/PlayManager.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Collision2D.h"
+#include "play/BlockBase.h"
+#include "play/CtrBlock.h"
 #include "platform/render/SpriteRenderer.h"
 #include "play_ui/ComboEffect.h"
 #include "play_ui/TiltCamera.h"
@@ -75,6 +80,31 @@ TEST_F(Combo, ABreakShakesTheCameraByItsLevelThenItComesBack) {
     step(0.2f);
     EXPECT_FALSE(tilt->isShaking);
     EXPECT_EQ(tilt->transform().localPosition(), home);
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// The best combo of a game is kept by the game record and stored as a record: a
+// later, smaller combo leaves it.
+TEST_F(Combo, TheHighestComboOfAGameIsStoredAndOnlyABetterOneReplacesIt) {
+    for (int reached : {7, 3}) {
+        loadPlay();
+        volley::PlayManager* pm = volley::PlayManager::Instance();
+        EXPECT_EQ(pm->countHighestCombo, 0);
+        volley::BlockBase* block = nullptr;
+        for (volley::BlockGroup* row : board().blockGroups)
+            for (volley::BlockBase* b : row->blockBases)
+                if (!block && b && b->blockHealth > 0) block = b;
+        ASSERT_NE(block, nullptr);
+        game().comboCount = reached - 1;
+        block->blockHealth = 1;
+        block->InDamage(engine::Collision2D{});  // the break that reaches the combo
+        EXPECT_EQ(pm->countHighestCombo, reached);
+        volley::GameData::SaveData();
+    }
+    EXPECT_EQ(volley::GameData::CountHighestCombo(), 7);
 }
 
 }  // namespace testing_support

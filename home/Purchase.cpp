@@ -1,0 +1,40 @@
+#include "home/Purchase.h"
+
+#include "app/CommonUI.h"
+#include "app/GameData.h"
+#include "app/PlayManager.h"
+#include "app/SoundList.h"
+#include "app/SoundManager.h"
+#include "home/CtrHome.h"
+
+namespace volley::purchase {
+
+bool Affordable(CostType type, int cost) {
+    if (type != CostType::Coin && type != CostType::Gem) return false;
+    const bool coins = type == CostType::Coin;
+    if ((coins ? GameData::Coin() : GameData::Gem()) >= cost) return true;
+    showToast(coins ? "Not enough coin." : "Not enough gem.");
+    playEffect(SoundList::sound_common_sfx_error);
+    return false;
+}
+
+bool Pay(CostType type, int cost) {
+    if (!Affordable(type, cost)) return false;
+    PlayManager* pm = PlayManager::Instance();
+    CoinGem* cg = pm && pm->commonUI ? pm->commonUI->_CoinGem : nullptr;
+    if (type == CostType::Coin) {
+        GameData::Coin(GameData::Coin() - cost);
+        if (cg) cg->SetCoin();
+    } else {
+        GameData::Gem(GameData::Gem() - cost);
+        if (cg) cg->SetGem();
+    }
+    return true;
+}
+
+PopupBuy* Popup() {
+    CtrHome* home = CtrHome::current();
+    return home ? home->_PopupBuy : nullptr;
+}
+
+}  // namespace volley::purchase

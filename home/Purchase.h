@@ -1,0 +1,22 @@
+#pragma once
+// Paying a coin or gem price, as the shop, the skins and the icons do: the check that
+// opens the confirmation, and the payment when it is confirmed.
+#include "home/CostType.h"
+
+namespace volley {
+
+class PopupBuy;
+
+namespace purchase {
+
+// The balance of this price's kind covers it; else the refusal ("Not enough coin." or
+// "Not enough gem.") with the error sound.
+bool Affordable(CostType type, int cost);
+// Takes the price and refreshes the counter. Checked again, so a balance that fell
+// since the popup opened is refused, never taken below zero.
+bool Pay(CostType type, int cost);
+// The home's confirmation popup, when the home is there.
+PopupBuy* Popup();
+
+}  // namespace purchase
+}  // namespace volley
