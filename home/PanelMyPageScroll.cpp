@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
@@ -95,6 +96,8 @@ void PanelMyPageScroll::OffScroll() {
 void PanelMyPageScroll::UnlockIconByNum(int id) { GameData::IconUnlock(id, true); }
 
 void PanelMyPageScroll::SetButtons() {
+    for (size_t i = 0; i < dots.size(); ++i)
+        if (dots[i]) dots[i]->setAlpha(static_cast<int>(i) == selectNum ? 1.0f : 0.3f);
     PanelMyPageScrollContent* c = centre();
     if (!c) return;
     if (GameData::IconUnlock(selectNum)) {

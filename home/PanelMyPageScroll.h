@@ -9,6 +9,7 @@
 #include "platform/ui/PointerHandlers.h"
 
 namespace engine {
+class Image;
 class SceneObject;
 class Text;
 class Transform;
@@ -46,6 +47,8 @@ public:
     engine::Text* textAds = nullptr;
 
     PanelMyPage* page = nullptr;
+    // One dot an icon under the buttons; the centre icon's is lit.
+    std::vector<engine::Image*> dots;
 
     void SetData();
     void OnScroll();

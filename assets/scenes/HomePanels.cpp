@@ -258,6 +258,11 @@ void buildCarousel(SceneObject* root, PanelMyPage* page) {
 
     SceneObject* buttons = node(root, "iconButtons", {0.5f, 1}, {0.5f, 0.5f}, {0, -880}, {460, 140});
     label(buttons, "hint", "Swipe to see every icon", 38, palette::textDim(), {0, -130}, {800, 60});
+    SceneObject* dots = centred(buttons, "dots", {0, -210}, {40.0f * kHomeIconCount, 30});
+    for (int i = 0; i < kHomeIconCount; ++i) {
+        SceneObject* d = centred(dots, "dot" + std::to_string(i), {40.0f * (static_cast<float>(i) - (kHomeIconCount - 1) / 2.0f), 0}, {20, 20});
+        carousel->dots.push_back(deco(*d, "app_round24", Color::white()));
+    }
     buttons->transform().setLocalScale({0, 0, 0});
     page->iconButtons = &buttons->transform();
     carousel->btnSelect = carouselButton(buttons, "btnSelect", palette::blue(), nullptr, "SELECT", nullptr);
