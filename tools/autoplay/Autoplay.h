@@ -40,8 +40,10 @@ std::string autoplayLine(const AutoplayResult& r);
 // gem to continue while it has one when `continueWithGems`, else it takes no thanks
 // and waits for the result screen to finish paying. After odd games it taps the
 // result's new-game button, after even ones it goes home and plays from there; it
-// stops on the last result screen.
-int runAutoplay(engine::Engine& engine, int games, std::ostream& out, bool continueWithGems = false);
+// stops on the last result screen. A `volleyFrame` above 0 makes every frame of a
+// volley that long (hitches, to check the flight at long frames).
+int runAutoplay(engine::Engine& engine, int games, std::ostream& out, bool continueWithGems = false,
+                float volleyFrame = 0);
 
 // The bot's choice for the board as it stands: degrees from straight up, positive
 // to the left. Empty when the play scene is not there.
