@@ -36,6 +36,7 @@ float orthographicSizeFor(int screenWidth, int screenHeight) {
 }
 
 void CtrUI::awake() {
+    if (textBallCount) ballCountX_ = textBallCount->transform().position().x;
     if (_PopupPause) _PopupPause->UIReset();
     if (_PopupContinue) _PopupContinue->UIReset();
     if (_ComboEffectText) _ComboEffectText->UIReset();

@@ -78,8 +78,10 @@ void FlightLog::onFixedStep(float /*dt*/) {
         if (!inFlight(*b)) continue;
         auto [it, fresh] = flying_.try_emplace(b, Flight{steps_, false, false, false});
         Flight& f = it->second;
-        if (!fresh && f.step + 1 < steps_) f = Flight{steps_, false, false, false};  // reused from the pool
-        if (fresh || f.step + 1 < steps_) ++counts_.flights;
+        if (fresh || f.step + 1 < steps_) {  // a new flight (a ball comes back from its pool)
+            f = Flight{steps_, false, false, false};
+            ++counts_.flights;
+        }
         f.step = steps_;
         const engine::Vec2 v = b->rb->linearVelocity();
         const float speed = v.length();
