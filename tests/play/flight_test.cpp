@@ -46,8 +46,8 @@ struct Flown {
 };
 
 // Twenty balls from near the right edge, aimed into the right wall (which they reach
-// just above the bottom trigger), under three
-// rows of blocks; frames of `frame` seconds from the release until the balls are back.
+// just above the bottom trigger), under three rows of blocks; frames of `frame`
+// seconds from the release until the balls are back.
 Flown flyNextToTheWall(float frame) {
     volley::SurveyGame g = volley::makeSurveyGame(5);
     engine::Engine& e = *g.engine;
@@ -64,9 +64,13 @@ Flown flyNextToTheWall(float frame) {
     game->turnCount = 400;  // full rows
     for (int row : {5, 6, 7}) board->SpwanBlock(row, 40);
     game->turnCount = 1;
-    int before = 0;
-    for (volley::BlockGroup* row : board->blockGroups)
-        for (volley::BlockBase* b : row->blockBases) before += b->isBall ? 0 : b->blockHealth;
+    auto healthLeft = [board] {
+        int sum = 0;
+        for (volley::BlockGroup* row : board->blockGroups)
+            for (volley::BlockBase* b : row->blockBases) sum += b->isBall ? 0 : b->blockHealth;
+        return sum;
+    };
+    const int before = healthLeft();
     p->SetNextPositionX(2.9f);
     p->ballMaxCount = p->ballCount = 20;
     e.frame(tick);
@@ -86,8 +90,7 @@ Flown flyNextToTheWall(float frame) {
     f.trail = trail.points;
     // Steps after the last flight end with the frame, so they differ.
     while (!f.trail.empty() && std::isnan(f.trail.back().x)) f.trail.pop_back();
-    for (volley::BlockGroup* row : board->blockGroups)
-        for (volley::BlockBase* b : row->blockBases) f.health += b->isBall ? 0 : b->blockHealth;
+    f.health = healthLeft();
     f.hits = before - f.health;
     f.counts = g.log->counts();
     return f;

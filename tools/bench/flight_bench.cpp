@@ -18,6 +18,7 @@ void report(benchmark::State& state, const volley::FlightCounts& c) {
     state.counters["volleys"] = c.volleys;
     state.counters["recalled"] = c.recalled;
     state.counters["longest_volley_s"] = c.longestVolley;
+    state.counters["longest_unrecalled_s"] = c.longestUnrecalled;
 }
 
 // Arguments: seeds, games per seed, volley frame in ms (0: 1/60 s throughout).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 
 #include "app/Services.h"
@@ -45,15 +44,7 @@ void FlightCounts::add(const FlightCounts& o) {
     volleys += o.volleys;
     recalled += o.recalled;
     longestVolley = std::max(longestVolley, o.longestVolley);
-}
-
-std::string FlightCounts::line() const {
-    char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "flights=%d flat=%d outside=%d off_speed=%d worst_speed=%.3f volleys=%d recalled=%d "
-                  "longest_volley_s=%.2f",
-                  flights, flat, outside, offSpeed, worstSpeed, volleys, recalled, longestVolley);
-    return buf;
+    longestUnrecalled = std::max(longestUnrecalled, o.longestUnrecalled);
 }
 
 FlightLog::FlightLog(float halfWidth, float topY) : halfWidth_(halfWidth), topY_(topY) { flying_.reserve(512); }
@@ -107,7 +98,9 @@ void FlightLog::onFixedStep(float /*dt*/) {
 void FlightLog::finishVolley(bool recalled) {
     ++counts_.volleys;
     if (recalled) ++counts_.recalled;
-    counts_.longestVolley = std::max(counts_.longestVolley, engine::Time::timeAsDouble() - volleyStart_);
+    const double length = engine::Time::timeAsDouble() - volleyStart_;
+    counts_.longestVolley = std::max(counts_.longestVolley, length);
+    if (!recalled) counts_.longestUnrecalled = std::max(counts_.longestUnrecalled, length);
     volleyStart_ = -1;
 }
 

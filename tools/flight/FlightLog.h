@@ -6,7 +6,7 @@
 // the log attached; `measureSpacing` fires one volley on an empty board and measures
 // the gaps between balls along the aim.
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -25,9 +25,9 @@ struct FlightCounts {
     int volleys = 0;
     int recalled = 0;       // volleys the recall ended
     double longestVolley = 0;  // seconds from the release to the last ball back
+    double longestUnrecalled = 0;  // the same, of volleys that came back by themselves
 
     void add(const FlightCounts& o);
-    std::string line() const;
 };
 
 class FlightLog : public engine::Subsystem {
