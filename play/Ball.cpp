@@ -1,6 +1,7 @@
 #include "play/Ball.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -26,9 +27,23 @@ void Ball::SetData(int dmg) {
     if (collider) collider->setEnabled(true);
 }
 
+engine::Vec2 Ball::FlightVelocity(engine::Vec2 v) {
+    const float sx = v.x < 0 ? -1.0f : 1.0f;
+    const float sy = v.y > 0 ? 1.0f : -1.0f;
+    const float flattest = kFlattest * engine::kDeg2Rad;
+    const float len = v.length();
+    if (!(len > 0)) return engine::Vec2{0, -kFlightSpeed};
+    engine::Vec2 d = v / len;
+    if (std::fabs(d.y) < std::sin(flattest)) d = {sx * std::cos(flattest), sy * std::sin(flattest)};
+    return d * kFlightSpeed;
+}
+
 void Ball::onCollisionEnter2D(const engine::Collision2D&) {
     if (CtrGame* game = CtrGame::instance()) game->ShotSound();
     isDestoryOn = true;
+    // Contacts with two shapes at once (a wall and a block's corner) can leave a ball
+    // faster, or flat enough to slide along a wall for good.
+    if (rb && rb->inWorld()) rb->setLinearVelocity(FlightVelocity(rb->linearVelocity()));
 }
 
 void Ball::onTrigger(engine::Collider2D& other) {

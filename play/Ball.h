@@ -2,6 +2,7 @@
 // One ball of a volley, and the edge markers that move one ball radius inward so the
 // guide line turns where a ball's centre turns.
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -17,6 +18,15 @@ class Ball : public engine::Component {
 public:
     // The launch impulse; with the body's mass it gives the launch speed.
     static constexpr float kSpeed = 1.2f;
+    // Every ball flies at this speed and never flatter than this (degrees from the
+    // horizontal; the aim stops at 7°, so the guide line's first reflection holds).
+    static constexpr float kFlightSpeed = 15.0f;
+    static constexpr float kFlattest = 5.0f;
+
+    // The velocity a ball leaves a contact with: at the flight speed, and turned to
+    // kFlattest when flatter, keeping its horizontal direction and its vertical one
+    // (downward when it has none).
+    static engine::Vec2 FlightVelocity(engine::Vec2 v);
 
     engine::Rigidbody2D* rb = nullptr;
     engine::CircleCollider2D* collider = nullptr;

@@ -1,6 +1,5 @@
 #include "play/Player.h"
 
-#include <cmath>
 #include <string>
 
 #include "app/GameData.h"
@@ -64,38 +63,44 @@ void Player::ShotBall() {
 
 engine::Co Player::ShotBallCo() {
     if (center) center->setActive(false);
-    const engine::Vec3 launch = guideLine ? guideLine->transform().position() : transform().position();
+    launch_ = guideLine ? guideLine->transform().position() : transform().position();
+    firstShot_ = lastShot_ = engine::Time::timeAsDouble();
+    shotIndex_ = 0;
+    volleyClock_ = 0;
+    firing_ = true;
+    // The balls leave in the fixed steps (fixedUpdate), on the physics timeline.
+    co_await engine::until([this] { return !firing_; });
+    co_await engine::wait(kShotInterval);
+    CtrUI* ui = CtrUI::instance();
+    if (ui && ui->textBallCount) engine::doFade(*ui->textBallCount, 0, 0.1f).setEase(engine::Ease::OutCubic);
+    co_await CheckTurnCo();
+}
+
+void Player::fixedUpdate() {
+    if (!firing_) return;
+    // Each ball enters the world at the launch point at its own slot of the volley's
+    // clock, which only the fixed steps advance: the spacing along the aim is even and
+    // a long frame fires the overdue balls as they would have flown, with collisions.
+    const double end = volleyClock_ + static_cast<double>(engine::Time::fixedDeltaTime());
     CtrGame* game = CtrGame::instance();
     CtrUI* ui = CtrUI::instance();
-    // Balls leave on a fixed schedule, not a frame count, so the spacing holds at any
-    // frame rate.
-    const double t0 = engine::Time::timeAsDouble();
-    firstShot_ = t0;
-    for (int i = 0; i < ballMaxCount;) {
+    while (shotIndex_ < ballMaxCount) {
+        const double slot = shotIndex_ * static_cast<double>(kShotInterval);
+        if (slot >= end) break;
+        ++shotIndex_;
         if (game) game->ShotSound();
-        engine::SceneObject* o = selectBall ? PoolManager::Spawn(selectBall, launch) : nullptr;
-        ballCount -= 1;
-        if (ui) ui->SetBallCount(ballCount < 0 ? 0 : ballCount);
-        lastShot_ = engine::Time::timeAsDouble();
+        engine::SceneObject* o = selectBall ? PoolManager::Spawn(selectBall, launch_) : nullptr;
+        ballCount = ballCount > 0 ? ballCount - 1 : 0;
+        if (ui) ui->SetBallCount(ballCount);
+        lastShot_ = firstShot_ + slot;
         if (Ball* b = o ? o->getComponent<Ball>() : nullptr) {
             activeBall.push_back(b);
             b->SetData(1);
-            // A ball fired a little after its time starts where it would be by now,
-            // so the volley stays evenly spaced along the aim whatever the frame rate.
-            // Rounded to the microsecond so that a replay started at another clock
-            // reading moves the ball exactly the same way.
-            const double lag = std::round((lastShot_ - (t0 + i * static_cast<double>(kShotInterval))) * 1e6) / 1e6;
-            if (lag > 0 && b->rb) b->transform().translate(b->rb->linearVelocity() * static_cast<float>(lag));
+            if (b->rb) b->rb->flyPartOfNextStep(static_cast<float>(end - slot));
         }
-        ++i;
-        const double due = t0 + i * static_cast<double>(kShotInterval);
-        const double wait = due - engine::Time::timeAsDouble();
-        if (wait > 0) co_await engine::wait(static_cast<float>(wait));
-        if (ballCount < 0) ballCount = 0;
     }
-    co_await engine::wait(kShotInterval);
-    if (ui && ui->textBallCount) engine::doFade(*ui->textBallCount, 0, 0.1f).setEase(engine::Ease::OutCubic);
-    co_await CheckTurnCo();
+    volleyClock_ = end;
+    if (shotIndex_ >= ballMaxCount) firing_ = false;
 }
 
 engine::Co Player::CheckTurnCo() {
@@ -125,11 +130,7 @@ engine::Co Player::GatherCo(bool isContinue) {
     if (!isContinue) playEffect(SoundList::sound_play_sfx_ball_comback);
     if (ui && ui->textBallCount) {
         engine::doFade(*ui->textBallCount, 1, 0.1f).setEase(engine::Ease::OutCubic);
-        if (!isContinue) {
-            engine::Transform& t = ui->textBallCount->transform();
-            engine::Vec3 p = t.position();
-            t.setPosition({nextPosition.x, p.y, p.z});
-        }
+        if (!isContinue) ui->PlaceBallCount(nextPosition.x);
     }
     ballCount = ballMaxCount;
     if (ui) ui->SetBallCount(ballMaxCount);
@@ -172,6 +173,7 @@ void Player::ContinuePlayer() { startCo(ContinuePlayerCo()); }
 
 void Player::ReturnBall() {
     stopAllCos();
+    firing_ = false;
     if (CtrUI* ui = CtrUI::instance()) ui->SetReturnBallButton(false);
     startCo(ReturnBallCo());
 }

@@ -47,6 +47,7 @@ public:
     int ballCount = 1;
 
     void awake() override;
+    void fixedUpdate() override;
     void onDestroy() override { forgetInstance(this); }
 
     void SetData();
@@ -55,7 +56,8 @@ public:
     void ContinuePlayer();
     void ReturnBall();
 
-    // Game time at which the first and the latest ball of the volley left.
+    // When the first and the latest ball of the volley left: the release's game time,
+    // and that plus the latest ball's slot.
     double firstShotTime() const { return firstShot_; }
     double lastShotTime() const { return lastShot_; }
     int selectedSkin() const { return skin_; }
@@ -71,6 +73,12 @@ private:
     std::vector<Ball*> returning_;
     double firstShot_ = 0;
     double lastShot_ = 0;
+    // The volley being fired: where from, the next ball, the fixed steps' time since
+    // the release.
+    engine::Vec3 launch_{};
+    int shotIndex_ = 0;
+    double volleyClock_ = 0;
+    bool firing_ = false;
     int skin_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "play_ui/CtrUI.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/PlayManager.h"
@@ -34,6 +36,7 @@ float orthographicSizeFor(int screenWidth, int screenHeight) {
 }
 
 void CtrUI::awake() {
+    if (textBallCount) ballCountX_ = textBallCount->transform().position().x;
     if (_PopupPause) _PopupPause->UIReset();
     if (_PopupContinue) _PopupContinue->UIReset();
     if (_ComboEffectText) _ComboEffectText->UIReset();
@@ -50,6 +53,26 @@ void CtrUI::SetBallCount(int ballCount) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "x%d", ballCount);
     textBallCount->setText(buf);
+    KeepBallCountClear();  // a longer count needs more room
+}
+
+void CtrUI::PlaceBallCount(float x) {
+    ballCountX_ = x;
+    KeepBallCountClear();
+}
+
+void CtrUI::KeepBallCountClear() {
+    if (!textBallCount) return;
+    // Bold digits are a little over half an em wide; reckon with more, since the
+    // label must be placed before it is drawn.
+    constexpr float kGlyphEm = 0.65f;
+    engine::Transform& t = textBallCount->transform();
+    const float half = 0.5f * kGlyphEm * textBallCount->characterSize() * std::fabs(t.lossyScale().x) *
+                       static_cast<float>(textBallCount->text().size());
+    const float lo = ballCountMinX + half, hi = ballCountMaxX - half;
+    const float x = lo <= hi ? std::clamp(ballCountX_, lo, hi) : (ballCountMinX + ballCountMaxX) * 0.5f;
+    const engine::Vec3 p = t.position();
+    if (p.x != x) t.setPosition({x, p.y, p.z});
 }
 
 void CtrUI::AddScore(int num) {

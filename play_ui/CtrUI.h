@@ -36,6 +36,10 @@ public:
     engine::Camera* mainCamera = nullptr;
     bool isLucky = false;
     bool isScoreAnim = false;
+    // Where the ball-count label may stand, in world x: between the rocket button and
+    // the recall button (set by the scene).
+    float ballCountMinX = -1e9f;
+    float ballCountMaxX = 1e9f;
 
     void awake() override;
     void update() override;
@@ -43,6 +47,9 @@ public:
 
     void SetTurn(int num);
     void SetBallCount(int ballCount);
+    // The ball-count label goes under the launcher at x, as near as it can stay clear
+    // of the buttons with its text.
+    void PlaceBallCount(float x);
     void AddScore(int num);
     void SetReturnBallButton(bool value);
     void Click_ReturnBall();
@@ -59,6 +66,9 @@ public:
     int shownScore() const { return scoreValue_; }
 
 private:
+    void KeepBallCountClear();
+
+    float ballCountX_ = 0;
     int scoreValue_ = 0;
     engine::Tween scoreTween_;
 };

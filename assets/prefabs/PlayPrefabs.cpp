@@ -126,9 +126,10 @@ void buildBall(SceneObject& root, int skin) {
     root.setLayer(layers.ball);
     auto* ball = root.addComponent<Ball>();
     auto* rb = root.addComponent<engine::Rigidbody2D>();
-    rb->setMass(Ball::kSpeed / kBallSpeed);
+    rb->setMass(Ball::kSpeed / Ball::kFlightSpeed);
     rb->setGravityScale(0);
     rb->setFixedRotation(true);
+    rb->setInterpolate(true);
     auto* col = root.addComponent<engine::CircleCollider2D>(kBallRadius);
     col->setFriction(0);
     col->setRestitution(1);

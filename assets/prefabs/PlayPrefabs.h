@@ -28,9 +28,8 @@ struct PlayLayers {
 };
 PlayLayers setUpPlayLayers();
 
-// Ball geometry: radius and body mass (the launch impulse over the launch speed).
+// Ball radius; the body mass is the launch impulse over the flight speed.
 constexpr float kBallRadius = 0.12f;
-constexpr float kBallSpeed = 15.0f;
 
 // A particle effect that bursts whenever its object is taken from its pool.
 class PlayOnEnable : public engine::Component {

@@ -36,6 +36,7 @@
 #include "play/CtrGame.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
+#include "play_ui/ButtonRocket.h"
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/CtrUI.h"
 #include "play_ui/TiltCamera.h"
@@ -286,6 +287,14 @@ void buildPlay(engine::Engine& e) {
     SceneObject* uiObj = make(e, "CtrUI", {});
     auto* ctrUi = uiObj->addComponent<CtrUI>();
     ctrUi->textBallCount = ballCountText;
+    // The count label stays between the rocket button and the recall button.
+    auto canvasX = [](SceneObject* o, float side) {
+        auto* rt = o->getComponent<engine::RectTransform>();
+        return rt->anchorMin().x * 1080 + rt->anchoredPosition().x + (side - rt->pivot().x) * rt->sizeDelta().x;
+    };
+    const float kClear = 12;  // canvas units between the label and a button
+    ctrUi->ballCountMinX = (canvasX(&rocket->object(), 1) + kClear - 540) / map.unitsPerWorld;
+    ctrUi->ballCountMaxX = (canvasX(recall, 0) - kClear - 540) / map.unitsPerWorld;
     ctrUi->btnReturnBall = recall;
     ctrUi->textTurn = turnText;
     ctrUi->textScore = scoreText;

@@ -522,6 +522,8 @@ void Engine::frame(float realDelta) {
         time_.inFixedStep = false;
     }
     if (steps == 16) fixedAccumulator_ = 0;
+    time_.fixedStepFraction =
+        time_.fixedDeltaTime > 0 ? static_cast<float>(std::min(fixedAccumulator_ / time_.fixedDeltaTime, 1.0)) : 0;
 
     runStarts();
     runUpdates();

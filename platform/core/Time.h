@@ -16,6 +16,9 @@ struct TimeState {
     int targetFrameRate = 60;
     int64_t frameCount = 0;
     bool inFixedStep = false;
+    // How far game time has run past the last fixed step, in steps (0 to 1): where
+    // drawing stands between the last two physics states.
+    float fixedStepFraction = 0;
 };
 
 class Time {

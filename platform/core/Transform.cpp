@@ -52,6 +52,15 @@ Vec3 Transform::lossyScale() const {
     return p ? Vec3::scale(p->lossyScale(), localScale_) : localScale_;
 }
 
+Vec3 Transform::drawPosition() const {
+    Vec3 p = position();
+    for (const Transform* t = this; t; t = t->parent()) {
+        p.x += t->drawOffset_.x;
+        p.y += t->drawOffset_.y;
+    }
+    return p;
+}
+
 Vec2 Transform::up() const { return rotateDeg({0, 1}, rotation()); }
 Vec2 Transform::right() const { return rotateDeg({1, 0}, rotation()); }
 

@@ -29,6 +29,13 @@ public:
     void setRotation(float worldDegrees);
     Vec3 lossyScale() const;  // world scale along the parent chain
 
+    // Where the object is drawn: its world position plus the draw offsets of it and
+    // its parents. An interpolated physics body is drawn between its last two steps
+    // while game code keeps reading its position; only drawing uses this.
+    Vec3 drawPosition() const;
+    Vec2 drawOffset() const { return drawOffset_; }
+    void setDrawOffset(Vec2 offset) { drawOffset_ = offset; }
+
     // The object's local y axis in the world (what "up" means for a turned launcher).
     Vec2 up() const;
     Vec2 right() const;
@@ -54,6 +61,7 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    Vec2 drawOffset_{};
 };
 
 }  // namespace engine

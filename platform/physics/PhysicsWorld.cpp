@@ -94,6 +94,7 @@ PhysicsWorld::PhysicsWorld()
     world_->SetContactListener(callbacks_.get());
     filterVersion_ = layers_.version();
     bodies_.reserve(1024);
+    partial_.reserve(64);
     colliders_.reserve(2048);
     events_.reserve(4096);
     overlaps_.reserve(1024);
@@ -191,12 +192,64 @@ void PhysicsWorld::forget(Collider2D& c) {
 void PhysicsWorld::onFixedStep(float dt) {
     removeDestroyed();
     pushPoses();
+    beforeStep();
     stepping_ = true;
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     stepping_ = false;
     ++steps_;
+    afterStep();
     pullPoses();
     dispatch();
+}
+
+void PhysicsWorld::beforeStep() {
+    partial_.clear();
+    for (Rigidbody2D* b : bodies_) {
+        b2Body& body = *b->body_;
+        if (b->interpolate_) {
+            b->drawFrom_ = {body.GetPosition().x, body.GetPosition().y};
+            b->drawFromAt_ = 1 - b->stepShare_;
+        }
+        if (b->stepShare_ < 1) {
+            // A slower step moves it exactly as far as the part of the step it exists
+            // for, and Box2D still tests every shape on the way.
+            const b2Vec2 v = body.GetLinearVelocity();
+            b->shareVelocity_ = {v.x, v.y};
+            body.SetLinearVelocity(b->stepShare_ * v);
+            partial_.push_back(b);
+        }
+    }
+}
+
+void PhysicsWorld::afterStep() {
+    for (Rigidbody2D* b : partial_) {
+        b2Body& body = *b->body_;
+        // Too small a share to scale back by: it did not move, so it did not turn.
+        const float share = b->stepShare_;
+        const b2Vec2 v = share >= 1e-3f ? (1 / share) * body.GetLinearVelocity()
+                                        : b2Vec2(b->shareVelocity_.x, b->shareVelocity_.y);
+        body.SetLinearVelocity(v);
+        b->stepShare_ = 1;
+    }
+    partial_.clear();
+}
+
+void PhysicsWorld::onLateUpdate() {
+    // Drawing runs one step behind the physics, this far into the last step; a body
+    // that joined partway through it stays where it joined until its time; one that
+    // game code moved since the step is drawn where it was put.
+    const float at = Engine::current().timeState().fixedStepFraction;
+    for (Rigidbody2D* b : bodies_) {
+        if (!b->interpolate_) continue;
+        Transform& t = b->transform();
+        const Vec3 p = t.position();
+        const BodyPose& pose = b->pose_;
+        const b2Vec2& now = b->body_->GetPosition();
+        const bool moved = p.x != pose.x || p.y != pose.y || now.x != pose.bodyX || now.y != pose.bodyY;
+        const float from = b->drawFromAt_;
+        const float w = at <= from ? 0 : (at - from) / (1 - from);
+        t.setDrawOffset(moved ? Vec2{} : (b->drawFrom_ - Vec2{now.x, now.y}) * (1 - w));
+    }
 }
 
 void PhysicsWorld::removeDestroyed() {

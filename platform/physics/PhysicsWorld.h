@@ -10,7 +10,8 @@
 //   2. every body whose transform moved since the last step is moved there (static and
 //      kinematic ones as well as teleported dynamic ones), scale and layer changes are
 //      applied;
-//   3. Box2D steps (8 velocity, 3 position iterations);
+//   3. Box2D steps (8 velocity, 3 position iterations); a body that joins partway
+//      through the step moves at a share of its velocity for it, then at the whole;
 //   4. moving bodies write their pose back into their transforms;
 //   5. recorded contacts become onCollisionEnter2D / onTriggerEnter2D / onTriggerExit2D,
 //      then onTriggerStay2D runs for every pair still overlapping (the entering step
@@ -68,6 +69,8 @@ public:
     const Layers& layers() const { return layers_; }
 
     void onFixedStep(float dt) override;
+    // Sets the draw offsets of interpolated bodies for the frame about to be drawn.
+    void onLateUpdate() override;
 
     // Nearest collider (triggers included) whose layer is in the mask along
     // origin + direction * t, 0 <= t <= length. Colliders that contain the origin are
@@ -125,6 +128,8 @@ private:
     void pushPoses();
     bool pushPose(Transform& transform, b2Body& body, BodyPose& pose);
     void pullPoses();
+    void beforeStep();  // interpolation's start poses; bodies that join partway slow down
+    void afterStep();   // and speed up again
     void wakeAround(b2Body& body);
     void dispatch();
     void dispatchCollision(const ContactEvent& e);
@@ -141,6 +146,7 @@ private:
     Layers layers_;
     uint32_t filterVersion_ = 0;
     std::vector<Rigidbody2D*> bodies_;
+    std::vector<Rigidbody2D*> partial_;  // bodies moving for part of this step
     std::vector<Collider2D*> colliders_;
     std::vector<ContactEvent> events_;
     std::vector<Overlap> overlaps_;

@@ -84,6 +84,9 @@ void Rigidbody2D::enterWorld() {
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = w.CreateBody(&def);
     pose_ = {p.x, p.y, r, body_->GetPosition().x, body_->GetPosition().y, body_->GetAngle()};
+    drawFrom_ = {p.x, p.y};
+    stepShare_ = 1;
+    t.setDrawOffset({});
     pendingVelocity_ = {};
     pendingAngularVelocity_ = 0;
     world_->addBody(*this);
@@ -109,6 +112,8 @@ void Rigidbody2D::leaveWorld() {
     world.world_->DestroyBody(body_);
     body_ = nullptr;
     world_ = nullptr;
+    stepShare_ = 1;
+    transform().setDrawOffset({});
     // Colliders still enabled fall back to static bodies of their own; then the hooks.
     forEachCollider(object(), [](Collider2D& c) { c.sync(); });
     forEachCollider(object(), [&world](Collider2D& c) {
@@ -211,6 +216,16 @@ void Rigidbody2D::addForce(Vec2 force, ForceMode2D mode) {
 
 void Rigidbody2D::addRelativeForce(Vec2 force, ForceMode2D mode) {
     addForce(rotateDeg(force, transform().rotation()), mode);
+}
+
+void Rigidbody2D::setInterpolate(bool on) {
+    interpolate_ = on;
+    if (!on) transform().setDrawOffset({});
+}
+
+void Rigidbody2D::flyPartOfNextStep(float seconds) {
+    const float dt = Engine::current().timeState().fixedDeltaTime;
+    stepShare_ = dt > 0 ? std::clamp(seconds / dt, 0.0f, 1.0f) : 1;
 }
 
 bool Rigidbody2D::isAwake() const { return body_ && body_->IsAwake(); }

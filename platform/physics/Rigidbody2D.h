@@ -8,6 +8,10 @@
 // The body exists while the component is enabled on an active object. It is made
 // afresh on every enable, at rest: a pooled ball comes back with no velocity left over.
 // Rotation is fixed by default (balls do not need to spin).
+//
+// An interpolated body is drawn between its last two physics states, by the part of
+// a step game time has run past the last one (Transform::drawOffset); its transform
+// and position stay the physics state, which is what game code reads.
 #include <cstddef>
 
 #include "platform/core/Component.h"
@@ -59,6 +63,12 @@ public:
     // Same, with `force` in the object's own frame (turned by its world rotation).
     void addRelativeForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
 
+    bool interpolates() const { return interpolate_; }
+    void setInterpolate(bool on);
+    // The body joins the coming fixed step partway through: it moves, colliding as
+    // usual, for only the last `seconds` of it, and flies on at its own speed after.
+    void flyPartOfNextStep(float seconds);
+
     bool isAwake() const;
     void wakeUp();
     void sleep();
@@ -94,6 +104,11 @@ private:
     float angularDamping_ = 0;
     bool fixedRotation_ = true;
     bool bullet_ = false;
+    bool interpolate_ = false;
+    Vec2 drawFrom_{};        // the body's position before the last step
+    float drawFromAt_ = 0;   // when in that step it was there, as a part of the step
+    float stepShare_ = 1;    // of the coming step, the part the body moves for
+    Vec2 shareVelocity_{};   // its velocity before that step was scaled down
     Vec2 pendingVelocity_{};
     float pendingAngularVelocity_ = 0;  // degrees per second
 };

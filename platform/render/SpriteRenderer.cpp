@@ -20,7 +20,7 @@ void SpriteRenderer::drawWorld(Renderer& renderer, const Camera& /*camera*/, con
     if (!sprite_) return;
     const Transform& t = transform();
     Vec3 s = t.lossyScale();
-    WorldPose pose{t.position().xy(), t.rotation(), {s.x, s.y}};
+    WorldPose pose{t.drawPosition().xy(), t.rotation(), {s.x, s.y}};
     drawWorldSprite(renderer, view, *sprite_, pose, color_, flipX_, flipY_);
 }
 

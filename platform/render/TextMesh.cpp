@@ -69,7 +69,7 @@ void TextMesh::drawWorld(Renderer& renderer, const Camera& /*camera*/, const Wor
     lastWorldSize_ = {w * std::fabs(s.x), h * std::fabs(s.y)};
     float x = alignment_ == Alignment::Left ? 0 : (alignment_ == Alignment::Center ? -w * 0.5f : -w);
 
-    WorldPose pose{t.position().xy(), t.rotation(), {s.x, s.y}};
+    WorldPose pose{t.drawPosition().xy(), t.rotation(), {s.x, s.y}};
     for (size_t i = 0; i < count; ++i) {
         const TextImage& image = pieces[i];
         float pw = static_cast<float>(image.width) * unit, ph = static_cast<float>(image.height) * unit;

@@ -924,3 +924,65 @@ TEST_F(Physics, ForcesAndImpulsesInTheWorldAndTheBodyFrame) {
     EXPECT_NEAR(falling.body->linearVelocity().y, -10, 1e-3f);
     EXPECT_NEAR(b.body->linearVelocity().y, kBallSpeed, 1e-4f);
 }
+
+TEST_F(Physics, AnInterpolatedBodyIsDrawnBetweenItsLastTwoStepsAndReadAtTheLast) {
+    Ball b = ball("Ball", {0, 0});
+    b.body->setInterpolate(true);
+    launch(b, {1, 0});
+    steps(1);
+    float lastDrawn = b.object->transform().drawPosition().x;
+    for (int i = 0; i < 60; ++i) {
+        engine().frame(1.0f / 60);
+        const Vec2 now = b.body->position();
+        const float prev = now.x - kBallSpeed * kStep;  // straight on at constant speed
+        const float drawn = b.object->transform().drawPosition().x;
+        const float at = engine().timeState().fixedStepFraction;
+        ASSERT_GE(drawn, prev - 1e-4f) << i;
+        ASSERT_LE(drawn, now.x + 1e-4f) << i;
+        ASSERT_NEAR(drawn, prev + (now.x - prev) * at, 1e-4f) << i;
+        EXPECT_EQ(b.object->transform().position().x, now.x) << "game code reads the physics state";
+        // Smooth: the same move every frame, though steps come at 50 a second.
+        ASSERT_NEAR(drawn - lastDrawn, kBallSpeed / 60, 1e-3f) << i;
+        lastDrawn = drawn;
+    }
+    // Moved by game code: drawn where it was put, until it flies on from there.
+    b.object->transform().setPosition({-2, 1, 0});
+    engine().frame(0.001f);
+    EXPECT_EQ(b.object->transform().drawPosition().x, -2);
+    EXPECT_EQ(b.object->transform().drawPosition().y, 1);
+    b.body->setInterpolate(false);
+    engine().frame(1.0f / 60);
+    EXPECT_EQ(b.object->transform().drawPosition().x, b.object->transform().position().x);
+}
+
+TEST_F(Physics, ABodyThatJoinsPartwayThroughAStepMovesOnlyForTheRestOfItAndStillCollides) {
+    struct Case {
+        float seconds;
+        float wallX;  // inner face of a wall ahead, 0: none
+    };
+    for (Case c : {Case{0.02f, 0}, Case{0.013f, 0}, Case{0.005f, 0}, Case{0, 0}, Case{0.02f, 0.2f}, Case{0.01f, 0.16f}}) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " " + std::to_string(c.wallX));
+        SceneObject* wall = c.wallX > 0 ? box("Wall", {c.wallX + 0.5f, 0}, {1, 4}) : nullptr;
+        Ball b = ball("Ball", {0, 0});
+        record(b.object);
+        b.body->setInterpolate(true);
+        launch(b, {1, 0});
+        b.body->flyPartOfNextStep(c.seconds);
+        steps(1);
+        if (!wall) {
+            EXPECT_NEAR(b.body->position().x, kBallSpeed * c.seconds, 1e-4f);
+            EXPECT_NEAR(b.body->linearVelocity().x, kBallSpeed, 1e-3f) << "at its own speed after";
+        } else {
+            // It would have gone 0.3 into the wall: it bounced off it instead.
+            EXPECT_LE(b.body->position().x, c.wallX - kBallRadius + 0.01f);
+            EXPECT_NEAR(b.body->linearVelocity().x, -kBallSpeed, 1e-3f);
+            EXPECT_EQ(count("Ball", "collision", "Wall"), 1);
+        }
+        steps(1);
+        EXPECT_NEAR(std::fabs(b.body->linearVelocity().x), kBallSpeed, 1e-3f) << "the next step is whole";
+        engine().destroy(b.object);
+        if (wall) engine().destroy(wall);
+        journal.clear();
+        steps(1);
+    }
+}

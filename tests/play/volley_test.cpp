@@ -1,6 +1,7 @@
 // The volley as a player fires it: timing, landing, collection, recall, aiming and
 // the input lock, the hit-sound throttle and the guide line.
 #include <cmath>
+#include <string>
 
 #include "PlayWorld.h"
 #include "app/GameData.h"
@@ -10,7 +11,13 @@
 #include "platform/render/TextMesh.h"
 #include "play/Ball.h"
 #include "play/BlockBase.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/ui/RectTransform.h"
+#include "pool/PoolManager.h"
+#include "tools/driver/Inspect.h"
 
 namespace testing_support {
 
@@ -229,6 +236,121 @@ TEST_F(Volley, TheGuideLineReflectsOnceAndEndsAtTheNextEdge) {
     EXPECT_FALSE(g.dots[0]->activeSelf());
     EXPECT_NEAR(g.lr1->gradient().endAlpha, 0.0f, 1e-6f);
     EXPECT_NEAR(lr0()->position(1).y - lr0()->position(0).y, 4, 1e-3f);
+}
+
+TEST(BallFlight, LeavesEveryContactAtFifteenAndNoFlatterThanFiveDegrees) {
+    const float c = 15 * std::cos(5 * engine::kDeg2Rad), s = 15 * std::sin(5 * engine::kDeg2Rad);
+    struct Case {
+        engine::Vec2 in, out;
+    };
+    const Case cases[] = {
+        {{15.27f, 0}, {c, -s}},       // sliding along the top wall: turned downward
+        {{-15.27f, 0}, {-c, -s}},     // either way
+        {{10, 0.1f}, {c, s}},         // keeps a vertical direction it has
+        {{-14, -0.5f}, {-c, -s}},
+        {{3, -4}, {9, -12}},          // steep enough: only the speed changes
+        {{0, 20}, {0, 15}},
+        {{15 * std::cos(7 * engine::kDeg2Rad), 15 * std::sin(7 * engine::kDeg2Rad)},
+         {15 * std::cos(7 * engine::kDeg2Rad), 15 * std::sin(7 * engine::kDeg2Rad)}},  // the flattest aim holds
+        {{0, 0}, {0, -15}},
+    };
+    for (const Case& k : cases) {
+        engine::Vec2 v = volley::Ball::FlightVelocity(k.in);
+        EXPECT_NEAR(v.x, k.out.x, 1e-4f) << k.in.x << "," << k.in.y;
+        EXPECT_NEAR(v.y, k.out.y, 1e-4f) << k.in.x << "," << k.in.y;
+    }
+}
+
+// A ball driven into the corner a top-row block makes with the top wall (the gap
+// between them is narrower than a ball), from either side and at several angles.
+TEST_F(Volley, ABallDrivenIntoTheTopWallAndABlockCornerLeavesAtFifteenAndDownward) {
+    loadPlay();
+    board().DestroyContinueBlock();
+    frames(1);
+    engine::SceneObject* block = object("WedgeBlock");
+    block->setLayer(engine::PhysicsWorld::current()->layers().nameToLayer("Block"));
+    block->transform().setPosition({0, 6.4f, 0});
+    block->addComponent<engine::BoxCollider2D>(engine::Vec2{0.9f, 0.9f});
+    const float r = player().ballRadius;
+    // Touching the top wall (y = 7) and the block's top corner at once.
+    const float dx = std::sqrt(r * r - (7 - r - 6.85f) * (7 - r - 6.85f));
+    const float flattest = 15 * std::sin(5 * engine::kDeg2Rad) - 1e-3f;
+    for (float side : {-1.0f, 1.0f}) {
+        for (float degrees : {3.0f, 8.0f, 20.0f, 45.0f, 70.0f}) {
+            for (float miss : {-0.02f, 0.0f, 0.02f}) {
+                SCOPED_TRACE(std::to_string(side) + " " + std::to_string(degrees) + " " + std::to_string(miss));
+                const engine::Vec2 wedge{side * (0.45f + dx + miss), 7 - r};
+                const float a = degrees * engine::kDeg2Rad;
+                const engine::Vec2 dir{-side * std::cos(a), std::sin(a)};  // toward the block, upward
+                const engine::Vec2 from = wedge - dir * 1.5f;
+                engine::SceneObject* o = volley::PoolManager::Spawn(player().selectBall, {from.x, from.y, 0});
+                volley::Ball* b = o->getComponent<volley::Ball>();
+                b->SetData(1);
+                b->rb->setLinearVelocity(dir * 15);
+                bool left = false;
+                for (int i = 0; i < 90 && !left; ++i) {
+                    frames(1);
+                    if (!b->touched()) continue;
+                    const engine::Vec2 v = b->rb->linearVelocity();
+                    ASSERT_NEAR(v.length(), 15, 1e-3f) << "frame " << i;
+                    ASSERT_GE(std::fabs(v.y), flattest) << "frame " << i;
+                    left = b->rb->position().y < 6.2f;
+                }
+                EXPECT_TRUE(left) << "the ball came down out of the corner";
+                EXPECT_LE(b->rb->linearVelocity().y, -flattest);
+                b->Reset();
+                frames(1);
+            }
+        }
+    }
+}
+
+TEST_F(Volley, TheBallCountLabelStaysClearOfTheRocketAndRecallButtons) {
+    loadPlay();
+    auto screenRectOf = [&](const std::string& name) {
+        engine::Rect r;
+        EXPECT_TRUE(volley::inspectScreenRect(*engine().findObject(name), r)) << name;
+        return r;
+    };
+    auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    // The label's picture rect (origin top left) as last drawn.
+    auto labelRect = [&] {
+        engine::TextMesh& t = *hud().textBallCount;
+        const engine::Vec2 size = t.lastWorldSize();
+        const engine::Vec3 c = t.transform().position();
+        const engine::Vec2 a = toPicture({c.x - size.x / 2, c.y + size.y / 2});
+        const engine::Vec2 b = toPicture({c.x + size.x / 2, c.y - size.y / 2});
+        return engine::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    const float edge = 3.5f - player().ballRadius;
+    struct Case {
+        float x;
+        int balls;
+    };
+    // A turn each: five turns stay clear of a game over.
+    for (Case k : {Case{-edge, 1}, Case{-edge, 1000}, Case{edge, 12}, Case{edge, 150}, Case{0, 12}}) {
+        SCOPED_TRACE(std::to_string(k.x) + " x" + std::to_string(k.balls));
+        player().SetNextPositionX(k.x);
+        setBalls(k.balls);
+        fire(0);
+        frames(2);
+        ASSERT_TRUE(tap("Click_ReturnBall"));
+        ASSERT_TRUE(untilNextReady(5));
+        frames(1);
+        const engine::Rect label = labelRect();
+        ASSERT_GT(label.w, 0);
+        EXPECT_EQ(hud().textBallCount->text(), "x" + std::to_string(k.balls));
+        // The recall button is hidden once the turn is over; its place is not.
+        hud().btnReturnBall->transform().setLocalScale({1, 1, 1});
+        EXPECT_FALSE(overlaps(label, screenRectOf("Click_Rocket")));
+        EXPECT_FALSE(overlaps(label, screenRectOf("Click_ReturnBall")));
+        hud().SetReturnBallButton(false);
+        if (k.x == 0) {
+            EXPECT_NEAR(hud().textBallCount->transform().position().x, 0, 1e-4f) << "in the middle it follows";
+        }
+    }
 }
 
 }  // namespace testing_support

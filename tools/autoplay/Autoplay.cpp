@@ -209,7 +209,7 @@ std::optional<float> chooseAim(Engine& e) {
     return bestAngle;
 }
 
-int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) {
+int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems, float volleyFrame) {
     auto wall0 = std::chrono::steady_clock::now();
     if (!reachHome(e) || !enterNickname(e) || !playFromHome(e)) return 1;
     for (int k = 1; k <= games; ++k) {
@@ -221,7 +221,7 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) 
         AutoplayResult r;
         r.game = k;
         while (true) {
-            e.frame(kFrame);
+            e.frame(volleyStart >= 0 && volleyFrame > 0 ? volleyFrame : kFrame);
             CtrGame* g = CtrGame::instance();
             if (!g) return 1;
             const double now = e.timeState().time;
