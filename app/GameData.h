@@ -38,6 +38,7 @@ public:
     static int CountHighestCombo();
     static int BgmCount();
     static void BgmCount(int v);
+    static std::string CountryCode();
     static void CountryCode(const char* v);
     static std::string NickName();
     static void NickName(const std::string& v);

@@ -18,6 +18,7 @@ namespace volley {
 class MyInfo;
 class PanelBallSkin;
 class PanelBase;
+class PanelRanking;
 class PanelShop;
 class PanelStart;
 class PopupBuy;
@@ -37,10 +38,10 @@ public:
     float posCloseY = -930;
     engine::SceneObject* lockScreen = nullptr;
     PanelStart* panelStart = nullptr;
-    // The profile page and the ranking join the home later; until then they stay
-    // none and their buttons hidden.
+    // The profile page joins the home later; until then it stays none and its
+    // button hidden.
     PanelBase* panelMyPage = nullptr;
-    PanelBase* panelRanking = nullptr;
+    PanelRanking* panelRanking = nullptr;
     PanelBallSkin* panelBallSkin = nullptr;
     PanelShop* panelShop = nullptr;
     PopupBuy* _PopupBuy = nullptr;

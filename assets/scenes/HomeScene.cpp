@@ -1,9 +1,11 @@
 #include "assets/scenes/HomeScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/Data.h"
 #include "assets/art/AppArt.h"
+#include "assets/art/FlagArt.h"
 #include "assets/art/ArtQueue.h"
 #include "assets/art/HomeArt.h"
 #include "assets/art/Sprites.h"
@@ -11,6 +13,7 @@
 #include "assets/prefabs/HomePrefabs.h"
 #include "assets/prefabs/Widgets.h"
 #include "assets/scenes/HomePanels.h"
+#include "assets/scenes/RankingPanel.h"
 #include "home/CtrHome.h"
 #include "home/MyInfo.h"
 #include "home/PanelStart.h"
@@ -209,15 +212,17 @@ void buildHome() {
     };
     const PanelButton buttons[] = {{"Click_MyPage", "PROFILE", nullptr, &CtrHome::Click_MyPage, false},
                                    {"Click_Ball", "BALLS", "skin_Classic", &CtrHome::Click_Ball, true},
-                                   {"Click_Ranking", "RANKING", nullptr, &CtrHome::Click_Ranking, false},
+                                   {"Click_Ranking", "RANKING", rankart::kIcon, &CtrHome::Click_Ranking, true},
                                    {"Click_Shop", "SHOP", "app_gem", &CtrHome::Click_Shop, true}};
     SceneObject* row = ui::node(group, "panelButtons", {0.5f, 0}, {0.5f, 0}, {0, 150}, {1000, 150});
     int shown = 0;
     for (const PanelButton& p : buttons) shown += p.built ? 1 : 0;
+    // Narrower buttons when more share the row, so the row stays on screen.
+    const float pitch = std::min(380.0f, 1040.0f / static_cast<float>(std::max(shown, 1)));
     for (int i = 0, slot = 0; i < 4; ++i) {
         const PanelButton& p = buttons[i];
-        const float x = p.built ? (static_cast<float>(slot++) - (shown - 1) * 0.5f) * 380.0f : 0.0f;
-        SceneObject* b = pill(row, p.name, {x, 0}, {350, 140}, palette::panel(), p.caption, p.icon);
+        const float x = p.built ? (static_cast<float>(slot++) - (shown - 1) * 0.5f) * pitch : 0.0f;
+        SceneObject* b = pill(row, p.name, {x, 0}, {pitch - 20, 140}, palette::panel(), p.caption, p.icon);
         auto click = p.click;
         wire(b, [home, click] { (home->*click)(); });
         b->setActive(p.built);
@@ -225,6 +230,7 @@ void buildHome() {
 
     home->panelShop = buildPanelShop(canvas);
     home->panelBallSkin = buildPanelBallSkin(canvas);
+    home->panelRanking = buildPanelRanking(canvas);
     home->panelStart = buildPanelStart(canvas);
 
     SceneObject* dimObj = ui::fill(canvas, "settingDim");
@@ -243,6 +249,7 @@ void buildHome() {
 void registerHomeScene(engine::Engine& e) {
     registerHomePrefabs(e);
     registerHomePanelPrefabs(e);
+    registerRankingPrefabs(e);
     e.scenes().registerScene(Data::scene_home, [&e](engine::Scene&) {
         drawPendingArt(e);
         buildHome();
