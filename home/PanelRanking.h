@@ -67,15 +67,14 @@ public:
     void Loading(bool value);
     engine::SpriteRef GetLangFlag(const std::string& code) const;
 
-    // The entries of a ranking file: the first 100 objects of the top-level array, in
-    // order (anything else in it is skipped). Not JSON, not an array, or a missing
-    // field or one of the wrong type fails with the reason.
-    static engine::Result<std::vector<RankingData>> ParseRanking(const std::string& text);
-
     void awake() override;
     void onDisable() override;
 
 private:
+    // The entries of a ranking file: the first 100 objects of the top-level array, in
+    // order (anything else in it is skipped). Not JSON, not an array, or a missing
+    // field or one of the wrong type fails with the reason.
+    static engine::Result<std::vector<RankingData>> ParseRanking(const std::string& text);
     engine::Co ShowRankingCo();
     engine::Co GetDataCo();
     void Loaded(engine::Result<std::vector<RankingData>> result);

@@ -1,6 +1,7 @@
 #pragma once
 // One row of the ranking: a medal or the rank, the flag, the name, the score and the
 // turn.
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"

@@ -5,8 +5,8 @@
 
 #include "app/Data.h"
 #include "assets/art/AppArt.h"
-#include "assets/art/FlagArt.h"
 #include "assets/art/ArtQueue.h"
+#include "assets/art/FlagArt.h"
 #include "assets/art/HomeArt.h"
 #include "assets/art/Sprites.h"
 #include "assets/prefabs/AppUi.h"

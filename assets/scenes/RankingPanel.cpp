@@ -99,10 +99,11 @@ void loadingIndicator(SceneObject* root, PanelRanking* panel) {
     SceneObject* box = centred(root, "canvasGroupLoading", {0, (kListBottom - kListTop) / 2}, {400, 240});
     panel->canvasGroupLoading = box->addComponent<engine::CanvasGroup>();
     panel->canvasGroupLoading->setAlpha(0);
-    SceneObject* spin = node(box, "loading", {0.5f, 1}, {0.5f, 1}, {0, 0}, {112, 112});
+    // Pivoted at its middle: it turns about its pivot.
+    SceneObject* spin = centred(box, "loading", {0, 44}, {112, 112});
     deco(*spin, "app_spinner");
     panel->loading = &spin->transform();
-    label(box, "LoadingText", "Loading", 36, palette::textDim(), {0, -50}, {400, 60});
+    label(box, "LoadingText", "Loading", 36, palette::textDim(), {0, -70}, {400, 60});
     box->setActive(false);
 }
 
