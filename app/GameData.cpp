@@ -65,6 +65,7 @@ int GameData::CountHighestCombo() { return geti("CountHighestCombo"); }
 void GameData::CountHighestCombo(int v) { seti("CountHighestCombo", v); }
 int GameData::BgmCount() { return geti("BgmCount"); }
 void GameData::BgmCount(int v) { seti("BgmCount", v); }
+std::string GameData::CountryCode() { return store().getString("CountryCode", ""); }
 void GameData::CountryCode(const char* v) { store().setString("CountryCode", v); }
 std::string GameData::NickName() { return store().getString("NickName", ""); }
 void GameData::NickName(const std::string& v) { store().setString("NickName", v); }

@@ -39,6 +39,7 @@ public:
     static void CountHighestCombo(int v);
     static int BgmCount();
     static void BgmCount(int v);
+    static std::string CountryCode();
     static void CountryCode(const char* v);
     static std::string NickName();
     static void NickName(const std::string& v);

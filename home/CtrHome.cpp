@@ -9,6 +9,7 @@
 #include "home/MyInfo.h"
 #include "home/PanelBallSkin.h"
 #include "home/PanelMyPage.h"
+#include "home/PanelRanking.h"
 #include "home/PanelShop.h"
 #include "home/PanelStart.h"
 #include "home/PopupBuy.h"
@@ -132,6 +133,7 @@ void CtrHome::SetHomeUI(bool value, engine::CanvasGroup* targetGroup, float t) {
             engine::doFade(*targetGroup, 1, t).setEase(engine::Ease::OutCubic);
             engine::doScale(targetGroup->transform(), 1.0f, t).setEase(engine::Ease::OutCubic);
             // The ranking starts loading its list here, once it is on screen.
+            if (auto* ranking = targetGroup->object().getComponent<PanelRanking>()) ranking->ShowRanking();
         });
 }
 

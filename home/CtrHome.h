@@ -19,6 +19,7 @@ class MyInfo;
 class PanelBallSkin;
 class PanelBase;
 class PanelMyPage;
+class PanelRanking;
 class PanelShop;
 class PanelStart;
 class PopupBuy;
@@ -38,9 +39,8 @@ public:
     float posCloseY = -930;
     engine::SceneObject* lockScreen = nullptr;
     PanelStart* panelStart = nullptr;
-    // The ranking joins the home later; until then it stays none and its button hidden.
     PanelMyPage* panelMyPage = nullptr;
-    PanelBase* panelRanking = nullptr;
+    PanelRanking* panelRanking = nullptr;
     PanelBallSkin* panelBallSkin = nullptr;
     PanelShop* panelShop = nullptr;
     PopupBuy* _PopupBuy = nullptr;

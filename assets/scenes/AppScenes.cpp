@@ -13,6 +13,7 @@
 #include "app/SoundManager.h"
 #include "assets/art/AppArt.h"
 #include "assets/art/ArtQueue.h"
+#include "assets/art/FlagArt.h"
 #include "assets/art/HomeArt.h"
 #include "assets/art/ShopArt.h"
 #include "assets/prefabs/AppUi.h"
@@ -25,6 +26,7 @@
 #include "home/PanelBallSkinList.h"
 #include "home/PanelMyPage.h"
 #include "home/PanelMyPageScroll.h"
+#include "home/PanelRanking.h"
 #include "home/PanelShop.h"
 #include "play/BlockBase.h"
 #include "play/CtrBlock.h"
@@ -113,6 +115,7 @@ void registerAppFrame(engine::Engine& e) {
     registerAppArt(e);
     deferArt(e, registerHomeArt);
     deferArt(e, registerShopArt);
+    deferArt(e, registerFlagArt);
     registerGameSounds(e);
     registerCommonUI(e);
     registerAppScenes(e);
@@ -135,6 +138,14 @@ void namedPlayer() {
     GameData::CountAllClear(5);
     GameData::CountLuckyBonus(12);
     GameData::CountHighestCombo(9);
+}
+
+// A player somewhere below the top hundred.
+void rankedPlayer() {
+    namedPlayer();
+    GameData::BestScore(12345);
+    GameData::BestTurn(64);
+    GameData::CountryCode("kr");
 }
 
 // The home settles, then one of its panels opens and fades in.
@@ -272,6 +283,24 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              CtrHome* home = CtrHome::current();
              if (home && home->panelBallSkin && home->panelBallSkin->panelBallLists.size() > 1)
                  home->panelBallSkin->panelBallLists[1]->Click_List();
+             for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+         }},
+        // The ranking with the player's own row, and its indicator up as while a slow
+        // fetch runs (the shipped file is read at once, so it is put up by hand).
+        {"home_ranking", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             rankedPlayer();
+             openPanel(e, &CtrHome::Click_Ranking);
+         }},
+        {"home_ranking_loading", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             rankedPlayer();
+             openPanel(e, &CtrHome::Click_Ranking);
+             CtrHome* home = CtrHome::current();
+             PanelRanking* panel = home ? home->panelRanking : nullptr;
+             if (!panel || !panel->content) return;
+             panel->content->object().setActive(false);
+             panel->Loading(true);
              for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
          }},
     };

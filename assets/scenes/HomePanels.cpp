@@ -10,6 +10,7 @@
 #include "assets/prefabs/HomePrefabs.h"
 #include "assets/prefabs/Widgets.h"
 #include "assets/scenes/BallSkinTable.h"
+#include "assets/scenes/PanelFrame.h"
 #include "home/PanelBallSkin.h"
 #include "home/PanelBallSkinList.h"
 #include "home/PanelMyPage.h"
@@ -22,12 +23,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/VerticalLayout.h"
 
 namespace volley {
 
@@ -45,45 +44,6 @@ const Color kCardDeep = Color::rgb(0x2A2348);
 const Color kInk = Color::rgb(0x3C2412);
 
 engine::Engine& eng() { return engine::Engine::current(); }
-
-// A full-screen panel: an opaque backdrop, the back button where the home's gear is,
-// and the title under the currency display. Starts hidden; the home fades it in.
-template <class P> P* panelRoot(SceneObject* canvas, const char* name, const char* title, const char* subtitle) {
-    SceneObject* root = fill(canvas, name);
-    auto* panel = root->addComponent<P>();
-    panel->canvasGroup = root->addComponent<engine::CanvasGroup>();
-    SceneObject* back = fill(root, "Backdrop");
-    image(*back, "app_backdrop", Color::white());  // takes the taps meant for the home behind
-    SceneObject* close = node(root, "Close", {0, 1}, {0.5f, 0.5f}, {100, -92}, {120, 120});
-    image(*close, "shop_back", Color::white());
-    button(*close)->onClick.addListener([panel] { panel->Close(); });
-    SceneObject* head = node(root, "header", {0.5f, 1}, {0.5f, 1}, {0, -170}, {1000, 190});
-    label(head, "title", title, 84, Color::white(), {0, 30}, {900, 110});
-    label(head, "subtitle", subtitle, 36, palette::textDim(), {0, -46}, {900, 56});
-    return panel;
-}
-
-// A view that scrolls its content when the content is taller; the content grows
-// with its rows.
-engine::RectTransform* scrollList(SceneObject* root, const char* contentName, float top, float spacing) {
-    SceneObject* view = fill(root, "scrollView");
-    engine::RectTransform& r = rect(*view);
-    r.setOffsetMin({0, 24});
-    r.setOffsetMax({0, -top});
-    image(*view, "", Color::clear());  // drags in the gaps between rows scroll too
-    view->addComponent<engine::RectMask>();
-    auto* scroll = view->addComponent<engine::ScrollRect>();
-    SceneObject* content = node(view, contentName, {0, 1}, {0.5f, 1}, {0, 0}, {0, 0});
-    engine::RectTransform& c = rect(*content);
-    c.setAnchors({0, 1}, {1, 1});
-    c.setSizeDelta({0, 0});
-    auto* layout = content->addComponent<engine::VerticalLayout>();
-    layout->spacing = spacing;
-    layout->paddingTop = 8;
-    layout->paddingBottom = 40;
-    scroll->content = &c;
-    return &c;
-}
 
 engine::Image* card(SceneObject* o, Color c) {
     engine::Image* img = image(*o, "app_round44", c, true);

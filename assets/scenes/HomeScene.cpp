@@ -1,16 +1,19 @@
 #include "assets/scenes/HomeScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/Data.h"
 #include "assets/art/AppArt.h"
 #include "assets/art/ArtQueue.h"
+#include "assets/art/FlagArt.h"
 #include "assets/art/HomeArt.h"
 #include "assets/art/Sprites.h"
 #include "assets/prefabs/AppUi.h"
 #include "assets/prefabs/HomePrefabs.h"
 #include "assets/prefabs/Widgets.h"
 #include "assets/scenes/HomePanels.h"
+#include "assets/scenes/RankingPanel.h"
 #include "home/CtrHome.h"
 #include "home/MyInfo.h"
 #include "home/PanelStart.h"
@@ -198,36 +201,31 @@ void buildHome() {
     wire(play, [home] { home->ClickPlay(); });
 
     // The buttons of the full-screen panels, a tile each: the picture over its name.
-    // Those whose panels are not built yet wait, hidden, and the others share the row.
     struct PanelButton {
         const char* name;
         const char* caption;
         const char* icon;
         void (CtrHome::*click)();
-        bool built;
     };
-    const PanelButton buttons[] = {{"Click_MyPage", "PROFILE", "home_icon0", &CtrHome::Click_MyPage, true},
-                                   {"Click_Ball", "BALLS", "skin_Classic", &CtrHome::Click_Ball, true},
-                                   {"Click_Ranking", "RANKING", nullptr, &CtrHome::Click_Ranking, false},
-                                   {"Click_Shop", "SHOP", "app_gem", &CtrHome::Click_Shop, true}};
+    const PanelButton buttons[] = {{"Click_MyPage", "PROFILE", "home_icon0", &CtrHome::Click_MyPage},
+                                   {"Click_Ball", "BALLS", "skin_Classic", &CtrHome::Click_Ball},
+                                   {"Click_Ranking", "RANKING", rankart::kIcon, &CtrHome::Click_Ranking},
+                                   {"Click_Shop", "SHOP", "app_gem", &CtrHome::Click_Shop}};
     SceneObject* row = ui::node(group, "panelButtons", {0.5f, 0}, {0.5f, 0}, {0, 130}, {1000, 190});
-    int shown = 0;
-    for (const PanelButton& p : buttons) shown += p.built ? 1 : 0;
-    for (int i = 0, slot = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const PanelButton& p = buttons[i];
-        const float x = p.built ? (static_cast<float>(slot++) - static_cast<float>(shown - 1) * 0.5f) * 250.0f : 0.0f;
-        SceneObject* b = centred(row, p.name, {x, 0}, {230, 190});
+        SceneObject* b = centred(row, p.name, {(static_cast<float>(i) - 1.5f) * 250.0f, 0}, {230, 190});
         ui::image(*b, "app_round44", palette::panel(), true);
-        if (p.icon) deco(*centred(b, "icon", {0, 24}, {100, 100}), p.icon);
+        deco(*centred(b, "icon", {0, 24}, {100, 100}), p.icon);
         label(b, "caption", p.caption, 34, Color::white(), {0, -62}, {220, 50});
         auto click = p.click;
         wire(b, [home, click] { (home->*click)(); });
-        b->setActive(p.built);
     }
 
     home->panelMyPage = buildPanelMyPage(canvas);
     home->panelShop = buildPanelShop(canvas);
     home->panelBallSkin = buildPanelBallSkin(canvas);
+    home->panelRanking = buildPanelRanking(canvas);
     home->panelStart = buildPanelStart(canvas);
 
     SceneObject* dimObj = ui::fill(canvas, "settingDim");
@@ -246,6 +244,7 @@ void buildHome() {
 void registerHomeScene(engine::Engine& e) {
     registerHomePrefabs(e);
     registerHomePanelPrefabs(e);
+    registerRankingPrefabs(e);
     e.scenes().registerScene(Data::scene_home, [&e](engine::Scene&) {
         drawPendingArt(e);
         buildHome();

@@ -32,8 +32,8 @@ TEST_F(HomeScreen, ANamedPlayerSeesTheHomeGroupAndNoPopup) {
     EXPECT_EQ(countOf<volley::PopupInputName>(), 0);
     EXPECT_FALSE(pm().isPopupOn);
     EXPECT_FALSE(home().settingObjHaptic->activeSelf());
-    EXPECT_FALSE(exists("Click_Ranking"));
-    for (const char* shown : {"Click_MyPage", "Click_Ball", "Click_Shop"}) EXPECT_TRUE(exists(shown)) << shown;
+    for (const char* shown : {"Click_MyPage", "Click_Ball", "Click_Ranking", "Click_Shop"})
+        EXPECT_TRUE(exists(shown)) << shown;
     step(0.3f);
     EXPECT_FLOAT_EQ(homeGroup().alpha(), 1);
     EXPECT_FLOAT_EQ(homeScale(), 1);

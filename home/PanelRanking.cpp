@@ -1,0 +1,161 @@
+#include "home/PanelRanking.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "app/GameData.h"
+#include "app/LoadingAnim.h"
+#include "home/RankingList.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/io/Json.h"
+#include "platform/io/TextFile.h"
+#include "platform/io/WebRequest.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace volley {
+
+using RankingResult = engine::Result<std::vector<RankingData>>;
+
+void PanelRanking::awake() { streamingPath = engine::Application::streamingAssetsPath(); }
+
+void PanelRanking::onDisable() {
+    // Closed while a fetch runs: its sequence has stopped, so nobody waits for it.
+    if (request_) request_->abort();
+    request_.reset();
+    isLoading_ = false;
+}
+
+void PanelRanking::UIReset() {
+    PanelBase::UIReset();
+    if (content) content->object().setActive(false);
+    if (!content || !pRankingList || !rankingLists.empty()) return;
+    engine::Engine& e = object().engine();
+    rankingLists.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        engine::SceneObject* copy = e.instantiate(*pRankingList, {}, 0, &content->object());
+        auto* row = copy ? copy->getComponent<RankingList>() : nullptr;
+        if (!row) continue;
+        copy->setName("rankingRow" + std::to_string(i));
+        row->panel = this;
+        if (row->background && !rowShades.empty())
+            row->background->setColor(rowShades[static_cast<size_t>(i) % rowShades.size()]);
+        copy->setActive(false);
+        rankingLists.push_back(row);
+    }
+}
+
+void PanelRanking::ShowRanking() {
+    Loading(true);
+    if (content) content->object().setActive(false);
+    startCo(ShowRankingCo());
+}
+
+engine::Co PanelRanking::ShowRankingCo() {
+    GetData();
+    // A list that failed last time waits for this load, which may mend it.
+    while (!isRankingDataLoad || (isRankingDataError && isLoading_)) co_await engine::nextFrame();
+    Fill();
+    co_await engine::nextFrame();
+    if (content && !isRankingDataError) content->object().setActive(true);
+    Loading(false);
+}
+
+void PanelRanking::GetData() { startCo(GetDataCo()); }
+
+engine::Co PanelRanking::GetDataCo() {
+    const std::string path = streamingPath + "/" + kFileName;
+    isLoading_ = true;
+    if (path.find("://") == std::string::npos) {
+        engine::Result<std::string> text = engine::readTextFile(path);
+        Loaded(text ? ParseRanking(text.value()) : RankingResult::failure(text.error()));
+        co_return;
+    }
+    if (request_) request_->abort();
+    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::get(path);
+    request_ = request;
+    const double deadline = engine::Time::unscaledTimeAsDouble() + loadTimeout;
+    while (!request->isDone() && engine::Time::unscaledTimeAsDouble() < deadline) co_await engine::nextFrame();
+    request_.reset();
+    if (!request->isDone()) {
+        request->abort();
+        Loaded(RankingResult::failure(path + ": no answer in " + std::to_string(static_cast<int>(loadTimeout)) + " s"));
+    } else if (!request->succeeded()) {
+        Loaded(RankingResult::failure(path + ": " + request->error()));
+    } else {
+        Loaded(ParseRanking(request->text()));
+    }
+}
+
+void PanelRanking::Loaded(RankingResult result) {
+    if (result) {
+        rankingDatas = std::move(result).value();
+        isRankingDataError = false;
+    } else {
+        engine::Log::warning("Ranking unavailable: " + result.error());
+        rankingDatas.clear();
+        isRankingDataError = true;
+    }
+    isLoading_ = false;
+    isRankingDataLoad = true;
+}
+
+RankingResult PanelRanking::ParseRanking(const std::string& text) {
+    engine::Result<engine::Json> doc = engine::parseJson(text);
+    if (!doc) return RankingResult::failure(doc.error());
+    const engine::Json& array = doc.value();
+    if (!array.is_array())
+        return RankingResult::failure(std::string("expected an array at the top level, found ") + array.type_name());
+    std::vector<RankingData> out;
+    out.reserve(std::min<size_t>(array.size(), kRows));
+    for (size_t i = 0; i < array.size(); ++i) {
+        const engine::Json& item = array[i];
+        if (!item.is_object()) continue;
+        if (out.size() == static_cast<size_t>(kRows)) break;
+        RankingData d;
+        std::string err;
+        if (!engine::readInt(item, "rank", d.rank, err) || !engine::readString(item, "countryName", d.countryName, err) ||
+            !engine::readString(item, "userName", d.userName, err) || !engine::readInt(item, "score", d.score, err) ||
+            !engine::readInt(item, "turn", d.turn, err))
+            return RankingResult::failure("entry " + std::to_string(i) + ": " + err);
+        out.push_back(std::move(d));
+    }
+    return RankingResult::success(std::move(out));
+}
+
+void PanelRanking::Fill() {
+    if (myRankingList)
+        myRankingList->SetList(kMyRank, GetLangFlag(GameData::CountryCode()), GameData::NickName(),
+                               GameData::BestScore(), GameData::BestTurn());
+    const size_t shown = std::min(rankingDatas.size(), rankingLists.size());
+    for (size_t i = 0; i < shown; ++i) {
+        const RankingData& d = rankingDatas[i];
+        rankingLists[i]->SetList(d.rank, GetLangFlag(d.countryName), d.userName, d.score, d.turn);
+    }
+    // A later load with fewer entries leaves no stale rows behind.
+    for (size_t i = shown; i < rankingLists.size(); ++i) rankingLists[i]->object().setActive(false);
+    if (textUnavailable) textUnavailable->object().setActive(isRankingDataError);
+}
+
+void PanelRanking::Loading(bool value) {
+    if (value)
+        LoadingAnim::Show(canvasGroupLoading, loading);
+    else
+        LoadingAnim::Hide(canvasGroupLoading, loading);
+}
+
+engine::SpriteRef PanelRanking::GetLangFlag(const std::string& code) const {
+    std::string lower = code;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const engine::SpriteRef& s : flagSprites)
+        if (s && s->name == lower) return s;
+    return nullptr;
+}
+
+}  // namespace volley

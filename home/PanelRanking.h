@@ -1,0 +1,86 @@
+#pragma once
+// The ranking: up to 100 players read from the shipped ranking file (or fetched, when
+// the streaming folder is an address), the player's own row pinned below them, and
+// a spinning indicator until the list is in. A file that cannot be had or read shows
+// "Ranking unavailable" in place of the list.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "home/PanelBase.h"
+#include "platform/core/Co.h"
+#include "platform/core/Math.h"
+#include "platform/io/Result.h"
+#include "platform/render/Sprite.h"
+
+namespace engine {
+class CanvasGroup;
+class SceneObject;
+class Text;
+class Transform;
+class WebRequest;
+struct Prefab;
+}  // namespace engine
+
+namespace volley {
+
+class RankingList;
+
+struct RankingData {
+    int rank = 0;
+    std::string countryName;
+    std::string userName;
+    int score = 0;
+    int turn = 0;
+};
+
+class PanelRanking : public PanelBase {
+public:
+    static constexpr const char* kFileName = "SampleRankingData.json";
+    static constexpr const char* kDefaultFlag = "flag_default";
+    static constexpr int kRows = 100;
+    static constexpr int kMyRank = 999;
+    static constexpr const char* kUnavailable = "Ranking unavailable";
+
+    RankingList* myRankingList = nullptr;
+    engine::Transform* content = nullptr;
+    const engine::Prefab* pRankingList = nullptr;
+    std::vector<RankingList*> rankingLists;
+    std::vector<RankingData> rankingDatas;
+    engine::CanvasGroup* canvasGroupLoading = nullptr;
+    engine::Transform* loading = nullptr;
+    std::vector<engine::SpriteRef> flagSprites;
+    bool isRankingDataLoad = false;
+    std::string streamingPath;
+    // Shown where the list would be when the last load failed.
+    engine::Text* textUnavailable = nullptr;
+    bool isRankingDataError = false;
+    // Rows alternate between these shades.
+    std::vector<engine::Color> rowShades;
+    // A fetch that has not answered in this long (real time) counts as failed.
+    float loadTimeout = 10;
+
+    // Once, at the home's start: the panel hidden and the empty rows made.
+    void UIReset() override;
+    void ShowRanking();
+    void GetData();
+    void Loading(bool value);
+    engine::SpriteRef GetLangFlag(const std::string& code) const;
+
+    void awake() override;
+    void onDisable() override;
+
+private:
+    // The entries of a ranking file: the first 100 objects of the top-level array, in
+    // order (anything else in it is skipped). Not JSON, not an array, or a missing
+    // field or one of the wrong type fails with the reason.
+    static engine::Result<std::vector<RankingData>> ParseRanking(const std::string& text);
+    engine::Co ShowRankingCo();
+    engine::Co GetDataCo();
+    void Loaded(engine::Result<std::vector<RankingData>> result);
+    void Fill();
+    bool isLoading_ = false;
+    std::shared_ptr<engine::WebRequest> request_;
+};
+
+}  // namespace volley

@@ -1,0 +1,36 @@
+#pragma once
+// One row of the ranking: a medal or the rank, the flag, the name, the score and the
+// turn.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/render/Sprite.h"
+
+namespace engine {
+class Image;
+class SceneObject;
+class Text;
+}  // namespace engine
+
+namespace volley {
+
+class PanelRanking;
+
+class RankingList : public engine::Component {
+public:
+    std::vector<engine::Image*> medal;  // gold, silver, bronze
+    engine::Text* textRank = nullptr;
+    engine::Image* imageFlag = nullptr;
+    engine::Text* textName = nullptr;
+    engine::Text* textScore = nullptr;
+    engine::Text* textTurn = nullptr;
+    engine::Image* background = nullptr;  // the row's shade
+    // Where the default flag comes from when a row has none.
+    PanelRanking* panel = nullptr;
+
+    // A score of 0 stands for no entry, a rank of 0 for no rank: both show "-".
+    void SetList(int rank, engine::SpriteRef flag, const std::string& name, int score, int turn);
+};
+
+}  // namespace volley
