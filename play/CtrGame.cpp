@@ -78,7 +78,7 @@ engine::Co CtrGame::OpeningCo() {
 
 void CtrGame::NextTurn() {
     isLock = true;
-    turnCount += 1;
+    turnCount = SaturatingAdd(turnCount, 1);
     if (CtrUI* ui = CtrUI::instance()) ui->SetTurn(turnCount);
     startCo(NextTurnCo());
 }

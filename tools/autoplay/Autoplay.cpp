@@ -326,7 +326,7 @@ void registerPlayCommands(ScriptDriver& driver, Engine& e) {
         if (!c.args.empty()) {
             char* end = nullptr;
             timeout = std::strtod(c.args[0].c_str(), &end);
-            if (end == c.args[0].c_str() || timeout < 0) return nullptr;
+            if (end == c.args[0].c_str() || *end || !std::isfinite(timeout) || timeout < 0) return nullptr;
         }
         const double due = e.timeState().unscaledTime + timeout;
         return [&e, due, timeout](std::string& error) {
@@ -343,7 +343,8 @@ void registerPlayCommands(ScriptDriver& driver, Engine& e) {
         if (c.args.empty()) return nullptr;
         char* end = nullptr;
         const float degrees = std::strtof(c.args[0].c_str(), &end);
-        if (end == c.args[0].c_str()) return nullptr;
+        // Not a direction: nan or inf would fire the volley along nothing.
+        if (end == c.args[0].c_str() || *end || !std::isfinite(degrees)) return nullptr;
         auto pressed = std::make_shared<std::optional<Vec2>>();
         return [&e, degrees, pressed](std::string& error) {
             if (!*pressed) {
