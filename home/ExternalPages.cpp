@@ -54,8 +54,9 @@ bool ExternalPages::IsWebAddress(std::string_view v) {
         return false;
     if (at < v.size() && v[at] == ':') {
         const size_t portStart = ++at;
-        while (at < v.size() && v[at] >= '0' && v[at] <= '9') ++at;
-        if (at == portStart || at - portStart > 5) return false;
+        long port = 0;
+        while (at < v.size() && v[at] >= '0' && v[at] <= '9' && port <= 65535) port = port * 10 + (v[at++] - '0');
+        if (at == portStart || port < 1 || port > 65535) return false;
     }
     if (at < v.size() && v[at] != '/' && v[at] != '?' && v[at] != '#') return false;
     for (; at < v.size(); ++at)

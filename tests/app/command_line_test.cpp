@@ -35,6 +35,10 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
         {{"--screen", "10x10"}, "between 64 and 8192"},
         {{"--quit-after", "soon"}, "seconds"},
         {{"--quit-after", "-1"}, "non-negative"},
+        // Never reached by the game clock: the run would not end.
+        {{"--quit-after", "nan"}, "seconds, got 'nan'"},
+        {{"--quit-after", "inf"}, "seconds, got 'inf'"},
+        {{"--autoplay", "1e3"}, "number of games, got '1e3'"},
         {{"--data-dir", ""}, "non-empty"},
         {{"--script"}, "--script needs a file"},
         {{"--ads", "maybe"}, "complete, skip or fail, got 'maybe'"},
@@ -44,4 +48,7 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
         auto r = parseCommandLine(c.args);
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << " gave: " << r.error;
     }
+    // The bad text is quoted, never more than 80 characters of it.
+    EXPECT_EQ(parseCommandLine({"--" + std::string(300, 'x')}).error,
+              "unknown option '--" + std::string(78, 'x') + "...' (302 bytes)");
 }

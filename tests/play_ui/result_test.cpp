@@ -12,7 +12,7 @@
 #include "app/SoundList.h"
 #include "assets/GameAssets.h"
 #include "platform/core/SceneObject.h"
-#include "platform/store/MemoryStore.h"
+#include "support/FailingStore.h"
 #include "platform/tween/Tween.h"
 #include "platform/services/SimulatedAds.h"
 #include "platform/ui/Slider.h"
@@ -362,46 +362,8 @@ TEST_F(Result, TheGameIsSavedAndItsCountersJoinTheStatistics) {
 }  // namespace testing_support
 
 namespace testing_support {
-namespace {
-
-// A store whose groups can be made to fail at commit, as a full disk does.
-class FailingStore final : public engine::KeyValueStore {
-public:
-    bool failCommits = false;
-
-    int getInt(std::string_view k, int d) const override { return inner_.getInt(k, d); }
-    float getFloat(std::string_view k, float d) const override { return inner_.getFloat(k, d); }
-    std::string getString(std::string_view k, std::string_view d) const override { return inner_.getString(k, d); }
-    void setInt(std::string_view k, int v) override { inner_.setInt(k, v); }
-    void setFloat(std::string_view k, float v) override { inner_.setFloat(k, v); }
-    void setString(std::string_view k, std::string_view v) override { inner_.setString(k, v); }
-    bool hasKey(std::string_view k) const override { return inner_.hasKey(k); }
-    void deleteKey(std::string_view k) override { inner_.deleteKey(k); }
-    void deleteAll() override { inner_.deleteAll(); }
-    std::vector<engine::StoreEntry> entries() const override { return inner_.entries(); }
-
-protected:
-    bool startGroup() override {
-        inner_.beginGroup();
-        return true;
-    }
-    bool finishGroup() override {
-        if (!failCommits) return inner_.commitGroup();
-        inner_.rollbackGroup();
-        return false;
-    }
-    void abandonGroup() override { inner_.rollbackGroup(); }
-
-private:
-    engine::MemoryStore inner_;
-};
-
-}  // namespace
-
 TEST_F(Result, ASaveThatFailsKeepsNoneOfTheResult) {
-    auto owned = std::make_unique<FailingStore>();
-    FailingStore& store = *owned;
-    engine().setStore(std::move(owned));
+    FailingStore& store = useFailingStore(engine());
     GameData::CountPlay(4);
     GameData::Coin(100);
     GameData::BestScore(10);

@@ -192,9 +192,10 @@ float pathScore(engine::PhysicsWorld& w, Vec2 origin, Vec2 dir, uint32_t mask, i
 std::string autoplayLine(const AutoplayResult& r) {
     char buf[320];
     std::snprintf(buf, sizeof buf,
-                  "autoplay game=%d turn=%d score=%d balls=%d bricks=%d coins=%d gems=%d level=%d game_seconds=%.1f "
-                  "wall_seconds=%.3f",
-                  r.game, r.turn, r.score, r.balls, r.bricks, r.coins, r.gems, r.level, r.gameSeconds, r.wallSeconds);
+                  "autoplay game=%d turn=%d score=%d balls=%d bricks=%d lucky=%d allclear=%d continues=%d coins=%d "
+                  "gems=%d level=%d game_seconds=%.1f wall_seconds=%.3f",
+                  r.game, r.turn, r.score, r.balls, r.bricks, r.lucky, r.allClear, r.continues, r.coins, r.gems,
+                  r.level, r.gameSeconds, r.wallSeconds);
     return buf;
 }
 
@@ -261,6 +262,7 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) 
                 r.bricks = pm ? pm->countBreakeBrick : 0;
                 if (answerContinue(e, continueWithGems)) {
                     over = -1;
+                    ++r.continues;
                     continue;
                 }
                 leftForResult = true;
@@ -306,6 +308,15 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) 
         }
         r.gameSeconds = (over >= 0 ? over : e.timeState().time) - t0;
         if (leftForResult && !awaitResult(e)) return 1;
+        if (PlayManager* pm = PlayManager::Instance(); pm && leftForResult) {
+            // What the result screen paid for: points a bonus show added after the game
+            // over count too.
+            r.score = pm->score;
+            r.turn = pm->turn;
+            r.bricks = pm->countBreakeBrick;
+            r.lucky = pm->countLuckyBonus;
+            r.allClear = pm->countAllClear;
+        }
         r.coins = GameData::Coin();
         r.gems = GameData::Gem();
         r.level = GameData::PlayerLevel();

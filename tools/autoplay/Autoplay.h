@@ -22,6 +22,9 @@ struct AutoplayResult {
     int score = 0;
     int balls = 0;
     int bricks = 0;
+    int lucky = 0;
+    int allClear = 0;
+    int continues = 0;  // gems paid to go on
     // The stored balances and level once the result screen has paid.
     int coins = 0;
     int gems = 0;
