@@ -88,6 +88,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay-continue") {
             o.autoplayContinue = true;
+        } else if (a == "--autoplay-quick") {
+            o.autoplayQuick = true;
         } else {
             r.error = "unknown option " + q(a);
             return r;
@@ -109,6 +111,7 @@ const char* usageText() {
            "  --ads OUTCOME         rewarded videos end complete, skip or fail without showing\n"
            "  --autoplay N          the bot plays N games headless, a line each (0: the play scene, for a script)\n"
            "  --autoplay-continue   at a game over the bot continues for a gem while it has one\n"
+           "  --autoplay-quick      the bot recalls every volley after a moment: short games\n"
            "  --help                this text\n";
 }
 

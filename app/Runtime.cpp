@@ -170,7 +170,7 @@ int runVolley(const CommandLine& opt) {
         if (mode == Mode::Shots) {
             code = takeShots(eng, opt.shotsDir);
         } else if (opt.autoplay > 0) {
-            code = runAutoplay(eng, opt.autoplay, std::cout, opt.autoplayContinue);
+            code = runAutoplay(eng, opt.autoplay, std::cout, opt.autoplayContinue, opt.autoplayQuick);
         } else {
             eng.scenes().loadScene(opt.autoplay == 0 ? std::string(Data::scene_play) : firstScene(eng));
             engine::HeadlessOptions run;

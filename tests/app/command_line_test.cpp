@@ -19,6 +19,11 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(r.options.script, "a.txt");
     EXPECT_EQ(r.options.shotsDir, "out");
     EXPECT_EQ(r.options.ads, "skip");
+    r = parseCommandLine({"--autoplay", "3", "--autoplay-continue", "--autoplay-quick"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.autoplay, 3);
+    EXPECT_TRUE(r.options.autoplayContinue);
+    EXPECT_TRUE(r.options.autoplayQuick);
 }
 
 TEST(CommandLine, RejectsBadInputWithAClearMessage) {

@@ -1,12 +1,15 @@
 // Long runs of the bot on one player's data: every stored total must be what the games'
 // lines add up to, and a kill at any moment must leave a sound store whose values never go
 // back and whose last result is there whole or not at all.
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,15 +18,8 @@
 #include <sstream>
 #include <thread>
 
-#include <sqlite3.h>
-
-#include "../play/PlayWorld.h"
-#include "app/GameData.h"
-#include "app/PlayManager.h"
-#include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "play_ui/CtrResult.h"
-#include "tools/autoplay/Autoplay.h"
 
 namespace testing_support {
 namespace {
@@ -99,25 +95,37 @@ void expectStoreHolds(engine::KeyValueStore& s, const Totals& t) {
     EXPECT_FLOAT_EQ(s.getFloat("PlayerExp"), t.exp);
 }
 
-class Soak : public PlayWorld {};
-
-// Four sessions of 25 games on one data directory, paying gems to continue.
-TEST_F(Soak, AHundredGamesAddUpToWhatIsStored) {
+// The real game, started four times on one data directory, 25 short games each, paying
+// gems to continue (five are given before each start): every line's balances, and every
+// stored total, must be what the games add up to.
+TEST(Soak, AHundredGamesAddUpToWhatIsStored) {
     constexpr int kSessions = 4, kGamesEach = 25;
-    volley::registerGame(engine());
+    const char* bin = std::getenv("VOLLEY_BIN");
+    ASSERT_NE(bin, nullptr);
     const fs::path dir = freshDir("volley-soak");
     Totals expected;
-    int game = 0;
+    int game = 0, continues = 0;
     for (int session = 0; session < kSessions; ++session) {
         SCOPED_TRACE("session " + std::to_string(session));
-        engine().setStore(engine::SqliteStore::open(dir / "player.db"));
-        engine().random().seed(1000 + session);
-        std::ostringstream out;
-        ASSERT_EQ(volley::runAutoplay(engine(), kGamesEach, out, true), 0) << out.str();
-        const auto lines = gameLines(out.str());
-        ASSERT_EQ(lines.size(), static_cast<size_t>(kGamesEach)) << out.str();
+        {
+            auto store = engine::SqliteStore::open(dir / "player.db");
+            store->setInt("Gem", store->getInt("Gem") + 5);
+            expected.gems += 5;
+        }
+        const std::string cmd = std::string(bin) + " --autoplay " + std::to_string(kGamesEach) +
+                                " --autoplay-continue --autoplay-quick --seed " + std::to_string(1000 + session) +
+                                " --data-dir " + dir.string() + " 2>/dev/null";
+        std::string out;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[4096];
+        while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        ASSERT_EQ(::pclose(p), 0) << out;
+        const auto lines = gameLines(out);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(kGamesEach)) << out;
         for (const auto& f : lines) {
             SCOPED_TRACE("game " + std::to_string(++game));
+            continues += static_cast<int>(f.at("continues"));
             expected.add(f.at("turn"), f.at("score"), f.at("bricks"), f.at("lucky"), f.at("allclear"),
                          f.at("continues"));
             // Each line carries the balances the result screen left.
@@ -125,14 +133,12 @@ TEST_F(Soak, AHundredGamesAddUpToWhatIsStored) {
             EXPECT_EQ(f.at("gems"), expected.gems);
             EXPECT_EQ(f.at("level"), expected.level);
         }
-        expectStoreHolds(engine().store(), expected);
+        auto store = engine::SqliteStore::open(dir / "player.db");
+        ASSERT_TRUE(store->persistent());
+        expectStoreHolds(*store, expected);
+        EXPECT_EQ(store->getInt("Gem"), expected.gems);
     }
-    EXPECT_GT(expected.lucky + expected.allClear, 0) << "the games should pay gems to continue with";
-    // The file itself, as the next start would read it.
-    engine().setStore(std::make_unique<engine::MemoryStore>());
-    auto reopened = engine::SqliteStore::open(dir / "player.db");
-    ASSERT_TRUE(reopened->persistent());
-    expectStoreHolds(*reopened, expected);
+    EXPECT_GE(continues, 10) << "the games should have paid gems to go on";
     fs::remove_all(dir);
 }
 
@@ -172,8 +178,8 @@ TEST(KillTest, AKillAtAnyMomentKeepsEveryResultWholeOrNotAtAll) {
             const std::string seed = std::to_string(k + 1);
             const std::string data = (dir / "data").string();
             if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen("/dev/null", "w", stderr)) ::_exit(3);
-            ::execl(bin, bin, "--autoplay", "1000", "--autoplay-continue", "--seed", seed.c_str(), "--data-dir",
-                    data.c_str(), static_cast<char*>(nullptr));
+            ::execl(bin, bin, "--autoplay", "1000", "--autoplay-continue", "--autoplay-quick", "--seed", seed.c_str(),
+                    "--data-dir", data.c_str(), static_cast<char*>(nullptr));
             ::_exit(4);
         }
         // Wait for the first finished game, so the kill lands in play, at a result or between
@@ -218,12 +224,10 @@ TEST(KillTest, AKillAtAnyMomentKeepsEveryResultWholeOrNotAtAll) {
             ASSERT_GE(bricks, 0);
             ASSERT_GE(lucky, 0);
             ASSERT_GE(allClear, 0);
-            const long long gemsBefore = expected.gems;
             expected.add(s.getInt("Save_Turn"), s.getInt("Save_Score"), bricks, lucky, allClear, 0);
             // Its continues were paid before its result; only the gems it earned are known.
             EXPECT_LE(s.getInt("Gem"), expected.gems);
             expected.gems = s.getInt("Gem");
-            (void)gemsBefore;
         } else {
             EXPECT_LE(s.getInt("Gem"), expected.gems) << "gems came from nowhere";
             // A continue in the killed game may have spent a gem, alone.

@@ -32,6 +32,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kRecallAfter = 20.0;       // seconds of volley before the bot recalls
+constexpr double kQuickRecallAfter = 0.4;   // the same for short games
 constexpr double kGameLimit = 4 * 3600.0;   // a game that never ends is cut off here
 constexpr const char* kBotName = "Autoplay";
 constexpr float kCandidates[] = {-78, -66, -54, -42, -30, -18, -6, 6, 18, 30, 42, 54, 66, 78};
@@ -233,7 +234,8 @@ std::optional<float> chooseAim(Engine& e) {
     return bestAngle;
 }
 
-int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) {
+int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems, bool quick) {
+    const double recallAfter = quick ? kQuickRecallAfter : kRecallAfter;
     auto wall0 = std::chrono::steady_clock::now();
     if (!reachHome(e) || !enterNickname(e) || !playFromHome(e)) return 1;
     for (int k = 1; k <= games; ++k) {
@@ -284,7 +286,7 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems) 
                 recalled = false;
                 continue;
             }
-            if (volleyStart >= 0 && !recalled && now - volleyStart > kRecallAfter) {
+            if (volleyStart >= 0 && !recalled && now - volleyStart > recallAfter) {
                 engine::SceneObject* button = e.findObject("Click_ReturnBall");
                 engine::Rect rect;
                 if (button && inspectScreenRect(*button, rect) && rect.w > 0) {

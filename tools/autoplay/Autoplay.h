@@ -43,8 +43,10 @@ std::string autoplayLine(const AutoplayResult& r);
 // gem to continue while it has one when `continueWithGems`, else it takes no thanks
 // and waits for the result screen to finish paying. After odd games it taps the
 // result's new-game button, after even ones it goes home and plays from there; it
-// stops on the last result screen.
-int runAutoplay(engine::Engine& engine, int games, std::ostream& out, bool continueWithGems = false);
+// stops on the last result screen. `quick` recalls every volley after a moment, for
+// short games: long runs that are about the player's data, not the play.
+int runAutoplay(engine::Engine& engine, int games, std::ostream& out, bool continueWithGems = false,
+                bool quick = false);
 
 // The bot's choice for the board as it stands: degrees from straight up, positive
 // to the left. Empty when the play scene is not there.
