@@ -375,7 +375,7 @@ SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
                      ")";
             return Attempt::ReadOnly;
         }
-        if (kind != Kind::Ours || version != kSchemaVersion) rc = markAsOurs(version);
+        if (kind != Kind::Ours || version != kSchemaVersion) rc = markAsOurs();
     }
     if (rc == SQLITE_OK) rc = prepareStatements();
     // WAL with synchronous=NORMAL: a commit is in the OS's hands when the set returns, so it
@@ -398,10 +398,9 @@ SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
     return Attempt::Ready;
 }
 
-// Makes a new or older file the current schema, in one transaction. Version 1 is the first
-// marked one; later versions add their steps here, each from the version before.
-int SqliteStore::markAsOurs(int version) {
-    (void)version;
+// Makes a new or unmarked file the current schema, in one transaction. Version 1 is the
+// first marked one; a later version adds its steps from the version found here.
+int SqliteStore::markAsOurs() {
     const std::string sql = std::string("BEGIN IMMEDIATE;") + kSchema + ";PRAGMA application_id=" +
                             std::to_string(kApplicationId) + ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
                             ";COMMIT";

@@ -66,7 +66,7 @@ private:
     void start();
     void keepForSession(const std::string& why);
     Attempt openFile(std::string& reason);
-    int markAsOurs(int version);
+    int markAsOurs();
     bool setAside(const std::string& reason);
     void openMemory(sqlite3* copyFrom);
     bool startMemory(sqlite3* copyFrom);

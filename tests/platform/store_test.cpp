@@ -370,6 +370,30 @@ class SqliteStoreTest : public ::testing::Test {
 protected:
     fs::path file() const { return dir_.path() / "store.db"; }
 
+    // Runs `work` in a child, SIGKILLs it as soon as it is done and returns what it said
+    // (0 when it said nothing or was not killed).
+    static char killedRightAfter(const std::function<char()>& work) {
+        int ready[2];
+        if (::pipe(ready) != 0) return 0;
+        const pid_t child = ::fork();
+        if (child < 0) return 0;
+        if (child == 0) {
+            ::close(ready[0]);
+            const char token = work();
+            if (::write(ready[1], &token, 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char token = 0;
+        const ssize_t got = ::read(ready[0], &token, 1);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(ready[0]);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return got == 1 && killed ? token : 0;
+    }
+
     TempDir dir_;
     LogCapture logs_;
 };
@@ -420,29 +444,13 @@ TEST_F(SqliteStoreTest, ReadsSeeWritesFromAnotherConnection) {
 }
 
 TEST_F(SqliteStoreTest, ValueSurvivesTheProcessBeingKilledRightAfterTheSet) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
+    const char token = killedRightAfter([this] {
         auto kv = SqliteStore::open(file());
         kv->setInt("best", 4711);
         kv->setFloat("volume", 0.1f);
-        const char token = kv->persistent() ? 'k' : 'x';
-        if (::write(ready[1], &token, 1) != 1) ::_exit(2);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char token = 0;
-    const ssize_t got = ::read(ready[0], &token, 1);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(ready[0]);
-    ASSERT_EQ(got, 1);
+        return kv->persistent() ? 'k' : 'x';
+    });
     ASSERT_EQ(token, 'k') << "the child's store was not persistent";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
     auto kv = SqliteStore::open(file());
     ASSERT_TRUE(kv->persistent()) << logs_.all();
@@ -712,28 +720,14 @@ TEST_F(SqliteStoreTest, AGroupCutOffByAKillLeavesNothing) {
         auto kv = SqliteStore::open(file());
         kv->setInt("Gem", 5);
     }
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
+    const char token = killedRightAfter([this] {
         auto kv = SqliteStore::open(file());
         kv->beginGroup();
         kv->setInt("Gem", 4);
         kv->setInt("ball 3", 1);
-        const char token = 'k';
-        if (::write(ready[1], &token, 1) != 1) ::_exit(2);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char token = 0;
-    const ssize_t got = ::read(ready[0], &token, 1);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(ready[0]);
-    ASSERT_EQ(got, 1);
+        return 'k';
+    });
+    ASSERT_EQ(token, 'k');
     auto kv = SqliteStore::open(file());
     EXPECT_TRUE(kv->persistent());
     EXPECT_EQ(kv->getInt("Gem"), 5);
