@@ -43,6 +43,10 @@ public:
     // Sorted by key, byte by byte.
     virtual std::vector<StoreEntry> entries() const = 0;
 
+    // True while writes do not reach lasting storage although they should (a write-protected
+    // or full disk), so the player can be told. A store meant to live in memory says false.
+    virtual bool savesFailing() const { return false; }
+
     void beginGroup();
     // True when the whole group is kept; false when it was rolled back (a write or the
     // commit failed, or an inner group rolled back). An inner group answers for itself so

@@ -318,6 +318,7 @@ void SqliteStore::keepForSession(const std::string& why) {
 
 std::unique_ptr<SqliteStore> SqliteStore::openCopy(const fs::path& file) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(file));
+    store->copyOnly_ = true;
     sqlite3* source = openForCopy(file);
     store->openMemory(source);
     sqlite3_close_v2(source);

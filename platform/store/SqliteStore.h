@@ -52,6 +52,7 @@ public:
     void deleteAll() override;
 
     std::vector<StoreEntry> entries() const override;
+    bool savesFailing() const override { return !copyOnly_ && (!persistent_ || writeFailing_); }
 
 protected:
     bool startGroup() override;
@@ -88,6 +89,7 @@ private:
     sqlite3_stmt* clear_ = nullptr;
     sqlite3_stmt* list_ = nullptr;
     bool persistent_ = false;
+    bool copyOnly_ = false;  // made by openCopy: in memory on purpose
     // Stores are touched every frame; a failing disk is reported once, not sixty times a second.
     bool writeFailing_ = false;
     mutable bool readFailing_ = false;
