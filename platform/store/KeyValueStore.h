@@ -20,9 +20,9 @@ struct StoreEntry {
 // setting that changed type between game versions falls back instead of being misread.
 //
 // Writes that belong together (a result and its rewards, a purchase and its price) go in a
-// group: between beginGroup() and commitGroup() every write is held back and the group is
-// kept whole or not at all. Groups nest; an inner group joins the outermost one, which
-// alone commits. Use StoreTransaction rather than these calls.
+// group: from beginGroup() to commitGroup() reads see the group's writes at once, and the
+// store keeps all of them or none. Groups nest; an inner group joins the outermost one,
+// which alone commits. Use StoreTransaction rather than these calls.
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
