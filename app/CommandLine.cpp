@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <utility>
+
+#include "platform/core/Log.h"
 
 namespace volley {
 namespace {
@@ -10,6 +13,8 @@ template <class T> bool parseNumber(const std::string& text, T& out) {
     auto [p, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && p == end;
 }
+
+std::string q(const std::string& text) { return engine::Log::quoted(text); }
 
 ParseResult& fail(ParseResult& r, std::string message) {
     r.error = std::move(message);
@@ -38,7 +43,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             const std::string* v = value("a number");
             if (!v) return r;
-            if (!parseNumber(*v, o.seed)) return fail(r, "--seed needs a non-negative integer, got '" + *v + "'");
+            if (!parseNumber(*v, o.seed)) return fail(r, "--seed needs a non-negative integer, got " + q(*v));
             o.seedGiven = true;
         } else if (a == "--data-dir") {
             const std::string* v = value("a directory");
@@ -52,14 +57,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             int w = 0, h = 0;
             if (x == std::string::npos || !parseNumber(v->substr(0, x), w) || !parseNumber(v->substr(x + 1), h) ||
                 w < 64 || h < 64 || w > 8192 || h > 8192)
-                return fail(r, "--screen needs WIDTHxHEIGHT between 64 and 8192, got '" + *v + "'");
+                return fail(r, "--screen needs WIDTHxHEIGHT between 64 and 8192, got " + q(*v));
             o.screenWidth = w;
             o.screenHeight = h;
         } else if (a == "--quit-after") {
             const std::string* v = value("seconds");
             if (!v) return r;
-            if (!parseNumber(*v, o.quitAfter) || o.quitAfter < 0)
-                return fail(r, "--quit-after needs a non-negative number of seconds, got '" + *v + "'");
+            if (!parseNumber(*v, o.quitAfter) || !std::isfinite(o.quitAfter) || o.quitAfter < 0)
+                return fail(r, "--quit-after needs a non-negative number of seconds, got " + q(*v));
         } else if (a == "--script") {
             const std::string* v = value("a file");
             if (!v) return r;
@@ -73,18 +78,20 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             const std::string* v = value("complete, skip or fail");
             if (!v) return r;
             if (*v != "complete" && *v != "skip" && *v != "fail")
-                return fail(r, "--ads needs complete, skip or fail, got '" + *v + "'");
+                return fail(r, "--ads needs complete, skip or fail, got " + q(*v));
             o.ads = *v;
         } else if (a == "--autoplay") {
             const std::string* v = value("a number of games");
             if (!v) return r;
             if (!parseNumber(*v, o.autoplay) || o.autoplay < 0)
-                return fail(r, "--autoplay needs a non-negative number of games, got '" + *v + "'");
+                return fail(r, "--autoplay needs a non-negative number of games, got " + q(*v));
             o.headless = true;
         } else if (a == "--autoplay-continue") {
             o.autoplayContinue = true;
+        } else if (a == "--autoplay-quick") {
+            o.autoplayQuick = true;
         } else {
-            r.error = "unknown option '" + a + "'";
+            r.error = "unknown option " + q(a);
             return r;
         }
     }
@@ -104,6 +111,7 @@ const char* usageText() {
            "  --ads OUTCOME         rewarded videos end complete, skip or fail without showing\n"
            "  --autoplay N          the bot plays N games headless, a line each (0: the play scene, for a script)\n"
            "  --autoplay-continue   at a game over the bot continues for a gem while it has one\n"
+           "  --autoplay-quick      the bot recalls every volley after a moment: short games\n"
            "  --help                this text\n";
 }
 

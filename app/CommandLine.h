@@ -22,6 +22,7 @@ struct CommandLine {
     std::string ads;           // --ads complete|skip|fail; empty: interactive in a window, complete headless
     int autoplay = -1;         // --autoplay N: the bot plays N games headless; 0 opens the play scene for a script
     bool autoplayContinue = false;  // --autoplay-continue: the bot pays gems to continue while it has them
+    bool autoplayQuick = false;     // --autoplay-quick: the bot recalls every volley at once, for short games
 };
 
 struct ParseResult {

@@ -272,12 +272,12 @@ engine::Co GetItemObject::IconCo() {
 }
 
 void GetItem::GetCoin(int value, engine::Vec2 firstPos) {
-    GameData::Coin(GameData::Coin() + value);
+    GameData::Coin(SaturatingAdd(GameData::Coin(), value));
     if (_itemCoin) _itemCoin->GetItem(value, firstPos);
 }
 
 void GetItem::GetGem(int value, engine::Vec2 firstPos) {
-    GameData::Gem(GameData::Gem() + value);
+    GameData::Gem(SaturatingAdd(GameData::Gem(), value));
     if (_itemGem) _itemGem->GetItem(value, firstPos);
 }
 

@@ -1,6 +1,7 @@
 #include "app/Data.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -11,11 +12,16 @@
 namespace volley {
 namespace {
 engine::KeyValueStore& store() { return engine::Engine::current().store(); }
+// A volume that is not a number plays as the default.
+float volume(const char* key) {
+    const float v = store().getFloat(key, 1.0f);
+    return std::isfinite(v) ? v : 1.0f;
+}
 }  // namespace
 
-float Data::VolumeEffect() { return store().getFloat("VolumeEffect", 1.0f); }
+float Data::VolumeEffect() { return volume("VolumeEffect"); }
 void Data::VolumeEffect(float value) { store().setFloat("VolumeEffect", value); }
-float Data::VolumeMusic() { return store().getFloat("VolumeMusic", 1.0f); }
+float Data::VolumeMusic() { return volume("VolumeMusic"); }
 void Data::VolumeMusic(float value) { store().setFloat("VolumeMusic", value); }
 
 std::string Data::LanguageLetter(const std::string& name) {

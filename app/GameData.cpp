@@ -1,5 +1,7 @@
 #include "app/GameData.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "app/CommonUI.h"
 #include "app/PlayManager.h"
 #include "app/PrefsBool.h"
+#include "app/Utility.h"
 #include "platform/core/Engine.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -27,20 +30,27 @@ void refreshCoinCounter() {
 }
 }  // namespace
 
+engine::StoreTransaction GameData::Group() { return engine::StoreTransaction(store()); }
+
 int GameData::BestScore() { return geti("BestScore"); }
 void GameData::BestScore(int v) { seti("BestScore", v); }
 int GameData::BestTurn() { return geti("BestTurn"); }
 void GameData::BestTurn(int v) { seti("BestTurn", v); }
-float GameData::PlayerExp() { return store().getFloat("PlayerExp", 0.0f); }
+float GameData::PlayerExp() {
+    const float v = store().getFloat("PlayerExp", 0.0f);
+    return std::isfinite(v) ? v : 0.0f;
+}
 void GameData::PlayerExp(float v) { store().setFloat("PlayerExp", v); }
-int GameData::PlayerLevel() { return geti("PlayerLevel", 1); }
+int GameData::PlayerLevel() { return std::max(1, geti("PlayerLevel", 1)); }
 void GameData::PlayerLevel(int v) { seti("PlayerLevel", v); }
 
-float GameData::PlayerMaxExp() {
-    // L + 500 L (5L - 5) wraps like the 32-bit arithmetic it is defined in.
-    uint32_t l = static_cast<uint32_t>(PlayerLevel());
-    uint32_t v = l + 500u * l * (5u * l - 5u);
-    return static_cast<float>(static_cast<int32_t>(v));
+float GameData::PlayerMaxExp() { return MaxExpForLevel(PlayerLevel()); }
+
+float GameData::MaxExpForLevel(int level) {
+    // In doubles: exact while 32-bit arithmetic is (to level 927), and past that it goes on
+    // growing where the 32-bit form turns negative and no bar could ever fill.
+    const double l = std::max(1, level);
+    return static_cast<float>(std::max(1.0, l + 500.0 * l * (5.0 * l - 5.0)));
 }
 
 int GameData::Save_Turn() { return geti("Save_Turn"); }
@@ -94,10 +104,11 @@ void GameData::BallAds(int id, int v) { store().setInt("ball ads " + std::to_str
 void GameData::SaveData() {
     auto* pm = PlayManager::Instance();
     if (!pm) return;
-    CountPlay(CountPlay() + pm->countPlay);
-    CountBreakBricks(CountBreakBricks() + pm->countBreakeBrick);
-    CountAllClear(CountAllClear() + pm->countAllClear);
-    CountLuckyBonus(CountLuckyBonus() + pm->countLuckyBonus);
+    auto group = Group();
+    CountPlay(SaturatingAdd(CountPlay(), pm->countPlay));
+    CountBreakBricks(SaturatingAdd(CountBreakBricks(), pm->countBreakeBrick));
+    CountAllClear(SaturatingAdd(CountAllClear(), pm->countAllClear));
+    CountLuckyBonus(SaturatingAdd(CountLuckyBonus(), pm->countLuckyBonus));
     // A record, not a sum: the best combo of any game.
     if (pm->countHighestCombo > CountHighestCombo()) CountHighestCombo(pm->countHighestCombo);
 }

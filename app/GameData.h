@@ -3,10 +3,20 @@
 // Turn/Score are second names of Save_Turn/Save_Score: they share their keys.
 #include <string>
 
+#include "platform/store/StoreTransaction.h"
+
 namespace volley {
 
+// Reads are made safe before the game uses them: a float that is not finite reads as its
+// default, a level below 1 as 1.
 class GameData {
 public:
+    // Writes that belong together (a result and its rewards, a purchase and its price) go
+    // in one group, kept whole when the scope ends or not at all:
+    //     { auto group = GameData::Group(); GameData::Gem(GameData::Gem() - price); ... }
+    // commit() ends it early and says whether it was kept.
+    static engine::StoreTransaction Group();
+
     static int BestScore();
     static void BestScore(int v);
     static int BestTurn();
@@ -15,8 +25,10 @@ public:
     static void PlayerExp(float v);
     static int PlayerLevel();
     static void PlayerLevel(int v);
-    // Experience that completes the current level, in 32-bit arithmetic.
+    // Experience that completes the current level: L + 500 L (5L - 5), exact up to level
+    // 927 as in 32-bit arithmetic, and beyond it still growing (never below 1).
     static float PlayerMaxExp();
+    static float MaxExpForLevel(int level);
     static int Save_Turn();
     static void Save_Turn(int v);
     static int Save_Score();
@@ -61,7 +73,8 @@ public:
     static int BallAds(int id);
     static void BallAds(int id, int v);
 
-    // Folds the finished game's counters from the scene manager into the statistics.
+    // Folds the finished game's counters from the scene manager into the statistics;
+    // they stop at the int's limit.
     static void SaveData();
 };
 

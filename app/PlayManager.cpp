@@ -8,6 +8,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/services/PlatformLogin.h"
 #include "platform/ui/Canvas.h"
 #include "pool/PoolManager.h"
@@ -64,6 +66,14 @@ void PlayManager::LoadScene(const std::string& sceneName, bool /*isRefresh*/) {
     startCo(LoadSceneCo(sceneName));
 }
 
+// Once a run, at the first screen after saving stopped working: the player would otherwise
+// play on and lose everything without a word.
+void PlayManager::tellIfNotSaving() {
+    if (toldNotSaving_ || !object().engine().store().savesFailing()) return;
+    toldNotSaving_ = true;
+    showToast(kNotSavingText, 3.0f);
+}
+
 engine::Co PlayManager::LoadSceneCo(std::string sceneName) {
     PoolManager::DestroyAllInactive(false);
     engine::SceneManager& scenes = object().engine().scenes();
@@ -96,6 +106,7 @@ engine::Co PlayManager::LoadSceneCo(std::string sceneName) {
     engine::Time::setTimeScale(1);
     attachCanvasToCamera();
     IsTouch(true);
+    tellIfNotSaving();
     // The common UI starts once (in the splash); each home scene still gets its
     // preloaded flight icons.
     if (sceneType == SceneType::Home && commonUI && commonUI->_GetItem) {

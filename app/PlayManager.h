@@ -23,6 +23,7 @@ enum class SceneType { None = 0, Home = 1, Play = 2, Result = 3 };
 class PlayManager : public Singleton<PlayManager> {
 public:
     static constexpr const char* kTypeName = "PlayManager";
+    static constexpr const char* kNotSavingText = "Progress cannot be saved on this device.";
 
     // --- game record ---
     SceneType sceneType = SceneType::None;
@@ -66,8 +67,10 @@ private:
     engine::Co CameraSoundCo();
     engine::Co CameraSoundLoopCo();
     void attachCanvasToCamera();
+    void tellIfNotSaving();
 
     CtrBase* _ctrBase = nullptr;
+    bool toldNotSaving_ = false;
     engine::CoHandle cameraLoop_;
     std::shared_ptr<engine::AsyncOperation> loading_;
 };

@@ -60,9 +60,10 @@ void setUpApp(Engine& eng, const CommandLine& opt, bool pictures) {
         app.screenHeight = opt.screenHeight;
         app.safeArea = {0, 0, static_cast<float>(opt.screenWidth), static_cast<float>(opt.screenHeight)};
     }
-    // Pictures show a fresh player and never touch the real one's data, unless a
-    // data directory was named on purpose.
+    // Pictures never write a player's data: a fresh player, or a copy in memory of the
+    // one in a data directory named on purpose.
     if (pictures && opt.dataDir.empty()) eng.setStore(std::make_unique<engine::MemoryStore>());
+    else if (pictures) eng.setStore(engine::SqliteStore::openCopy(dataDir / "player.db"));
     else eng.setStore(engine::SqliteStore::open(dataDir / "player.db"));
     if (opt.stats) eng.stats().enable();
 }
@@ -169,7 +170,7 @@ int runVolley(const CommandLine& opt) {
         if (mode == Mode::Shots) {
             code = takeShots(eng, opt.shotsDir);
         } else if (opt.autoplay > 0) {
-            code = runAutoplay(eng, opt.autoplay, std::cout, opt.autoplayContinue);
+            code = runAutoplay(eng, opt.autoplay, std::cout, {opt.autoplayContinue, opt.autoplayQuick});
         } else {
             eng.scenes().loadScene(opt.autoplay == 0 ? std::string(Data::scene_play) : firstScene(eng));
             engine::HeadlessOptions run;

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by every screen.
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,26 @@
 #include "platform/core/Random.h"
 
 namespace volley {
+
+// Stored counters live near nobody's limits, but a hand-edited or very old save can be
+// anywhere: game arithmetic on them stops at the int's ends instead of wrapping.
+inline int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+inline int SaturatingSub(int a, int b) {
+    int diff = 0;
+    if (!__builtin_sub_overflow(a, b, &diff)) return diff;
+    return b < 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+// Towards zero, clamped to the int's range; NaN gives 0.
+inline int TruncateToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
 
 class Utility {
 public:

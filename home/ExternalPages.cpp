@@ -1,6 +1,7 @@
 #include "home/ExternalPages.h"
 
 #include <filesystem>
+#include <map>
 
 #include "platform/core/Log.h"
 #include "platform/io/TextFile.h"
@@ -15,9 +16,55 @@ std::string_view trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
-bool webAddress(std::string_view v) {
-    return (v.starts_with("https://") && v.size() > 8) || (v.starts_with("http://") && v.size() > 7);
+bool startsWithNoCase(std::string_view v, std::string_view prefix) {
+    if (v.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = v[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
 }
+
+bool hostChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// The characters an address may carry unencoded after its host.
+bool pathChar(char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+// The address goes to the system to open, so only a plain absolute web address passes:
+// http or https in any case, a host name (no user part, which could disguise the host), an
+// optional port, and a rest without blanks, quotes or control characters.
+bool ExternalPages::IsWebAddress(std::string_view v) {
+    if (v.size() > kMaxAddressLength) return false;
+    size_t at = 0;
+    if (startsWithNoCase(v, "https://")) at = 8;
+    else if (startsWithNoCase(v, "http://")) at = 7;
+    else return false;
+    const size_t hostStart = at;
+    while (at < v.size() && hostChar(v[at])) ++at;
+    const std::string_view host = v.substr(hostStart, at - hostStart);
+    if (host.empty() || host.front() == '.' || host.front() == '-' || host.find("..") != std::string_view::npos)
+        return false;
+    if (at < v.size() && v[at] == ':') {
+        const size_t portStart = ++at;
+        long port = 0;
+        while (at < v.size() && v[at] >= '0' && v[at] <= '9' && port <= 65535) port = port * 10 + (v[at++] - '0');
+        if (at == portStart || port < 1 || port > 65535) return false;
+    }
+    if (at < v.size() && v[at] != '/' && v[at] != '?' && v[at] != '#') return false;
+    for (; at < v.size(); ++at)
+        if (!pathChar(v[at])) return false;
+    return true;
+}
+
+namespace {
 
 void warn(std::string_view source, int line, std::string_view what) {
     engine::Log::warning(std::string(source) + ":" + std::to_string(line) + ": " + std::string(what));
@@ -31,6 +78,8 @@ ExternalPages::ExternalPages()
 
 ExternalPages ExternalPages::Parse(std::string_view text, std::string_view source) {
     ExternalPages pages;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int number = 0;
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -49,10 +98,10 @@ ExternalPages ExternalPages::Parse(std::string_view text, std::string_view sourc
                             : key == "social" ? &pages.social
                                                : nullptr;
         if (!slot) {
-            warn(source, number, "unknown key '" + std::string(key) + "', line skipped");
+            warn(source, number, "unknown key " + engine::Log::quoted(key) + ", line skipped");
             continue;
         }
-        if (!webAddress(value)) {
+        if (!IsWebAddress(value)) {
             warn(source, number, "'" + std::string(key) + "' is not an http(s) address, the built-in one stays");
             continue;
         }
@@ -71,7 +120,13 @@ ExternalPages ExternalPages::Load(const std::string& dataDir) {
         engine::Log::warning(text.error() + "; the built-in addresses stay");
         return {};
     }
-    return Parse(text.value(), path);
+    // Read at every home visit: a file that has not changed is not warned about again.
+    static std::map<std::string, std::pair<std::string, ExternalPages>> lastRead;
+    auto it = lastRead.find(path);
+    if (it != lastRead.end() && it->second.first == text.value()) return it->second.second;
+    ExternalPages pages = Parse(text.value(), path);
+    lastRead[path] = {text.value(), pages};
+    return pages;
 }
 
 }  // namespace volley

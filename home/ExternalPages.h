@@ -15,6 +15,7 @@ namespace volley {
 class ExternalPages {
 public:
     static constexpr const char* kFileName = "settings.txt";
+    static constexpr size_t kMaxAddressLength = 2000;
 
     std::string review;
     std::string otherGames;
@@ -26,6 +27,7 @@ public:
     // known key is logged as a warning and skipped.
     static ExternalPages Load(const std::string& dataDir);
     static ExternalPages Parse(std::string_view text, std::string_view source);
+    static bool IsWebAddress(std::string_view address);
 };
 
 }  // namespace volley

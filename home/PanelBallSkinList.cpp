@@ -112,9 +112,8 @@ void PanelBallSkinList::Buy() {
 }
 
 void PanelBallSkinList::BuySuccess() {
-    if (!purchase::Pay(ballSkinData.costType, ballSkinData.cost)) return;
+    if (!purchase::Pay(ballSkinData.costType, ballSkinData.cost, [this] { BallUnlockByID(); })) return;
     playEffect(SoundList::sound_common_sfx_get_skinmp3);
-    BallUnlockByID();
     SetList();
 }
 

@@ -69,11 +69,13 @@ void PanelMyPageScrollContent::BuyItem() {
 }
 
 void PanelMyPageScrollContent::BuySuccess() {
-    if (!purchase::Pay(costType, cost)) return;
-    if (panelMyPageScroll) {
-        panelMyPageScroll->UnlockIconByNum(id);
-        panelMyPageScroll->SetButtons();
-    }
+    PanelMyPageScroll* scroll = panelMyPageScroll;
+    const int n = id;
+    if (!purchase::Pay(costType, cost, [scroll, n] {
+            if (scroll) scroll->UnlockIconByNum(n);
+        }))
+        return;
+    if (scroll) scroll->SetButtons();
 }
 
 }  // namespace volley

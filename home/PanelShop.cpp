@@ -67,8 +67,9 @@ void PanelShop::Click_BuyCoin(int id) {
 
 void PanelShop::BuySuccess(int id) {
     if (!has(buyCoinValue, id) || !has(buyCoinCost, id)) return;
-    if (!purchase::Pay(CostType::Gem, buyCoinCost[static_cast<size_t>(id)])) return;
-    grant(false, buyCoinValue[static_cast<size_t>(id)], from(listTransformCoin, id));
+    const int coins = buyCoinValue[static_cast<size_t>(id)];
+    const engine::Vec2 at = from(listTransformCoin, id);
+    purchase::Pay(CostType::Gem, buyCoinCost[static_cast<size_t>(id)], [coins, at] { grant(false, coins, at); });
 }
 
 }  // namespace volley

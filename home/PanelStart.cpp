@@ -68,8 +68,7 @@ void PanelStart::Click_Replay() {
     if (isClick) return;
     isClick = true;
     if (GameData::Gem() >= kResumeGems) {
-        GameData::Gem(GameData::Gem() - kResumeGems);
-        RePlay();
+        if (!RePlay()) isClick = false;
         return;
     }
     showToast("Not enough gem.");
@@ -77,13 +76,18 @@ void PanelStart::Click_Replay() {
     isClick = false;
 }
 
-void PanelStart::RePlay() {
-    // Paid for: the play scene resumes from exactly what the panel showed.
+bool PanelStart::RePlay() {
+    // The gem and the halved saved game are one purchase, stored together or not at all;
+    // the play scene then resumes from exactly what the panel showed.
     const int turn = OfferTurn(), score = OfferScore();
+    auto purchase = GameData::Group();
+    GameData::Gem(GameData::Gem() - kResumeGems);
     GameData::Save_Turn(turn);
     GameData::Save_Score(score);
+    if (!purchase.commit()) return false;
     if (PlayManager* pm = PlayManager::Instance()) pm->isSaveGameStart = true;
     Click_Play();
+    return true;
 }
 
 void PanelStart::Close() {

@@ -32,7 +32,8 @@ public:
     void SetPanelStart();
     void Click_Play();
     void Click_Replay();
-    void RePlay();
+    // Pays for the resume and starts it; false (nothing stored) when the save failed.
+    bool RePlay();
     void Close();
 };
 

@@ -18,18 +18,19 @@ bool Affordable(CostType type, int cost) {
     return false;
 }
 
-bool Pay(CostType type, int cost) {
+bool Pay(CostType type, int cost, const std::function<void()>& grant) {
     if (!Affordable(type, cost)) return false;
+    auto group = GameData::Group();
+    if (type == CostType::Coin) GameData::Coin(GameData::Coin() - cost);
+    else GameData::Gem(GameData::Gem() - cost);
+    if (grant) grant();
+    const bool kept = group.commit();
     PlayManager* pm = PlayManager::Instance();
-    CoinGem* cg = pm && pm->commonUI ? pm->commonUI->_CoinGem : nullptr;
-    if (type == CostType::Coin) {
-        GameData::Coin(GameData::Coin() - cost);
-        if (cg) cg->SetCoin();
-    } else {
-        GameData::Gem(GameData::Gem() - cost);
-        if (cg) cg->SetGem();
+    if (CoinGem* cg = pm && pm->commonUI ? pm->commonUI->_CoinGem : nullptr) {
+        if (type == CostType::Coin) cg->SetCoin();
+        else cg->SetGem();
     }
-    return true;
+    return kept;
 }
 
 PopupBuy* Popup() {

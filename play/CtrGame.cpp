@@ -1,5 +1,6 @@
 #include "play/CtrGame.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/CommonUI.h"
@@ -39,7 +40,8 @@ void CtrGame::awake() {
     pm->countHighestCombo = 0;
     if (pm->isSaveGameStart) {
         pm->isSaveGameStart = false;
-        turnCount = GameData::Save_Turn();
+        // A damaged save resumes at turn 1 rather than before the first.
+        turnCount = std::max(1, GameData::Save_Turn());
         pm->score = GameData::Save_Score();
         if (CtrUI* ui = CtrUI::instance()) {
             if (ui->textTurn) ui->textTurn->setText(std::to_string(turnCount));
@@ -78,7 +80,7 @@ engine::Co CtrGame::OpeningCo() {
 
 void CtrGame::NextTurn() {
     isLock = true;
-    turnCount += 1;
+    turnCount = SaturatingAdd(turnCount, 1);
     if (CtrUI* ui = CtrUI::instance()) ui->SetTurn(turnCount);
     startCo(NextTurnCo());
 }

@@ -5,6 +5,7 @@
 #include "app/GameData.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
+#include "app/Utility.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -154,7 +155,7 @@ engine::Co Player::GatherCo(bool isContinue) {
         engine::doFade(*label, 0, 1.0f).setDelay(0.2f);
     }
     for (BlockBase* pickup : addBallBlock) pickup->Destory();
-    ballMaxCount += n;
+    ballMaxCount = SaturatingAdd(ballMaxCount, n);
     ballCount = ballMaxCount;
     if (ui) ui->SetBallCount(ballMaxCount);
     addBallBlock.clear();

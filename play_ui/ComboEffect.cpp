@@ -4,6 +4,7 @@
 
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
+#include "app/Utility.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/RenderTweens.h"
@@ -47,7 +48,7 @@ void ComboEffect::SetCombo() {
         t.setLocalScale({s, s, 1});
         engine::doScale(t, 1.0f, 0.15f).setEase(engine::Ease::OutBounce);
     }
-    if (game) game->turnScore += n * 10;
+    if (game) game->turnScore = SaturatingAdd(game->turnScore, n * 10);
     if (game && game->tiltCamera) game->tiltCamera->Shaking(static_cast<float>(n) * 0.02f);
     auto& tw = object().engine().tweens();
     if (imageCombo) tw.kill(imageCombo);

@@ -50,10 +50,21 @@ void ComboEffectText::AllClear() {
         // The stand-in draws from its state every frame, so the new skin shows now.
         animAllClear->setSlotsToSetupPose();
     }
-    startCo(AllClearCo(streak));
+    startCo(AllClearCo(streak, game ? game->turnCount : 0));
 }
 
-engine::Co ComboEffectText::AllClearCo(bool streak) {
+void ComboEffectText::PayForTurn(int turn, int points) {
+    CtrGame* game = CtrGame::instance();
+    if (!game) return;
+    if (game->turnCount == turn) {
+        game->turnScore = SaturatingAdd(game->turnScore, points);
+    } else if (CtrUI* ui = CtrUI::instance()) {
+        // That turn's points are banked already: these join the score straight away.
+        ui->AddScore(points);
+    }
+}
+
+engine::Co ComboEffectText::AllClearCo(bool streak, int turn) {
     if (CtrUI* ui = CtrUI::instance()) ui->Click_ReturnBall();
     while (isLucky) co_await engine::nextFrame();
     CtrGame* game = CtrGame::instance();
@@ -65,7 +76,7 @@ engine::Co ComboEffectText::AllClearCo(bool streak) {
     // Decided when the board emptied: a wait for the lucky show can outlast the turn,
     // whose end hands this very all-clear over as the streak's previous one.
     const int points = streak ? 200 : 100;
-    if (game) game->turnScore += points;
+    PayForTurn(turn, points);
     playEffect(SoundList::sound_play_sfx_lucky);
     if (textAllClear) textAllClear->setText("+" + Utility::ChangeThousandsSeparator(points));
     if (animAllClear) animAllClear->playAnimation(0, kAnimation, false);
@@ -93,12 +104,13 @@ void ComboEffectText::Lucky() {
     isLucky = true;
     object().setActive(true);
     if (animLucky) animLucky->object().setActive(true);
-    startCo(LuckyCo());
+    CtrGame* game = CtrGame::instance();
+    startCo(LuckyCo(game ? game->turnCount : 0));
 }
 
-engine::Co ComboEffectText::LuckyCo() {
+engine::Co ComboEffectText::LuckyCo(int turn) {
     co_await engine::nextFrame();
-    if (CtrGame* game = CtrGame::instance()) game->turnScore += kLuckyPoints;
+    PayForTurn(turn, kLuckyPoints);
     playEffect(SoundList::sound_play_sfx_allclearbonus0);
     if (fxShot) fxShot->play();
     if (PlayManager* pm = PlayManager::Instance()) pm->CameraSound();

@@ -36,8 +36,11 @@ public:
 
 private:
     // `streak`: the previous turn was cleared too, as it stood when the board emptied.
-    engine::Co AllClearCo(bool streak);
-    engine::Co LuckyCo();
+    // `turn`: the turn it happened in, whose score the points belong to.
+    engine::Co AllClearCo(bool streak, int turn);
+    engine::Co LuckyCo(int turn);
+    // To the turn's points while that turn runs, else straight to the score.
+    static void PayForTurn(int turn, int points);
 };
 
 }  // namespace volley

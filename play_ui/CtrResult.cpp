@@ -1,6 +1,9 @@
 #include "play_ui/CtrResult.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "app/CommonUI.h"
@@ -55,15 +58,81 @@ CtrResult::Rewards CtrResult::RewardsFor(int turnReached, int finalScore, int lu
     Rewards r;
     r.exp = ((t * 4.0f + s * 0.04f) + k * 9.0f) + a * 9.0f;
     const float coins = ((s * 0.002f + t) + k * 5.0f) + a * 5.0f;
-    r.coin = static_cast<int>(coins);  // towards zero: 6.998 pays 6
-    r.gem = luckyBonus + allClear;
+    r.coin = TruncateToInt(coins);  // towards zero: 6.998 pays 6
+    r.gem = SaturatingAdd(luckyBonus, allClear);
     return r;
 }
 
-void CtrResult::awake() {
+CtrResult::ExpPlan CtrResult::PlanExp(int level, float exp, float addexp) {
+    ExpPlan plan;
+    plan.level = std::max(1, level);
+    plan.exp = std::isfinite(exp) ? exp : 0.0f;
+    float add = std::isfinite(addexp) ? addexp : 0.0f;
+    int levelUps = 0;
+    for (;;) {
+        const float e = plan.exp + add;
+        const float m = GameData::MaxExpForLevel(plan.level);
+        if (e >= m && levelUps < kMaxLevelUps && plan.level < std::numeric_limits<int>::max()) {
+            const float rest = e - m;
+            ++levelUps;
+            plan.level += 1;
+            plan.exp = 0;
+            plan.steps.push_back({add, plan.level, true});
+            if (rest == 0) break;
+            add = rest;  // the next level's bar fills from 0 with what is left over
+            continue;
+        }
+        plan.exp += add;
+        plan.steps.push_back({add, plan.level, false});
+        break;
+    }
+    if (levelUps > kShownLevelUps + 1) {
+        // The levels past the shown ones go up in one step.
+        std::vector<ExpStep> shown(plan.steps.begin(), plan.steps.begin() + kShownLevelUps);
+        ExpStep jump = plan.steps[kShownLevelUps];
+        jump.levelAfter = plan.steps[static_cast<size_t>(levelUps) - 1].levelAfter;
+        shown.push_back(jump);
+        if (!plan.steps.back().levelUp) shown.push_back(plan.steps.back());
+        plan.steps = std::move(shown);
+    }
+    return plan;
+}
+
+void CtrResult::storeResult() {
     PlayManager* pm = PlayManager::Instance();
-    if (pm) pm->countPlay += 1;
+    if (pm) pm->countPlay = SaturatingAdd(pm->countPlay, 1);
+    bestScore = GameData::BestScore();
+    shownLevel_ = GameData::PlayerLevel();
+    shownExp_ = GameData::PlayerExp();
+    score = pm ? pm->score : 0;
+    turn = pm ? pm->turn : 0;
+    pays_ = pm && pm->countBreakeBrick >= 1;
+    if (pays_) {
+        rewards_ = RewardsFor(turn, score, pm->countLuckyBonus, pm->countAllClear);
+        plan_ = PlanExp(shownLevel_, shownExp_, rewards_.exp);
+    }
+
+    // One group: the statistics, the saved game, the best, the rewards and the level.
+    auto group = GameData::Group();
     GameData::SaveData();
+    // This game becomes the saved game a replay resumes.
+    GameData::Score(score);
+    GameData::Turn(turn);
+    if (score > bestScore) {  // a tie is not a new best
+        GameData::BestScore(score);
+        // The turn of the best-scoring game, not the furthest turn ever reached.
+        GameData::BestTurn(turn);
+    }
+    if (pays_) {
+        GameData::Coin(SaturatingAdd(GameData::Coin(), rewards_.coin));
+        GameData::Gem(SaturatingAdd(GameData::Gem(), rewards_.gem));
+        GameData::PlayerLevel(plan_.level);
+        GameData::PlayerExp(plan_.exp);
+    }
+}
+
+void CtrResult::awake() {
+    storeResult();
 
     scaleTo0(objRibon);
     scaleTo0(buttonHome);
@@ -73,19 +142,9 @@ void CtrResult::awake() {
     scaleTo0(gemObject);
     if (levelupText) levelupText->setAlpha(0);
 
-    if (slideExpBar) slideExpBar->setValue(GameData::PlayerExp() / GameData::PlayerMaxExp());
-    setText(textLv, std::to_string(GameData::PlayerLevel()));
-
-    bestScore = GameData::BestScore();
-    const int recordScore = pm ? pm->score : 0;
-    const int recordTurn = pm ? pm->turn : 0;
-    // This game becomes the saved game a replay resumes.
-    GameData::Score(recordScore);
-    score = recordScore;
-    GameData::Turn(recordTurn);
-    turn = recordTurn;
-
-    setText(textTurn, "Turn " + std::to_string(recordTurn));
+    if (slideExpBar) slideExpBar->setValue(shownExp_ / GameData::MaxExpForLevel(shownLevel_));
+    setText(textLv, std::to_string(shownLevel_));
+    setText(textTurn, "Turn " + std::to_string(turn));
     setText(textBestScore, Utility::ChangeThousandsSeparator(bestScore));
 }
 
@@ -102,7 +161,7 @@ engine::Co CtrResult::ResultCo() {
     PlayManager* pm = PlayManager::Instance();
     SoundManager* sm = SoundManager::Instance();
     auto& tw = object().engine().tweens();
-    const int finalScore = pm ? pm->score : 0;
+    const int finalScore = score;
 
     score = 0;
     tw.kill(&score);
@@ -116,7 +175,7 @@ engine::Co CtrResult::ResultCo() {
     tw.kill(&score, true);
     setText(textScore, Utility::ChangeThousandsSeparator(finalScore));
 
-    if (finalScore > bestScore) {  // a tie is not a new best
+    if (finalScore > bestScore) {
         if (sm) sm->PlayEffectLoop(SoundList::sound_result_sfx_score);
         if (pm) pm->CameraSoundLoop();
         if (objRibon) objRibon->setActive(true);
@@ -133,18 +192,14 @@ engine::Co CtrResult::ResultCo() {
             left -= engine::Time::deltaTime();
         }
         tw.kill(&bestScore, true);
-        GameData::BestScore(finalScore);
-        // The turn of the best-scoring game, not the furthest turn ever reached.
-        GameData::BestTurn(turn);
     }
     if (sm) sm->StopEffectLoop();
     setText(textBestScore, Utility::ChangeThousandsSeparator(bestScore));
 
-    if (pm && pm->countBreakeBrick >= 1) {
-        const Rewards r = RewardsFor(turn, finalScore, pm->countLuckyBonus, pm->countAllClear);
-        GetExp(r.exp);
-        GetCoin(r.coin);
-        GetGem(r.gem);
+    if (pays_) {
+        if (!plan_.steps.empty()) GetExp(plan_.steps.front().add);
+        GetCoin(rewards_.coin);
+        GetGem(rewards_.gem);
     }
     while (isExpAnimation) co_await engine::nextFrame();
 
@@ -158,24 +213,21 @@ engine::Co CtrResult::ResultCo() {
 
 void CtrResult::GetCoin(int value) {
     setText(textCoin, Utility::ChangeThousandsSeparator(value));
-    GameData::Coin(GameData::Coin() + value);
     popIn(coinObject, 0.2f, engine::Ease::OutBack);
 }
 
 void CtrResult::GetGem(int value) {
     setText(textGem, Utility::ChangeThousandsSeparator(value));
-    GameData::Gem(GameData::Gem() + value);
     popIn(gemObject, 0.2f, engine::Ease::OutBack);
 }
 
 void CtrResult::GetExp(float addexp) {
     engine::Log::info("addexp : " + floatText(addexp));
-    if (sliderAnim) return;
+    if (sliderAnim || nextStep_ >= plan_.steps.size()) return;
+    const ExpStep step = plan_.steps[nextStep_++];
     sliderAnim = true;
     isExpAnimation = true;
 
-    const float e = GameData::PlayerExp() + addexp;
-    const float m = GameData::PlayerMaxExp();
     auto& tw = object().engine().tweens();
     engine::Slider* bar = slideExpBar;
     auto getter = [bar] { return bar ? bar->value() : 0.0f; };
@@ -185,24 +237,24 @@ void CtrResult::GetExp(float addexp) {
     // The key matters only for kills; a scene without the bar still runs the step.
     const void* key = bar ? static_cast<const void*>(bar) : static_cast<const void*>(this);
     tw.kill(key);
-    if (e >= m) {
-        const float rest = e - m;
-        tw.toFloat(key, &object(), getter, setter, 1.0f, 0.5f).onComplete([this, rest] {
+    if (step.levelUp) {
+        tw.toFloat(key, &object(), getter, setter, 1.0f, 0.5f).onComplete([this, step] {
             sliderAnim = false;
+            shownLevel_ = step.levelAfter - 1;
             LevelUp();
-            // The next level's bar fills from 0 with what is left over.
-            if (rest != 0)
-                GetExp(rest);
+            if (nextStep_ < plan_.steps.size())
+                GetExp(plan_.steps[nextStep_].add);
             else
                 isExpAnimation = false;
         });
         return;
     }
-    GameData::PlayerExp(GameData::PlayerExp() + addexp);
-    tw.toFloat(key, &object(), getter, setter, e / m, 0.5f).onComplete([this] {
-        sliderAnim = false;
-        isExpAnimation = false;
-    });
+    shownExp_ += step.add;
+    tw.toFloat(key, &object(), getter, setter, shownExp_ / GameData::MaxExpForLevel(shownLevel_), 0.5f)
+        .onComplete([this] {
+            sliderAnim = false;
+            isExpAnimation = false;
+        });
 }
 
 void CtrResult::LevelUp() {
@@ -212,10 +264,10 @@ void CtrResult::LevelUp() {
         object().engine().tweens().kill(levelupText);
         engine::doFade(*levelupText, 1, 0.25f).setLoops(-1, engine::LoopType::Yoyo);
     }
-    GameData::PlayerLevel(GameData::PlayerLevel() + 1);
-    GameData::PlayerExp(0);
+    shownLevel_ = SaturatingAdd(shownLevel_, 1);
+    shownExp_ = 0;
     if (slideExpBar) slideExpBar->setValue(0);
-    setText(textLv, std::to_string(GameData::PlayerLevel()));
+    setText(textLv, std::to_string(shownLevel_));
 }
 
 void CtrResult::leave(const char* sceneName) {

@@ -3,8 +3,13 @@
 // coins, gems and experience (level-ups chained one after another), keeps the game
 // as the saved game and folds its counters into the statistics, then offers home,
 // a new game, or a replay of this game after a rewarded video.
+//
+// Everything the game changes in the player's data is worked out and stored as one
+// group when the screen is created, so a kill at any moment keeps all of it or none;
+// the sequence then only shows it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Co.h"
 #include "platform/core/Component.h"
@@ -51,8 +56,11 @@ public:
     void Click_Play();
     void ClickReplay();
 
+    // The reward badges and the experience bar; what they show is stored already.
     void GetCoin(int value = 0);
     void GetGem(int value = 0);
+    // Plays the next step of the experience plan: `addexp` more on the bar, a level-up
+    // when it fills.
     void GetExp(float addexp = 10);
     void LevelUp();
     void RePlay();
@@ -66,9 +74,35 @@ public:
     };
     static Rewards RewardsFor(int turn, int score, int luckyBonus, int allClear);
 
+    // The experience bar's steps for `addexp` from `level` and `exp`: each fills the bar
+    // (a level-up, the rest carried) or ends part way. The chain always ends: levels stop
+    // at the int's limit and after kMaxLevelUps; past kShownLevelUps the levels left are
+    // shown as one jump.
+    static constexpr int kMaxLevelUps = 1000;
+    static constexpr int kShownLevelUps = 10;
+    struct ExpStep {
+        float add = 0;
+        int levelAfter = 1;  // the level once the step is over
+        bool levelUp = false;
+    };
+    struct ExpPlan {
+        std::vector<ExpStep> steps;
+        int level = 1;
+        float exp = 0;
+    };
+    static ExpPlan PlanExp(int level, float exp, float addexp);
+
 private:
     engine::Co ResultCo();
     void leave(const char* sceneName);
+    void storeResult();
+
+    bool pays_ = false;
+    Rewards rewards_;
+    ExpPlan plan_;
+    size_t nextStep_ = 0;
+    int shownLevel_ = 1;
+    float shownExp_ = 0;
 
     // Cleared when the controller goes, so a video answer arriving later finds it gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

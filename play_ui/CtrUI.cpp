@@ -78,9 +78,9 @@ void CtrUI::KeepBallCountClear() {
 void CtrUI::AddScore(int num) {
     PlayManager* pm = PlayManager::Instance();
     if (!pm) return;
-    pm->score += num;
+    scoreValue_ = pm->score;
+    pm->score = SaturatingAdd(pm->score, num);
     isScoreAnim = true;
-    scoreValue_ = pm->score - num;
     scoreTween_.kill();
     scoreTween_ = object().engine().tweens()
                       .toInt(&scoreValue_, &object(), [this] { return scoreValue_; }, [this](int v) { scoreValue_ = v; },

@@ -96,7 +96,10 @@ void PopupContinue::Click_Continue() {
     // must not pay again.
     if (!isOpen_) return;
     if (GameData::Gem() >= kPrice) {
+        // The gem is spent only if the save holds; otherwise the player keeps it and the popup.
+        auto group = GameData::Group();
         GameData::Gem(GameData::Gem() - kPrice);
+        if (!group.commit()) return;
         if (CtrGame* game = CtrGame::instance()) game->Continue();
         return;
     }

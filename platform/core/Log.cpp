@@ -22,6 +22,15 @@ LogState& state() {
 }
 }  // namespace
 
+std::string Log::quoted(std::string_view text) {
+    constexpr size_t kShown = 80;
+    if (text.size() <= kShown) return "'" + std::string(text) + "'";
+    // Never cut a UTF-8 sequence in two.
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return "'" + std::string(text.substr(0, cut)) + "...' (" + std::to_string(text.size()) + " bytes)";
+}
+
 const char* Log::levelName(LogLevel level) {
     switch (level) {
         case LogLevel::Info: return "info";

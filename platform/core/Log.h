@@ -25,6 +25,9 @@ public:
     static void setStderrEnabled(bool enabled);
 
     static const char* levelName(LogLevel level);
+
+    // Outside input inside a message: in single quotes, cut to its first 80 characters.
+    static std::string quoted(std::string_view text);
 };
 
 }  // namespace engine

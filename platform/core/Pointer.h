@@ -2,6 +2,7 @@
 // One pointer (mouse or first finger). Positions are screen pixels with the origin at
 // the bottom left, y up, as game code and camera conversions expect. Backends and the
 // script driver queue events; the UI event system drains the queue each frame.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +20,11 @@ struct PointerEvent {
 class PointerQueue {
 public:
     PointerQueue() { events_.reserve(64); }
-    void push(PointerEvent e) { events_.push_back(e); }
+    // A position that is not a finite number (a broken device or script) is dropped: it
+    // would aim and fire along nothing.
+    void push(PointerEvent e) {
+        if (std::isfinite(e.position.x) && std::isfinite(e.position.y)) events_.push_back(e);
+    }
     // The caller takes the events; the queue keeps its capacity.
     template <class F> void drain(F&& handle) {
         for (size_t i = 0; i < events_.size(); ++i) handle(events_[i]);

@@ -18,6 +18,11 @@ struct StoreEntry {
 
 // A key holds one value of one type. Reading it as another type gives the default, so a
 // setting that changed type between game versions falls back instead of being misread.
+//
+// Writes that belong together (a result and its rewards, a purchase and its price) go in a
+// group: from beginGroup() to commitGroup() reads see the group's writes at once, and the
+// store keeps all of them or none. Groups nest; an inner group joins the outermost one,
+// which alone commits. Use StoreTransaction rather than these calls.
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -37,6 +42,33 @@ public:
 
     // Sorted by key, byte by byte.
     virtual std::vector<StoreEntry> entries() const = 0;
+
+    // True while writes do not reach lasting storage although they should (a write-protected
+    // or full disk), so the player can be told. A store meant to live in memory says false.
+    virtual bool savesFailing() const { return false; }
+
+    void beginGroup();
+    // True when the whole group is kept; false when it was rolled back (a write or the
+    // commit failed, or an inner group rolled back). An inner group answers for itself so
+    // far; the outermost one gives the verdict.
+    bool commitGroup();
+    // Drops every write of the group; inside a nested group, the whole outer group.
+    void rollbackGroup();
+    bool inGroup() const { return groupDepth_ > 0; }
+
+protected:
+    // The outermost group's edges; the backend makes them atomic.
+    virtual bool startGroup() = 0;
+    virtual bool finishGroup() = 0;
+    virtual void abandonGroup() = 0;
+    // A backend calls this when a write inside a group did not reach the store, so the
+    // group cannot be kept whole; such a group drops its later writes.
+    void groupWriteFailed() { groupFailed_ = true; }
+    bool groupFailed() const { return groupFailed_; }
+
+private:
+    int groupDepth_ = 0;
+    bool groupFailed_ = false;
 };
 
 }  // namespace engine

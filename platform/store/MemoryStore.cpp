@@ -49,6 +49,21 @@ void MemoryStore::deleteKey(std::string_view key) {
 
 void MemoryStore::deleteAll() { values_.clear(); }
 
+bool MemoryStore::startGroup() {
+    beforeGroup_ = values_;
+    return true;
+}
+
+bool MemoryStore::finishGroup() {
+    beforeGroup_.clear();
+    return true;
+}
+
+void MemoryStore::abandonGroup() {
+    values_ = std::move(beforeGroup_);
+    beforeGroup_.clear();
+}
+
 std::vector<StoreEntry> MemoryStore::entries() const {
     std::vector<StoreEntry> out;
     out.reserve(values_.size());

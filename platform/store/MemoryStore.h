@@ -27,10 +27,17 @@ public:
 
     std::vector<StoreEntry> entries() const override;
 
+protected:
+    bool startGroup() override;
+    bool finishGroup() override;
+    void abandonGroup() override;
+
 private:
     using Value = std::variant<int, float, std::string>;
     // std::less<> so lookups by string_view need no temporary string.
-    std::map<std::string, Value, std::less<>> values_;
+    using Values = std::map<std::string, Value, std::less<>>;
+    Values values_;
+    Values beforeGroup_;  // what a rolled-back group goes back to
 
     void put(std::string_view key, Value value);
 };

@@ -100,6 +100,19 @@ std::optional<std::string> textColumn(sqlite3_stmt* stmt, int column) {
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
+int queryInt(sqlite3* db, const char* sql, int& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        out = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
 // Runs a statement that yields at most one text row, e.g. a pragma.
 int queryText(sqlite3* db, const char* sql, std::string& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -135,6 +148,62 @@ fs::path withSuffix(const fs::path& path, std::string_view suffix) {
     fs::path out = path;
     out += suffix;
     return out;
+}
+
+enum class Kind { Empty, Legacy, Ours, Newer, Foreign };
+
+// Whose file this is. Unmarked files are new, a store from before the mark (its one kv table
+// with our columns), or somebody else's.
+int identify(sqlite3* db, Kind& kind, int& version, std::string& what) {
+    int appId = 0;
+    int rc = queryInt(db, "PRAGMA application_id", appId);
+    if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA user_version", version);
+    if (rc != SQLITE_OK) return rc;
+    if (appId == SqliteStore::kApplicationId) {
+        kind = version > SqliteStore::kSchemaVersion ? Kind::Newer : Kind::Ours;
+        return SQLITE_OK;
+    }
+    kind = Kind::Foreign;
+    if (appId != 0) {
+        what = "application id " + std::to_string(appId);
+        return SQLITE_OK;
+    }
+    std::string objects;
+    rc = queryText(db,
+                   "SELECT group_concat(type || ' ' || name, ', ') FROM sqlite_schema"
+                   " WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                   objects);
+    if (rc != SQLITE_OK) return rc;
+    if (objects.empty()) {
+        if (version == 0) kind = Kind::Empty;
+        else what = "schema version " + std::to_string(version);
+        return SQLITE_OK;
+    }
+    what = "holds " + objects;
+    if (objects != "table kv" || version != 0) return SQLITE_OK;
+    std::string columns;
+    rc = queryText(db, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('kv') ORDER BY cid)",
+                   columns);
+    if (rc == SQLITE_OK && columns == "key,type,value") kind = Kind::Legacy;
+    return rc;
+}
+
+// A read-only session leaves the log and index SQLite made as write-protected as the file was;
+// once the file is writable again they would refuse every save, so they get its mode back.
+void repairCompanions(const fs::path& file) {
+    std::error_code ec;
+    const fs::perms mode = fs::status(file, ec).permissions();
+    if (ec || (mode & fs::perms::owner_write) == fs::perms::none) return;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        fs::path side = file;
+        side += suffix;
+        const fs::file_status st = fs::symlink_status(side, ec);
+        if (ec || st.type() != fs::file_type::regular) continue;
+        if ((st.permissions() & fs::perms::owner_write) != fs::perms::none) continue;
+        fs::permissions(side, mode, fs::perm_options::replace, ec);
+        if (ec) Log::warning("store: cannot make " + side.string() + " writable (" + ec.message() + ")");
+        else Log::info("store: made " + side.string() + " writable again");
+    }
 }
 
 bool pathTaken(const fs::path& path) {
@@ -221,25 +290,44 @@ void SqliteStore::start() {
         case Attempt::Ready:
             persistent_ = true;
             return;
-        case Attempt::ReadOnly: {
-            Log::error("store: " + where + " is read-only; progress will not be saved this session");
-            closeDatabase();
-            // Keep what the player has for this run: copy the file into memory.
-            sqlite3* source = openForCopy(file_);
-            openMemory(source);
-            sqlite3_close_v2(source);
+        case Attempt::ReadOnly:
+            keepForSession(reason);
             return;
-        }
         case Attempt::Unreadable:
         case Attempt::Failed:
             break;
+    }
+    std::error_code ec;
+    // A full disk or a file locked elsewhere: what is saved can still be read.
+    if (attempt == Attempt::Failed && fs::is_regular_file(file_, ec)) {
+        keepForSession("cannot open " + where + " (" + reason + ")");
+        return;
     }
     Log::error("store: cannot open " + where + " (" + reason + "); progress will not be saved this session");
     openMemory(nullptr);
 }
 
+// The player keeps what was saved for this run, from a copy in memory.
+void SqliteStore::keepForSession(const std::string& why) {
+    Log::error("store: " + why + "; progress will not be saved this session");
+    closeDatabase();
+    sqlite3* source = openForCopy(file_);
+    openMemory(source);
+    sqlite3_close_v2(source);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::openCopy(const fs::path& file) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(file));
+    store->copyOnly_ = true;
+    sqlite3* source = openForCopy(file);
+    store->openMemory(source);
+    sqlite3_close_v2(source);
+    return store;
+}
+
 SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
     closeDatabase();
+    repairCompanions(file_);
     int rc = sqlite3_open_v2(file_.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         reason = errorText(db_, rc);
@@ -247,10 +335,11 @@ SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // Closing the last connection deletes the -wal; until the file proves sound, keep it so
-    // a damaged store can be set aside whole.
+    // Until the file proves ours and sound, closing must leave it and its log as found, so a
+    // file that is set aside goes whole: keep the log, and do not fold it into the file.
     int keepLog = 1;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // A file that is not a database opens fine; the first read tells.
     std::string check;
@@ -266,12 +355,29 @@ SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
         return isCorruption(rc) ? Attempt::Unreadable : Attempt::Failed;
     }
     // SQLite quietly opens a write-protected file read-only.
-    if (sqlite3_db_readonly(db_, "main") == 1) return Attempt::ReadOnly;
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = file_.string() + " is read-only";
+        return Attempt::ReadOnly;
+    }
 
-    // Schema first: a foreign file must be set aside exactly as it was found, and this
-    // changes nothing unless the table is missing.
-    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-    // Our own SQL can only fail to compile against someone else's table of the same name.
+    // Nothing is written before the file is known to be ours: a foreign one is set aside as
+    // it was found, and one from a newer version is only read.
+    Kind kind = Kind::Foreign;
+    int version = 0;
+    std::string what;
+    rc = identify(db_, kind, version, what);
+    if (rc == SQLITE_OK) {
+        if (kind == Kind::Foreign) {
+            reason = "not a Volley store: " + what;
+            return Attempt::Unreadable;
+        }
+        if (kind == Kind::Newer) {
+            reason = file_.string() + " was saved by a newer version of the game (schema " + std::to_string(version) +
+                     ")";
+            return Attempt::ReadOnly;
+        }
+        if (kind != Kind::Ours || version != kSchemaVersion) rc = markAsOurs();
+    }
     if (rc == SQLITE_OK) rc = prepareStatements();
     // WAL with synchronous=NORMAL: a commit is in the OS's hands when the set returns, so it
     // survives the game being killed; only a power cut can lose the last few writes, and even
@@ -285,12 +391,23 @@ SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
     if (rc != SQLITE_OK) {
         reason = errorText(db_, rc);
         if ((rc & 0xff) == SQLITE_READONLY) return Attempt::ReadOnly;
-        if ((rc & 0xff) == SQLITE_ERROR) reason = "not a Volley store: " + reason;
-        return isCorruption(rc) || (rc & 0xff) == SQLITE_ERROR ? Attempt::Unreadable : Attempt::Failed;
+        return isCorruption(rc) ? Attempt::Unreadable : Attempt::Failed;
     }
     keepLog = 0;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return Attempt::Ready;
+}
+
+// Makes a new or unmarked file the current schema, in one transaction. Version 1 is the
+// first marked one; a later version adds its steps from the version found here.
+int SqliteStore::markAsOurs() {
+    const std::string sql = std::string("BEGIN IMMEDIATE;") + kSchema + ";PRAGMA application_id=" +
+                            std::to_string(kApplicationId) + ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+                            ";COMMIT";
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 bool SqliteStore::setAside(const std::string& reason) {
@@ -311,11 +428,14 @@ bool SqliteStore::setAside(const std::string& reason) {
                    ec.message() + "); progress will not be saved this session");
         return false;
     }
-    // A stale log left beside a fresh file could be replayed into it, so it must go too.
-    for (const char* suffix : {"-wal", "-shm"}) {
+    // A log left beside a fresh file could be replayed into it, so it goes with its file;
+    // an empty one and the index (SQLite rebuilds it from the log) are only litter.
+    for (const char* suffix : {"-wal", "-journal", "-shm"}) {
         const fs::path side = withSuffix(file_, suffix);
         if (!pathTaken(side)) continue;
-        fs::rename(side, withSuffix(target, suffix), ec);
+        const bool litter = std::string_view(suffix) == "-shm" || fs::file_size(side, ec) == 0;
+        if (litter && !ec) fs::remove(side, ec);
+        else fs::rename(side, withSuffix(target, suffix), ec);
         if (ec) {
             Log::error("store: cannot move " + side.string() + " aside (" + ec.message() +
                        "); progress will not be saved this session");
@@ -427,13 +547,18 @@ bool SqliteStore::hasKey(std::string_view key) const {
     return lookUp(key) != 0;
 }
 
+bool SqliteStore::writable() const { return !(inGroup() && groupFailed()); }
+
 void SqliteStore::finishWrite(sqlite3_stmt* stmt, int rc, std::string_view what, std::string_view key) {
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) {
-        if (writeFailing_) Log::info("store: saving to " + file_.string() + " works again");
-        writeFailing_ = false;
+        if (writeFailing_ && !inGroup()) Log::info("store: saving to " + file_.string() + " works again");
+        if (!inGroup()) writeFailing_ = false;
         return;
     }
+    // SQLite may have rolled the group's transaction back already; the rest of it must not
+    // then be saved piecemeal.
+    if (inGroup()) groupWriteFailed();
     // Reported once per run of failures; the value stays unsaved and the game goes on.
     if (writeFailing_) return;
     writeFailing_ = true;
@@ -442,7 +567,7 @@ void SqliteStore::finishWrite(sqlite3_stmt* stmt, int rc, std::string_view what,
 }
 
 void SqliteStore::setInt(std::string_view key, int value) {
-    if (!upsert_) return;
+    if (!upsert_ || !writable()) return;
     StatementScope scope(upsert_);
     int rc = bindText(upsert_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kIntCode);
@@ -451,7 +576,7 @@ void SqliteStore::setInt(std::string_view key, int value) {
 }
 
 void SqliteStore::setFloat(std::string_view key, float value) {
-    if (!upsert_) return;
+    if (!upsert_ || !writable()) return;
     StatementScope scope(upsert_);
     int rc = bindText(upsert_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kFloatCode);
@@ -460,7 +585,7 @@ void SqliteStore::setFloat(std::string_view key, float value) {
 }
 
 void SqliteStore::setString(std::string_view key, std::string_view value) {
-    if (!upsert_) return;
+    if (!upsert_ || !writable()) return;
     StatementScope scope(upsert_);
     int rc = bindText(upsert_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStringCode);
@@ -469,15 +594,47 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
 }
 
 void SqliteStore::deleteKey(std::string_view key) {
-    if (!delete_) return;
+    if (!delete_ || !writable()) return;
     StatementScope scope(delete_);
     finishWrite(delete_, bindText(delete_, 1, key), "delete", key);
 }
 
 void SqliteStore::deleteAll() {
-    if (!clear_) return;
+    if (!clear_ || !writable()) return;
     StatementScope scope(clear_);
     finishWrite(clear_, SQLITE_OK, "delete", "*");
+}
+
+bool SqliteStore::startGroup() {
+    if (!db_) return false;
+    // IMMEDIATE: the write lock is taken now, so no write of the group can find it busy.
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    if (!writeFailing_) {
+        writeFailing_ = true;
+        Log::error("store: cannot start saving to " + file_.string() + " (" + errorText(db_, rc) + ")");
+    }
+    return false;
+}
+
+bool SqliteStore::finishGroup() {
+    if (!db_) return false;
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        if (writeFailing_) Log::info("store: saving to " + file_.string() + " works again");
+        writeFailing_ = false;
+        return true;
+    }
+    if (!writeFailing_) {
+        writeFailing_ = true;
+        Log::error("store: cannot save to " + file_.string() + " (" + errorText(db_, rc) + "); nothing of it was kept");
+    }
+    abandonGroup();
+    return false;
+}
+
+void SqliteStore::abandonGroup() {
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 std::vector<StoreEntry> SqliteStore::entries() const {

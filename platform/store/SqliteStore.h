@@ -18,10 +18,19 @@ namespace engine {
 class SqliteStore final : public KeyValueStore {
 public:
     // Never null and never throws. Missing directories are created; a corrupt or foreign file is
-    // renamed to "<name>.corrupt-<YYYYmmdd-HHMMSS>" and replaced by a fresh one. When the file
-    // cannot be used at all the store logs an error and keeps values in memory for this run
-    // (persistent() is then false), so the game still plays.
+    // renamed, with its log, to "<name>.corrupt-<YYYYmmdd-HHMMSS>" and replaced by a fresh one.
+    // When the file cannot be written (write-protected, a full disk, made by a newer version)
+    // the store logs an error and keeps the saved values in memory for this run (persistent()
+    // is then false), so the game still plays and a returning player is still known.
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file);
+    // The file's values in memory, for runs that must never write the player's data (pictures).
+    // A missing or unreadable file gives an empty store. Never persistent.
+    static std::unique_ptr<SqliteStore> openCopy(const std::filesystem::path& file);
+
+    // Our files carry this mark and a schema version, so a later version can migrate them and
+    // anybody else's database is never adopted.
+    static constexpr int kApplicationId = 0x566F4C79;  // "VoLy"
+    static constexpr int kSchemaVersion = 1;
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -43,6 +52,12 @@ public:
     void deleteAll() override;
 
     std::vector<StoreEntry> entries() const override;
+    bool savesFailing() const override { return !copyOnly_ && (!persistent_ || writeFailing_); }
+
+protected:
+    bool startGroup() override;
+    bool finishGroup() override;
+    void abandonGroup() override;
 
 private:
     enum class Attempt;
@@ -50,7 +65,9 @@ private:
     explicit SqliteStore(std::filesystem::path file);
 
     void start();
+    void keepForSession(const std::string& why);
     Attempt openFile(std::string& reason);
+    int markAsOurs();
     bool setAside(const std::string& reason);
     void openMemory(sqlite3* copyFrom);
     bool startMemory(sqlite3* copyFrom);
@@ -59,6 +76,8 @@ private:
 
     // Steps the lookup statement onto the key's row; returns its type code, 0 when absent.
     int lookUp(std::string_view key) const;
+    // False when the write must be dropped: it belongs to a group that already failed.
+    bool writable() const;
     void finishWrite(sqlite3_stmt* stmt, int rc, std::string_view what, std::string_view key);
     void noteReadError(int rc) const;
 
@@ -70,6 +89,7 @@ private:
     sqlite3_stmt* clear_ = nullptr;
     sqlite3_stmt* list_ = nullptr;
     bool persistent_ = false;
+    bool copyOnly_ = false;  // made by openCopy: in memory on purpose
     // Stores are touched every frame; a failing disk is reported once, not sixty times a second.
     bool writeFailing_ = false;
     mutable bool readFailing_ = false;

@@ -19,6 +19,11 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(r.options.script, "a.txt");
     EXPECT_EQ(r.options.shotsDir, "out");
     EXPECT_EQ(r.options.ads, "skip");
+    r = parseCommandLine({"--autoplay", "3", "--autoplay-continue", "--autoplay-quick"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.autoplay, 3);
+    EXPECT_TRUE(r.options.autoplayContinue);
+    EXPECT_TRUE(r.options.autoplayQuick);
 }
 
 TEST(CommandLine, RejectsBadInputWithAClearMessage) {
@@ -35,6 +40,10 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
         {{"--screen", "10x10"}, "between 64 and 8192"},
         {{"--quit-after", "soon"}, "seconds"},
         {{"--quit-after", "-1"}, "non-negative"},
+        // Never reached by the game clock: the run would not end.
+        {{"--quit-after", "nan"}, "seconds, got 'nan'"},
+        {{"--quit-after", "inf"}, "seconds, got 'inf'"},
+        {{"--autoplay", "1e3"}, "number of games, got '1e3'"},
         {{"--data-dir", ""}, "non-empty"},
         {{"--script"}, "--script needs a file"},
         {{"--ads", "maybe"}, "complete, skip or fail, got 'maybe'"},
@@ -44,4 +53,7 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
         auto r = parseCommandLine(c.args);
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << " gave: " << r.error;
     }
+    // The bad text is quoted, never more than 80 characters of it.
+    EXPECT_EQ(parseCommandLine({"--" + std::string(300, 'x')}).error,
+              "unknown option '--" + std::string(78, 'x') + "...' (302 bytes)");
 }

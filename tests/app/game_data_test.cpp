@@ -1,6 +1,8 @@
 // Stored player values: keys, types, defaults and the shared turn/score keys.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/Data.h"
 #include "app/GameData.h"
 #include "app/PrefsBool.h"
@@ -44,8 +46,33 @@ TEST_F(Stored, PlayerMaxExpTable) {
         GameData::PlayerLevel(level);
         EXPECT_FLOAT_EQ(GameData::PlayerMaxExp(), exp) << level;
     }
-    GameData::PlayerLevel(928);  // the first level whose formula leaves 32 bits
-    EXPECT_LT(GameData::PlayerMaxExp(), 0.0f);
+    // Past level 927 the 32-bit formula turns negative and no bar could fill; the need goes
+    // on growing instead, and a level below 1 (a damaged save) counts as level 1.
+    float last = GameData::MaxExpForLevel(927);
+    EXPECT_FLOAT_EQ(last, 927.0f + 500.0f * 927 * (5 * 927 - 5));
+    for (int level : {928, 5000, 100000, 2147483647}) {
+        EXPECT_GT(GameData::MaxExpForLevel(level), last) << level;
+        last = GameData::MaxExpForLevel(level);
+    }
+    for (int level : {0, -7, -2147483647 - 1}) {
+        GameData::PlayerLevel(level);
+        EXPECT_EQ(GameData::PlayerLevel(), 1) << level;
+        EXPECT_FLOAT_EQ(GameData::PlayerMaxExp(), 1.0f) << level;
+    }
+}
+
+TEST_F(Stored, FloatsThatAreNotNumbersReadAsTheirDefaults) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        store().setFloat("PlayerExp", bad);
+        store().setFloat("VolumeMusic", bad);
+        store().setFloat("VolumeEffect", bad);
+        EXPECT_EQ(GameData::PlayerExp(), 0.0f);
+        EXPECT_EQ(volley::Data::VolumeMusic(), 1.0f);
+        EXPECT_EQ(volley::Data::VolumeEffect(), 1.0f);
+    }
+    store().setFloat("PlayerExp", 12.5f);
+    EXPECT_EQ(GameData::PlayerExp(), 12.5f);
 }
 
 TEST_F(Stored, PrefsBoolReadsOnlyOneAsTrue) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "app/Data.h"
 #include "app/GameData.h"
@@ -11,7 +14,10 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "pool/Pool.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/ui/Text.h"
 #include "pool/PoolManager.h"
+#include "support/FullDisk.h"
 
 using namespace volley;
 
@@ -51,6 +57,29 @@ TEST_F(PlayManagerTest, LoadRunsAcrossFramesThenFinishesAndKeepsTheRecord) {
     EXPECT_NE(engine().findObject("InB"), nullptr);
     EXPECT_EQ(pm().score, 420);
     EXPECT_EQ(pm().countBreakeBrick, 17);
+}
+
+// Saving stopped working (a full disk here): the player hears of it once, at the next screen.
+TEST_F(PlayManagerTest, APlayerWhoseProgressCannotBeSavedIsToldOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("volley-not-saving-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    engine().setStore(engine::SqliteStore::open(dir / "player.db"));
+    pm().LoadScene("B");
+    finishLoad();
+    EXPECT_NE(pm().commonUI->textToast->text(), PlayManager::kNotSavingText) << "saving works";
+    {
+        testing_support::SimulatedFullDisk full;
+        GameData::Coin(10);
+    }
+    pm().LoadScene("A");
+    finishLoad();
+    EXPECT_EQ(pm().commonUI->textToast->text(), PlayManager::kNotSavingText);
+    pm().commonUI->textToast->setText("");
+    pm().LoadScene("B");
+    finishLoad();
+    EXPECT_EQ(pm().commonUI->textToast->text(), "") << "told once a run";
+    fs::remove_all(dir);
 }
 
 TEST_F(PlayManagerTest, TwoLoadsInOneFrameLoadOnlyTheFirst) {

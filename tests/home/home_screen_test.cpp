@@ -181,6 +181,12 @@ TEST_F(HomeScreen, ExternalPagesComeFromTheSettingsFile) {
     EXPECT_EQ(engine().app().openedUrls, expected);
     EXPECT_EQ(count(soundsPlayed(), SoundList::sound_common_btn_in), 3);
     EXPECT_TRUE(log.contains(":3: 'social' is not an http(s) address"));
+    // A bad line is warned about once, not at every visit of the home.
+    log.clear();
+    loadHome();
+    step(0.5f);
+    EXPECT_FALSE(log.contains("is not an http(s) address"));
+    EXPECT_EQ(volley::ExternalPages::Load(dir.string()).review, "https://example.com/review");
     std::filesystem::remove_all(dir);
 }
 
@@ -199,6 +205,19 @@ TEST_F(HomeScreen, SettingsLinesThatAreNotAddressesKeepTheBuiltInOnes) {
         {"colour = https://a.example\n", builtIn.review, 1},
         {"review = https://\n", builtIn.review, 1},
         {"review = javascript:alert(1)\nreview = http://b.example\n", "http://b.example", 1},
+        // The scheme in any case; a port, a path, a query.
+        {"review = HTTPS://A.example:8443/app?id=1&x=%20#top\n", "HTTPS://A.example:8443/app?id=1&x=%20#top", 0},
+        {"\xEF\xBB\xBFreview = https://bom.example\n", "https://bom.example", 0},
+        // What must never reach the system's opener.
+        {"review = https://a.example/x y\n", builtIn.review, 1},
+        {"review = https://a.example/\"quoted\"\n", builtIn.review, 1},
+        {"review = https://a.example/\x01\n", builtIn.review, 1},
+        {"review = https://user@evil.example\n", builtIn.review, 1},
+        {"review = https://a.example/\xc3\xa9\n", builtIn.review, 1},
+        {"review = https://-a.example\n", builtIn.review, 1},
+        {"review = https://a.example:99999\n", builtIn.review, 1},
+        {"review = https:///path\n", builtIn.review, 1},
+        {"review = https://a.example`ls`\n", builtIn.review, 1},
     };
     for (const Case& c : cases) {
         log.clear();
@@ -206,6 +225,23 @@ TEST_F(HomeScreen, SettingsLinesThatAreNotAddressesKeepTheBuiltInOnes) {
         EXPECT_EQ(pages.review, c.review) << c.text;
         EXPECT_EQ(pages.social, builtIn.social) << c.text;
         EXPECT_EQ(log.count(engine::LogLevel::Warning), c.warnings) << c.text;
+    }
+    {
+        // A NUL in the middle, and a line of 5 MB.
+        log.clear();
+        std::string text = "review = https://a.example/";
+        text += '\0';
+        text += "x\nsocial = https://" + std::string(5 << 20, 'a') + ".example\n";
+        volley::ExternalPages pages = volley::ExternalPages::Parse(text, "settings.txt");
+        EXPECT_EQ(pages.review, builtIn.review);
+        EXPECT_EQ(pages.social, builtIn.social);
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), 2);
+        for (const testing_support::LogLine& l : log.lines()) {
+            EXPECT_LT(l.text.size(), 200u) << "the bad text is not repeated whole";
+        }
+        const std::string longest = "https://a.example/" + std::string(volley::ExternalPages::kMaxAddressLength - 18, 'p');
+        EXPECT_TRUE(volley::ExternalPages::IsWebAddress(longest));
+        EXPECT_FALSE(volley::ExternalPages::IsWebAddress(longest + "p"));
     }
     // No file at all: the built-in addresses, quietly.
     log.clear();

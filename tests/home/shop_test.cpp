@@ -1,12 +1,17 @@
 // The shop's gem gifts and coin packs, and the purchase popup that coin packs and
 // skins share: one pending action, OK runs it after closing, cancel and back drop it.
+#include <functional>
+
 #include "app/SoundList.h"
 #include "home/PanelBallSkin.h"
 #include "home/PanelBallSkinList.h"
 #include "home/PanelShop.h"
 #include "home/PopupBuy.h"
 #include "home/PopupExit.h"
+#include "home/PanelMyPage.h"
+#include "home/PanelMyPageScroll.h"
 #include "home_world.h"
+#include "support/FailingStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
@@ -159,6 +164,51 @@ TEST_F(Shop, TheBackKeyCancelsThePopupAndLeavesThePanelOpen) {
     EXPECT_EQ(GameData::Gem(), 50);
     backKey();  // now the panel
     EXPECT_FALSE(shop().isOpen);
+}
+
+// A purchase and its price are one group: when it cannot be saved, neither is kept and
+// nothing shows as bought.
+TEST_F(Shop, APurchaseThatCannotBeSavedBuysNothing) {
+    struct Case {
+        const char* what;
+        const char* open;
+        const char* buy;
+        std::function<bool()> bought;
+    };
+    const Case cases[] = {
+        {"coin pack", "Click_Shop", "coinPack0/Click_BuyCoin", [] { return GameData::Coin() != 600; }},
+        {"coin skin", "Click_Ball", "ballRow1/Click_List", [] { return GameData::BallUnlock(1); }},
+        {"coin icon", "Click_MyPage", "btnBuyCoin", [] { return GameData::IconUnlock(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::FailingStore& store = testing_support::useFailingStore(engine());
+        GameData::Coin(600);
+        GameData::Gem(60);
+        loadHome();
+        step(0.5f);
+        ASSERT_TRUE(tap(c.open));
+        step(0.6f);
+        if (home().panelMyPage->isOpen) {
+            ASSERT_TRUE(tap("btnChange"));
+            step(0.3f);
+            down({800, 600});  // a swipe on the carousel to the 200-coin icon
+            frames(1);
+            move({700, 600});
+            frames(1);
+            up({700, 600});
+            step(0.3f);
+            ASSERT_EQ(home().panelMyPage->panelMyPageScroll->selectNum, 1);
+        }
+        ASSERT_TRUE(tap(c.buy));
+        step(0.3f);
+        store.failCommits = true;
+        ASSERT_TRUE(tap("buttonOK"));
+        EXPECT_EQ(GameData::Gem(), 60);
+        EXPECT_EQ(GameData::Coin(), 600);
+        EXPECT_FALSE(c.bought());
+        store.failCommits = false;
+    }
 }
 
 }  // namespace

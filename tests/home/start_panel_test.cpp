@@ -2,6 +2,7 @@
 // turn and score, which stays the same until it is bought.
 #include "app/SoundList.h"
 #include "home_world.h"
+#include "support/FailingStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -102,6 +103,30 @@ TEST_F(StartPanel, ResumeWithOneGemPaysItAndResumesFromTheValuesShown) {
     EXPECT_EQ(GameData::Save_Score(), 500);
     finishLoad();
     EXPECT_EQ(sceneName(), volley::Data::scene_play);
+}
+
+// The gem and the halved saved game are one purchase: when it cannot be saved, nothing of
+// it is kept and no resume starts.
+TEST_F(StartPanel, AResumeThatCannotBeSavedKeepsTheGemAndTheSavedGame) {
+    testing_support::FailingStore& store = testing_support::useFailingStore(engine());
+    save(20, 1001);
+    GameData::Gem(1);
+    loadHome();
+    step(0.5f);
+    pressPlay();
+    store.failCommits = true;
+    ASSERT_TRUE(tap("Click_Replay"));
+    EXPECT_EQ(GameData::Gem(), 1);
+    EXPECT_EQ(GameData::Save_Turn(), 20);
+    EXPECT_EQ(GameData::Save_Score(), 1001);
+    EXPECT_FALSE(pm().isSaveGameStart);
+    EXPECT_FALSE(pm().isLoadScene);
+    EXPECT_FALSE(start().isClick) << "the panel stays usable";
+    store.failCommits = false;
+    ASSERT_TRUE(tap("Click_Replay"));
+    EXPECT_EQ(GameData::Gem(), 0);
+    EXPECT_EQ(GameData::Save_Turn(), 10);
+    EXPECT_TRUE(pm().isSaveGameStart);
 }
 
 TEST_F(StartPanel, ResumeWithNoGemIsRefusedAndThePanelStaysUsable) {

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -27,6 +29,8 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/store/StoreTransaction.h"
+#include "support/FullDisk.h"
 
 namespace fs = std::filesystem;
 using engine::KeyValueStore;
@@ -96,6 +100,10 @@ private:
 };
 
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadWrite = kReadOnly | fs::perms::owner_write;
+constexpr fs::perms kListOnly = kReadOnly | fs::perms::owner_exec;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -296,6 +304,63 @@ const Backend kBackends[] = {
     {"Sqlite", [](const fs::path& dir) -> std::unique_ptr<KeyValueStore> { return SqliteStore::open(dir / "store.db"); }},
 };
 
+TEST_P(KeyValueStoreTest, AGroupIsKeptWholeOrNotAtAll) {
+    KeyValueStore& kv = *kv_;
+    kv.setInt("Gem", 5);
+    kv.setInt("ball 3", 0);
+    {
+        engine::StoreTransaction purchase(kv);
+        kv.setInt("Gem", kv.getInt("Gem") - 2);
+        EXPECT_EQ(kv.getInt("Gem"), 3) << "a group reads its own writes";
+        kv.setInt("ball 3", 1);
+    }
+    EXPECT_EQ(kv.getInt("Gem"), 3);
+    EXPECT_EQ(kv.getInt("ball 3"), 1);
+    EXPECT_FALSE(kv.inGroup());
+
+    struct Ending {
+        const char* name;
+        std::function<void(engine::StoreTransaction&)> end;
+    };
+    const Ending endings[] = {
+        {"rollback", [](engine::StoreTransaction& t) { t.rollback(); }},
+        {"exception", [](engine::StoreTransaction&) { throw std::runtime_error("stop"); }},
+        {"inner rollback",
+         [&kv](engine::StoreTransaction&) {
+             engine::StoreTransaction inner(kv);
+             kv.deleteKey("Gem");
+             inner.rollback();
+         }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        try {
+            engine::StoreTransaction group(kv);
+            kv.setInt("Gem", 99);
+            kv.setString("new", "x");
+            kv.deleteKey("ball 3");
+            e.end(group);
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_FALSE(kv.inGroup());
+        EXPECT_EQ(kv.getInt("Gem"), 3);
+        EXPECT_EQ(kv.getInt("ball 3"), 1);
+        EXPECT_FALSE(kv.hasKey("new"));
+    }
+
+    // commit() answers; an inner group joins the outer one.
+    engine::StoreTransaction outer(kv);
+    {
+        engine::StoreTransaction inner(kv);
+        kv.setInt("Coin", 7);
+        EXPECT_TRUE(inner.commit());
+    }
+    EXPECT_TRUE(kv.inGroup());
+    EXPECT_TRUE(outer.commit());
+    EXPECT_FALSE(outer.commit()) << "a group commits once";
+    EXPECT_EQ(kv.getInt("Coin"), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, KeyValueStoreTest, ::testing::ValuesIn(kBackends),
                          [](const auto& param) { return std::string(param.param.name); });
 
@@ -304,6 +369,30 @@ INSTANTIATE_TEST_SUITE_P(Backends, KeyValueStoreTest, ::testing::ValuesIn(kBacke
 class SqliteStoreTest : public ::testing::Test {
 protected:
     fs::path file() const { return dir_.path() / "store.db"; }
+
+    // Runs `work` in a child, SIGKILLs it as soon as it is done and returns what it said
+    // (0 when it said nothing or was not killed).
+    static char killedRightAfter(const std::function<char()>& work) {
+        int ready[2];
+        if (::pipe(ready) != 0) return 0;
+        const pid_t child = ::fork();
+        if (child < 0) return 0;
+        if (child == 0) {
+            ::close(ready[0]);
+            const char token = work();
+            if (::write(ready[1], &token, 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char token = 0;
+        const ssize_t got = ::read(ready[0], &token, 1);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(ready[0]);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return got == 1 && killed ? token : 0;
+    }
 
     TempDir dir_;
     LogCapture logs_;
@@ -355,29 +444,13 @@ TEST_F(SqliteStoreTest, ReadsSeeWritesFromAnotherConnection) {
 }
 
 TEST_F(SqliteStoreTest, ValueSurvivesTheProcessBeingKilledRightAfterTheSet) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
+    const char token = killedRightAfter([this] {
         auto kv = SqliteStore::open(file());
         kv->setInt("best", 4711);
         kv->setFloat("volume", 0.1f);
-        const char token = kv->persistent() ? 'k' : 'x';
-        if (::write(ready[1], &token, 1) != 1) ::_exit(2);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char token = 0;
-    const ssize_t got = ::read(ready[0], &token, 1);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(ready[0]);
-    ASSERT_EQ(got, 1);
+        return kv->persistent() ? 'k' : 'x';
+    });
     ASSERT_EQ(token, 'k') << "the child's store was not persistent";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
     auto kv = SqliteStore::open(file());
     ASSERT_TRUE(kv->persistent()) << logs_.all();
@@ -430,6 +503,24 @@ const Damage kDamages[] = {
          sqlite3_close(db);
          ASSERT_EQ(rc, SQLITE_OK);
      }},
+    {"AnotherAppsDatabase",
+     [](const fs::path& file) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+         const int rc = sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER);"
+                                         "INSERT INTO scores VALUES ('ann', 3);", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         ASSERT_EQ(rc, SQLITE_OK);
+     }},
+    {"OurTableUnderAnotherAppsMark",
+     [](const fs::path& file) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+         const int rc = sqlite3_exec(db, "CREATE TABLE kv (key TEXT PRIMARY KEY, type INTEGER, value);"
+                                         "PRAGMA application_id=1234;", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         ASSERT_EQ(rc, SQLITE_OK);
+     }},
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -459,6 +550,9 @@ TEST_P(DamagedFileTest, IsSetAsideAndAFreshStoreWorks) {
     }
     ASSERT_EQ(aside.size(), 1u) << logs_.all();
     EXPECT_TRUE(readFile(aside[0]) == original) << "the player's old file must be kept as it was";
+    // Nothing but the fresh store and the file set aside: no empty log or index beside either.
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        EXPECT_TRUE(entry.path() == file() || entry.path() == aside[0]) << entry.path();
 
     const size_t asideCount = filesContaining(dir_.path(), ".corrupt-").size();
     auto reopened = SqliteStore::open(file());
@@ -484,6 +578,227 @@ TEST_F(SqliteStoreTest, StaleLogMovesAsideWithItsFile) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedFileTest, ::testing::ValuesIn(kDamages),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A foreign WAL database whose log still holds its last writes: the log goes with it, so the
+// file set aside still reads whole.
+TEST_F(SqliteStoreTest, AForeignDatabaseGoesAsideWithItsLog) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().string().c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('kept');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_GT(fs::file_size(fs::path(file()) += "-wal"), 0u);
+
+    auto kv = SqliteStore::open(file());
+    ASSERT_TRUE(kv->persistent()) << logs_.all();
+    EXPECT_TRUE(kv->entries().empty());
+    fs::path aside;
+    for (const fs::path& p : filesContaining(dir_.path(), ".corrupt-"))
+        if (!p.string().ends_with("-wal") && !p.string().ends_with("-shm")) aside = p;
+    ASSERT_FALSE(aside.empty()) << logs_.all();
+    EXPECT_TRUE(fs::exists(fs::path(aside) += "-wal"));
+    EXPECT_FALSE(fs::exists(fs::path(aside) += "-shm"));
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open(aside.string().c_str(), &old), SQLITE_OK);
+    std::string text;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(old, "SELECT t FROM notes", -1, &stmt, nullptr), SQLITE_OK);
+    if (sqlite3_step(stmt) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(old);
+    EXPECT_EQ(text, "kept");
+}
+
+int pragmaInt(const fs::path& file, const char* pragma) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(SqliteStoreTest, OurFilesAreMarkedAndAnUnmarkedOldStoreIsAdopted) {
+    {
+        auto kv = SqliteStore::open(file());
+        kv->setInt("Coin", 5);
+    }
+    EXPECT_EQ(pragmaInt(file(), "PRAGMA application_id"), SqliteStore::kApplicationId);
+    EXPECT_EQ(pragmaInt(file(), "PRAGMA user_version"), SqliteStore::kSchemaVersion);
+
+    // A store from before the mark: our table alone, unmarked.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA application_id=0; PRAGMA user_version=0;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto kv = SqliteStore::open(file());
+    EXPECT_TRUE(kv->persistent());
+    EXPECT_EQ(kv->getInt("Coin"), 5);
+    EXPECT_TRUE(filesContaining(dir_.path(), ".corrupt-").empty());
+    EXPECT_EQ(pragmaInt(file(), "PRAGMA application_id"), SqliteStore::kApplicationId);
+    EXPECT_EQ(logs_.count(LogLevel::Warning) + logs_.count(LogLevel::Error), 0) << logs_.all();
+}
+
+TEST_F(SqliteStoreTest, AFileFromANewerVersionIsReadButNeverWritten) {
+    {
+        auto kv = SqliteStore::open(file());
+        kv->setInt("Coin", 5);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=99;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = readFile(file());
+
+    auto kv = SqliteStore::open(file());
+    EXPECT_FALSE(kv->persistent());
+    EXPECT_GE(logs_.count(LogLevel::Error), 1);
+    EXPECT_EQ(kv->getInt("Coin"), 5);
+    kv->setInt("Coin", 6);
+    kv.reset();
+    EXPECT_TRUE(readFile(file()) == before);
+    EXPECT_TRUE(filesContaining(dir_.path(), ".corrupt-").empty());
+}
+
+// A full disk at start-up: the saved values are still there to read, so a returning player
+// is not greeted as new. Later, with room again, saving works.
+TEST_F(SqliteStoreTest, AFullDiskAtStartKeepsTheSavedValues) {
+    {
+        auto kv = SqliteStore::open(file());
+        kv->setString("NickName", "ann");
+        kv->setInt("Coin", 1250);
+    }
+    {
+        testing_support::SimulatedFullDisk full;
+        auto kv = SqliteStore::open(file());
+        EXPECT_FALSE(kv->persistent());
+        EXPECT_GE(logs_.count(LogLevel::Error), 1);
+        EXPECT_EQ(kv->getString("NickName"), "ann") << logs_.all();
+        EXPECT_EQ(kv->getInt("Coin"), 1250);
+    }
+    EXPECT_TRUE(filesContaining(dir_.path(), ".corrupt-").empty()) << logs_.all();
+    auto kv = SqliteStore::open(file());
+    EXPECT_TRUE(kv->persistent());
+    EXPECT_EQ(kv->getInt("Coin"), 1250);
+}
+
+// The disk fills while a group is open: none of it is kept, and the store goes on.
+TEST_F(SqliteStoreTest, AGroupThatCannotBeSavedKeepsNothing) {
+    auto kv = SqliteStore::open(file());
+    ASSERT_TRUE(kv->persistent());
+    kv->setInt("Gem", 5);
+    bool kept = true;
+    {
+        engine::StoreTransaction group(*kv);
+        kv->setInt("Gem", 4);
+        testing_support::SimulatedFullDisk full;
+        kv->setString("big", std::string(1 << 20, 'x'));
+        kv->setInt("Coin", 1);
+        kept = group.commit();
+    }
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(kv->getInt("Gem"), 5);
+    EXPECT_FALSE(kv->hasKey("big"));
+    EXPECT_FALSE(kv->hasKey("Coin"));
+    EXPECT_GE(logs_.count(LogLevel::Error), 1);
+    kv->setInt("after", 1);
+    auto reopened = SqliteStore::open(file());
+    EXPECT_EQ(reopened->getInt("Gem"), 5);
+    EXPECT_EQ(reopened->getInt("after"), 1);
+    EXPECT_FALSE(reopened->hasKey("Coin"));
+}
+
+// A group cut off by a kill before its end leaves nothing of itself behind.
+TEST_F(SqliteStoreTest, AGroupCutOffByAKillLeavesNothing) {
+    {
+        auto kv = SqliteStore::open(file());
+        kv->setInt("Gem", 5);
+    }
+    const char token = killedRightAfter([this] {
+        auto kv = SqliteStore::open(file());
+        kv->beginGroup();
+        kv->setInt("Gem", 4);
+        kv->setInt("ball 3", 1);
+        return 'k';
+    });
+    ASSERT_EQ(token, 'k');
+    auto kv = SqliteStore::open(file());
+    EXPECT_TRUE(kv->persistent());
+    EXPECT_EQ(kv->getInt("Gem"), 5);
+    EXPECT_FALSE(kv->hasKey("ball 3"));
+}
+
+// A read-only run leaves the log and index SQLite made write-protected like the file; once
+// the file is writable again, saves must work. Write protection means nothing to root, so as
+// root the run happens in a child that has given up its rights.
+TEST_F(SqliteStoreTest, SavesWorkAgainOnceAWriteProtectedFileIsWritable) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            for (const auto& entry : fs::recursive_directory_iterator(dir_.path()))
+                if (::chown(entry.path().c_str(), kNobody, kNobody) != 0) ::_exit(20);
+            if (::chown(dir_.path().c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 ||
+                ::setuid(kNobody) != 0)
+                ::_exit(21);
+        }
+        int failures = 0;
+        {
+            auto kv = SqliteStore::open(file());
+            kv->setInt("level", 12);
+            if (!kv->persistent()) failures |= 1;
+        }
+        fs::permissions(file(), kReadOnly);
+        {
+            auto kv = SqliteStore::open(file());
+            if (kv->persistent() || kv->getInt("level") != 12) failures |= 2;
+            // The same file opened again while read-only, as the game does at every start.
+            auto again = SqliteStore::open(file());
+            if (again->getInt("level") != 12) failures |= 2;
+        }
+        fs::permissions(file(), kReadWrite);
+        {
+            auto kv = SqliteStore::open(file());
+            if (!kv->persistent()) failures |= 4;
+            kv->setInt("level", 13);
+        }
+        auto kv = SqliteStore::open(file());
+        if (kv->getInt("level") != 13) failures |= 8;
+        ::_exit(failures);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no store, 2: read-only run lost values, 4: still read-only, "
+                                         "8: the save after the fix was lost, 20/21: could not give up root";
+}
+
+TEST_F(SqliteStoreTest, ACopyNeverWritesTheFile) {
+    {
+        auto kv = SqliteStore::open(file());
+        kv->setInt("Coin", 5);
+    }
+    const std::string before = readFile(file());
+    {
+        auto copy = SqliteStore::openCopy(file());
+        EXPECT_FALSE(copy->persistent());
+        EXPECT_EQ(copy->getInt("Coin"), 5);
+        copy->setInt("Coin", 1250);
+        copy->setString("NickName", "Kitebird");
+        EXPECT_EQ(copy->getInt("Coin"), 1250);
+    }
+    EXPECT_TRUE(readFile(file()) == before);
+    auto missing = SqliteStore::openCopy(dir_.path() / "none" / "player.db");
+    EXPECT_TRUE(missing->entries().empty());
+    EXPECT_FALSE(fs::exists(dir_.path() / "none"));
+}
 
 // An empty file is a valid empty database to SQLite, e.g. after a crash during first run.
 TEST_F(SqliteStoreTest, EmptyFileIsUsedNotSetAside) {
@@ -545,9 +860,6 @@ struct Protection {
 
 void PrintTo(const Protection& p, std::ostream* os) { *os << p.name; }
 
-constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-constexpr fs::perms kReadWrite = kReadOnly | fs::perms::owner_write;
-constexpr fs::perms kListOnly = kReadOnly | fs::perms::owner_exec;
 
 const Protection kProtections[] = {
     {"FileWriteProtected", kReadOnly, fs::perms::owner_all},

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "platform/core/Pointer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -539,4 +541,18 @@ TEST_F(UiInputTest, NoActiveEventSystemBlocksAllInput) {
         tap({200, 200});
         EXPECT_EQ(clicks, 1);
     }
+}
+
+// A position that is not a number never reaches the game: it would aim along nothing.
+TEST(PointerQueue, DropsPositionsThatAreNotFiniteNumbers) {
+    engine::PointerQueue queue;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (engine::Vec2 p : {engine::Vec2{nan, 10}, engine::Vec2{10, nan}, engine::Vec2{inf, 0}, engine::Vec2{0, -inf}})
+        queue.push({engine::PointerEvent::Kind::Up, p});
+    queue.push({engine::PointerEvent::Kind::Down, {3, 4}});
+    std::vector<engine::Vec2> seen;
+    queue.drain([&](const engine::PointerEvent& e) { seen.push_back(e.position); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].x, 3);
 }

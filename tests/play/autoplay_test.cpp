@@ -131,10 +131,10 @@ TEST_F(Autoplay, ANewPlayerIsNamedAtTheHomeAndEveryOtherGameStartsThere) {
 }
 
 TEST(AutoplayLine, PrintsEveryFieldInOrder) {
-    volley::AutoplayResult r{3, 41, 3170, 38, 105, 85, 3, 2, 149.84, 0.3521};
+    volley::AutoplayResult r{3, 41, 3170, 38, 105, 2, 1, 4, -100, -50, 85, 3, 2, 149.84, 0.3521};
     EXPECT_EQ(volley::autoplayLine(r),
-              "autoplay game=3 turn=41 score=3170 balls=38 bricks=105 coins=85 gems=3 level=2 game_seconds=149.8 "
-              "wall_seconds=0.352");
+              "autoplay game=3 turn=41 score=3170 balls=38 bricks=105 lucky=2 allclear=1 continues=4 home_coins=-100 "
+              "home_gems=-50 coins=85 gems=3 level=2 game_seconds=149.8 wall_seconds=0.352");
 }
 
 }  // namespace testing_support

@@ -1,7 +1,12 @@
 // The real volley binary: the bot's lines and the play scene's script commands.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 #include "support/VolleyBinary.h"
 
@@ -53,6 +58,10 @@ TEST(VolleyBinary, ScriptsWaitForTheAimAndFire) {
         {"until-ready 0.1\n", 2, ""},
         {"aim\n", 2, ""},
         {"aim left\n", 2, ""},
+        // Not a direction: rejected, not fired.
+        {"until-ready\naim nan\n", 2, ""},
+        {"until-ready\naim inf\n", 2, ""},
+        {"until-ready nan\n", 2, ""},
     };
     for (const Case& c : cases) {
         BinaryRun r = volley("--headless --autoplay 0 --seed 1", c.script);
@@ -61,4 +70,26 @@ TEST(VolleyBinary, ScriptsWaitForTheAimAndFire) {
             EXPECT_NE(r.out.find(c.output), std::string::npos) << r.out;
         }
     }
+}
+
+// Pictures never write the player's data, even when their data directory is named.
+TEST(VolleyBinary, PicturesLeaveANamedDataDirectoryAlone) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("volley_shots_data_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    BinaryRun setUp = volley("--headless --data-dir " + dir.string(),
+                             "set Coin int 77\nset NickName string Ann\nquit\n");
+    ASSERT_EQ(setUp.code, 0);
+    auto read = [&] {
+        std::ifstream in(dir / "player.db", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = read();
+    ASSERT_FALSE(before.empty());
+    BinaryRun shots = volley("--data-dir " + dir.string() + " --shots " + (dir / "shots").string());
+    EXPECT_EQ(shots.code, 0);
+    EXPECT_TRUE(read() == before) << "the pictures' demo values were saved";
+    BinaryRun dump = volley("--headless --data-dir " + dir.string(), "dump\nquit\n");
+    EXPECT_NE(dump.out.find("\"Coin\":77"), std::string::npos) << dump.out.substr(0, 400);
+    fs::remove_all(dir);
 }

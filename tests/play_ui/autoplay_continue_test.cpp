@@ -25,7 +25,7 @@ TEST_F(AutoplayContinue, SpendsItsGemsOnlyWhenAskedThenTakesTheResult) {
         engine().random().seed(5);
         log.clear();
         std::ostringstream out;
-        ASSERT_EQ(volley::runAutoplay(engine(), 1, out, c.continueWithGems), 0);
+        ASSERT_EQ(volley::runAutoplay(engine(), 1, out, {.continueWithGems = c.continueWithGems}), 0);
         const std::string line = out.str();
         EXPECT_NE(line.find("autoplay game=1 turn="), std::string::npos);
         // One game over per paid continue, and the last one left by no thanks.

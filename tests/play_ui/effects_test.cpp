@@ -93,6 +93,29 @@ TEST_F(Effects, AnAllClearDuringTheLuckyShowPaysAndShowsOnlyAfterIt) {
     EXPECT_FALSE(active(fx().animLucky));
 }
 
+// Whenever the lucky show ends (before the turn's points are banked, between the banking
+// and the next turn, or after it), a waiting all-clear's points reach the score of the turn
+// in which the board emptied: none lost, none held over into the next turn.
+TEST_F(Effects, AWaitingAllClearAlwaysPaysIntoItsOwnTurn) {
+    for (int delayFrames = 6; delayFrames <= 84; delayFrames += 6) {
+        SCOPED_TRACE(delayFrames);
+        loadPlay();  // a fresh board each time, so no game over interferes
+        volley::PlayManager* pm = volley::PlayManager::Instance();
+        fire(0);
+        frames(2);
+        hud().LuckyBonus();
+        frames(delayFrames);
+        const int base = pm->score + game().turnScore;
+        const int points = game().isAllClear ? 200 : 100;
+        hud().AllClear();
+        ASSERT_TRUE(untilNextReady(10));
+        step(2.5f);  // the lucky show and the all-clear's are over
+        ASSERT_FALSE(fx().isLucky);
+        EXPECT_EQ(pm->score, base + points);
+        EXPECT_EQ(game().turnScore, 0) << "paid into the next turn";
+    }
+}
+
 TEST_F(Effects, AnAllClearRecallsTheBallsInTheMiddleOfTheVolley) {
     loadPlay();
     player().ballMaxCount = player().ballCount = 40;

@@ -21,6 +21,7 @@
 #include "play_ui/SettingsControls.h"
 #include "pool/CtrPool.h"
 #include "pool/PoolManager.h"
+#include "support/FailingStore.h"
 
 namespace testing_support {
 
@@ -263,6 +264,24 @@ TEST_F(ContinuePopup, AContinueCostsOneGemAndNeedsOne) {
             EXPECT_TRUE(game().isGameOver);
         }
     }
+}
+
+TEST_F(ContinuePopup, AContinueThatCannotBeSavedKeepsTheGemAndTheGameOver) {
+    FailingStore& store = useFailingStore(engine());
+    GameData::Gem(2);
+    gameOverAt(12, 500);
+    step(0.1f);
+    store.failCommits = true;
+    ASSERT_TRUE(tap("Click_Continue"));
+    EXPECT_EQ(GameData::Gem(), 2);
+    EXPECT_TRUE(game().isGameOver);
+    step(0.3f);
+    EXPECT_TRUE(cont().object().activeSelf());
+    store.failCommits = false;
+    ASSERT_TRUE(tap("Click_Continue"));
+    EXPECT_EQ(GameData::Gem(), 1);
+    step(0.3f);
+    EXPECT_FALSE(game().isGameOver);
 }
 
 TEST_F(ContinuePopup, PayingDuringTheCountUpStopsItsLoopingSound) {

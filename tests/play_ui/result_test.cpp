@@ -1,7 +1,10 @@
 // The result screen: count-ups, the new best, rewards with chained level-ups, the
 // saved game and statistics, and the three ways on (home, new game, replay).
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 
 #include "app/CommonUI.h"
 #include "app/GameData.h"
@@ -9,6 +12,7 @@
 #include "app/SoundList.h"
 #include "assets/GameAssets.h"
 #include "platform/core/SceneObject.h"
+#include "support/FailingStore.h"
 #include "platform/tween/Tween.h"
 #include "platform/services/SimulatedAds.h"
 #include "platform/ui/Slider.h"
@@ -152,13 +156,17 @@ TEST_F(Result, LevelUpsChainHalfASecondEachAndTheButtonsWaitForThem) {
     GameData::BestScore(1000000);
     open({500000, 100, 900, 0, 0});
     soundsPlayed();
+    // Stored whole at once; the bar only shows it.
+    EXPECT_EQ(GameData::PlayerLevel(), 4);
+    EXPECT_FLOAT_EQ(GameData::PlayerExp(), 394);
+    EXPECT_EQ(ctr().textLv->text(), "1");
     const int toRewards = framesUntil([&] { return ctr().isExpAnimation; });
     ASSERT_GE(toRewards, 0);
-    std::vector<int> levelAt;
-    int level = GameData::PlayerLevel();
+    std::vector<std::string> levelAt;
+    std::string level = ctr().textLv->text();
     const int done = framesUntil([&] {
-        if (GameData::PlayerLevel() != level) {
-            level = GameData::PlayerLevel();
+        if (ctr().textLv->text() != level) {
+            level = ctr().textLv->text();
             levelAt.push_back(level);
         }
         // Nothing to leave by while the bar still moves.
@@ -166,7 +174,7 @@ TEST_F(Result, LevelUpsChainHalfASecondEachAndTheButtonsWaitForThem) {
         return !ctr().isExpAnimation;
     });
     ASSERT_GE(done, 0);
-    EXPECT_EQ(levelAt, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(levelAt, (std::vector<std::string>{"2", "3", "4"}));
     EXPECT_NEAR(done, 4 * 30, 4);  // three full bars and the last part, 0.5 s each
     EXPECT_EQ(GameData::PlayerLevel(), 4);
     EXPECT_FLOAT_EQ(GameData::PlayerExp(), 394);
@@ -208,10 +216,10 @@ TEST_F(Result, ANewBestCountsTheBestUpAfterTheRibbonAndKeepsThisGamesTurn) {
     auto sounds = soundsPlayed();
     EXPECT_EQ(count(sounds, volley::SoundList::sound_gameover_sfx_newhighscore), 1);
     EXPECT_EQ(count(sounds, volley::SoundList::sound_result_sfx_score), 1);  // the loop again
-    // The ribbon first; the best holds for 0.2 s, then counts.
+    // The ribbon first; the best holds for 0.2 s, then counts. It is stored already.
     step(0.15f);
     EXPECT_EQ(ctr().textBestScore->text(), "8,000");
-    EXPECT_EQ(GameData::BestScore(), 8000);
+    EXPECT_EQ(GameData::BestScore(), 12000);
     step(0.35f);
     EXPECT_GT(ctr().bestScore, 8000);
     EXPECT_LT(ctr().bestScore, 12000);
@@ -349,6 +357,93 @@ TEST_F(Result, TheGameIsSavedAndItsCountersJoinTheStatistics) {
     // The currency display belongs to the home screen.
     EXPECT_FALSE(pm().commonUI->_CoinGem->object().activeSelf());
     EXPECT_EQ(count(soundsPlayed(), volley::SoundList::sound_gameover_sfx_default), 1);
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+TEST_F(Result, ASaveThatFailsKeepsNoneOfTheResult) {
+    FailingStore& store = useFailingStore(engine());
+    GameData::CountPlay(4);
+    GameData::Coin(100);
+    GameData::BestScore(10);
+    const std::vector<engine::StoreEntry> before = store.entries();
+    store.failCommits = true;
+    open({12345, 37, 25, 2, 1});
+    ASSERT_TRUE(finish());
+    const std::vector<engine::StoreEntry> after = store.entries();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].key, before[i].key);
+        EXPECT_EQ(after[i].intValue, before[i].intValue) << after[i].key;
+    }
+    // The screen still shows the game and what it would have paid.
+    EXPECT_EQ(ctr().textScore->text(), "12,345");
+    EXPECT_EQ(ctr().textGem->text(), "3");
+}
+
+TEST_F(Result, CountersAtTheIntsLimitStopThereInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    GameData::Coin(kMax - 5);
+    GameData::Gem(kMax);
+    GameData::CountPlay(kMax);
+    GameData::CountBreakBricks(kMax - 1);
+    GameData::CountAllClear(kMax);
+    GameData::CountLuckyBonus(kMax);
+    open({kMax, kMax, kMax, kMax, kMax});
+    ASSERT_TRUE(finish(60));
+    for (int v : {GameData::Coin(), GameData::Gem(), GameData::CountPlay(), GameData::CountBreakBricks(),
+                  GameData::CountAllClear(), GameData::CountLuckyBonus(), GameData::Save_Score(), GameData::BestScore()})
+        EXPECT_EQ(v, kMax);
+    EXPECT_EQ(ctr().textGem->text(), "2,147,483,647");
+    EXPECT_GE(GameData::PlayerLevel(), 2);
+}
+
+// Damaged or extreme saved values must still let the screen finish and go home.
+TEST_F(Result, ExtremeSavedExperienceStillEndsTheScreen) {
+    struct Case {
+        int level;
+        float exp;
+        int expectLevel;  // -1: anything above the start
+    };
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {928, 0, 928},      // the 32-bit need turns negative here
+        {5000, 0, 5000},
+        {3, kNan, 3},       // reads as 0: 627 of 15003
+        {3, kInf, 3},
+        {1, std::numeric_limits<float>::max(), -1},
+        {std::numeric_limits<int>::max(), 1e30f, std::numeric_limits<int>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameData::PlayerLevel(c.level);
+        GameData::PlayerExp(c.exp);
+        open({10000, 50, 30, 2, 1});
+        ASSERT_TRUE(finish(30));
+        if (c.expectLevel > 0) EXPECT_EQ(GameData::PlayerLevel(), c.expectLevel);
+        else EXPECT_GT(GameData::PlayerLevel(), c.level);
+        EXPECT_TRUE(std::isfinite(GameData::PlayerExp()));
+        EXPECT_EQ(ctr().textLv->text(), std::to_string(GameData::PlayerLevel()));
+        pressBack();
+        ASSERT_TRUE(untilScene("2_Home"));
+    }
+}
+
+TEST(ResultPlan, TheExperienceChainEndsAndShowsAtMostElevenLevelUps) {
+    using volley::CtrResult;
+    // A normal game: the plan is the step-by-step chain.
+    CtrResult::ExpPlan p = CtrResult::PlanExp(1, 0, 20400);
+    ASSERT_EQ(p.steps.size(), 4u);
+    EXPECT_EQ(p.level, 4);
+    EXPECT_FLOAT_EQ(p.exp, 394);
+    EXPECT_FLOAT_EQ(p.steps[1].add, 20399);
+    // A huge gain: capped, and the levels past the tenth go up as one step.
+    p = CtrResult::PlanExp(1, std::numeric_limits<float>::max(), 1);
+    EXPECT_EQ(p.level, 1 + CtrResult::kMaxLevelUps);
+    EXPECT_LE(p.steps.size(), static_cast<size_t>(CtrResult::kShownLevelUps + 2));
+    EXPECT_EQ(p.steps[CtrResult::kShownLevelUps].levelAfter, p.level);
 }
 
 }  // namespace testing_support

@@ -36,15 +36,42 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
     const Case cases[] = {
         {"wait 1\nfly 3\n", "line 2: unknown command 'fly'"},
         {"wait\n", "line 1: 'wait' takes 1 argument(s), got 0"},
-        {"frames many\n", "line 1: 'frames' needs a number, got 'many'"},
+        {"frames many\n", "line 1: 'frames' needs a whole number of frames from 0 to 5184000, got 'many'"},
+        // Numbers that would never end a run, or wrap.
+        {"frames inf\n", "line 1: 'frames' needs a whole number of frames from 0 to 5184000, got 'inf'"},
+        {"frames nan\n", "line 1: 'frames' needs a whole number of frames from 0 to 5184000, got 'nan'"},
+        {"frames 1e308\n", "line 1: 'frames' needs a whole number of frames from 0 to 5184000, got '1e308'"},
+        {"frames 2.5\n", "line 1: 'frames' needs a whole number of frames from 0 to 5184000, got '2.5'"},
+        {"wait nan\n", "line 1: 'wait' needs a number of seconds from 0 to 86400, got 'nan'"},
+        {"wait inf\n", "line 1: 'wait' needs a number of seconds from 0 to 86400, got 'inf'"},
+        {"wait -1\n", "line 1: 'wait' needs a number of seconds from 0 to 86400, got '-1'"},
+        {"until-scene 2_Home nan\n", "line 1: 'until-scene' needs a number of seconds from 0 to 86400, got 'nan'"},
+        {"down nan 5\n", "line 1: 'down' needs a finite number, got 'nan'"},
+        {"drag 1 2 3 inf\n", "line 1: 'drag' needs a finite number, got 'inf'"},
+        {"tap inf 3\n", "line 1: 'tap' takes a NAME or X Y in pixels"},
+        {"set Coin int 1e10\n",
+         "line 1: 'set' needs a whole number from -2147483648 to 2147483647 for int, got '1e10'"},
+        {"set Coin int 2147483648\n",
+         "line 1: 'set' needs a whole number from -2147483648 to 2147483647 for int, got '2147483648'"},
         {"tap 10 x\n", "line 1: 'tap' takes a NAME or X Y in pixels"},
         {"key home\n", "line 1: 'key' knows only 'back'"},
         {"set Coin bool 1\n", "line 1: 'set' needs int, float or string, got 'bool'"},
-        {"set Coin int lots\n", "line 1: 'set' needs a number for int, got 'lots'"},
+        {"set Coin int lots\n", "line 1: 'set' needs a whole number from -2147483648 to 2147483647 for int, got 'lots'"},
+        {"set PlayerExp float lots\n", "line 1: 'set' needs a number for float, got 'lots'"},
         {"drag 1 2 3\n", "line 1: 'drag' takes 4 to 5 argument(s), got 3"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseScript(c.text).error, c.error) << c.text;
     EXPECT_EQ(parseScript("aim 30\n", {"aim"}).error, "") << "game commands are allowed when registered";
+    // The bad text is quoted, but never more than 80 characters of it.
+    const std::string longName(5000, 'x');
+    EXPECT_EQ(parseScript(longName + "\n").error, "line 1: unknown command '" + std::string(80, 'x') + "...' (5000 bytes)");
+}
+
+TEST(ScriptParse, AByteOrderMarkIsNotPartOfTheFirstCommand) {
+    volley::ScriptParse p = parseScript("\xEF\xBB\xBFwait 1\nset Coin int -2147483648\nframes 1e3\n");
+    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(p.commands.size(), 3u);
+    EXPECT_EQ(p.commands[0].verb, "wait");
 }
 
 namespace {

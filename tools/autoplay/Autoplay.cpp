@@ -39,6 +39,7 @@ using bot::push;
 using bot::tapNamed;
 
 constexpr double kRecallAfter = 20.0;       // seconds of volley before the bot recalls
+constexpr double kQuickRecallAfter = 0.4;   // the same for short games
 constexpr double kGameLimit = 4 * 3600.0;   // a game that never ends is cut off here
 constexpr const char* kBotName = "Autoplay";
 constexpr float kCandidates[] = {-78, -66, -54, -42, -30, -18, -6, 6, 18, 30, 42, 54, 66, 78};
@@ -169,9 +170,10 @@ float pathScore(engine::PhysicsWorld& w, Vec2 origin, Vec2 dir, uint32_t mask, i
 std::string autoplayLine(const AutoplayResult& r) {
     char buf[320];
     std::snprintf(buf, sizeof buf,
-                  "autoplay game=%d turn=%d score=%d balls=%d bricks=%d coins=%d gems=%d level=%d game_seconds=%.1f "
-                  "wall_seconds=%.3f",
-                  r.game, r.turn, r.score, r.balls, r.bricks, r.coins, r.gems, r.level, r.gameSeconds, r.wallSeconds);
+                  "autoplay game=%d turn=%d score=%d balls=%d bricks=%d lucky=%d allclear=%d continues=%d "
+                  "home_coins=%d home_gems=%d coins=%d gems=%d level=%d game_seconds=%.1f wall_seconds=%.3f",
+                  r.game, r.turn, r.score, r.balls, r.bricks, r.lucky, r.allClear, r.continues, r.homeCoins,
+                  r.homeGems, r.coins, r.gems, r.level, r.gameSeconds, r.wallSeconds);
     return buf;
 }
 
@@ -209,9 +211,13 @@ std::optional<float> chooseAim(Engine& e) {
     return bestAngle;
 }
 
-int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems, float volleyFrame) {
+int runAutoplay(Engine& e, int games, std::ostream& out, const AutoplayOptions& options) {
+    const bool continueWithGems = options.continueWithGems;
+    const float volleyFrame = options.volleyFrame;
+    const double recallAfter = options.quick ? kQuickRecallAfter : kRecallAfter;
     auto wall0 = std::chrono::steady_clock::now();
     if (!reachHome(e) || !enterNickname(e) || !playFromHome(e)) return 1;
+    int homeCoins = 0, homeGems = 0;
     for (int k = 1; k <= games; ++k) {
         const double t0 = e.timeState().time;
         double volleyStart = -1;
@@ -220,6 +226,8 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems, 
         bool leftForResult = false;
         AutoplayResult r;
         r.game = k;
+        r.homeCoins = homeCoins;
+        r.homeGems = homeGems;
         while (true) {
             e.frame(volleyStart >= 0 && volleyFrame > 0 ? volleyFrame : kFrame);
             CtrGame* g = CtrGame::instance();
@@ -238,6 +246,7 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems, 
                 r.bricks = pm ? pm->countBreakeBrick : 0;
                 if (answerContinue(e, continueWithGems)) {
                     over = -1;
+                    ++r.continues;
                     continue;
                 }
                 leftForResult = true;
@@ -259,7 +268,7 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems, 
                 recalled = false;
                 continue;
             }
-            if (volleyStart >= 0 && !recalled && now - volleyStart > kRecallAfter) {
+            if (volleyStart >= 0 && !recalled && now - volleyStart > recallAfter) {
                 engine::SceneObject* button = e.findObject("Click_ReturnBall");
                 engine::Rect rect;
                 if (button && inspectScreenRect(*button, rect) && rect.w > 0) {
@@ -283,6 +292,15 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems, 
         }
         r.gameSeconds = (over >= 0 ? over : e.timeState().time) - t0;
         if (leftForResult && !awaitResult(e)) return 1;
+        if (PlayManager* pm = PlayManager::Instance(); pm && leftForResult) {
+            // What the result screen paid for: points a bonus show added after the game
+            // over count too.
+            r.score = pm->score;
+            r.turn = pm->turn;
+            r.bricks = pm->countBreakeBrick;
+            r.lucky = pm->countLuckyBonus;
+            r.allClear = pm->countAllClear;
+        }
         r.coins = GameData::Coin();
         r.gems = GameData::Gem();
         r.level = GameData::PlayerLevel();
@@ -294,7 +312,10 @@ int runAutoplay(Engine& e, int games, std::ostream& out, bool continueWithGems, 
         // every third one stops there to buy a skin and coins.
         wall0 = std::chrono::steady_clock::now();
         const bool shop = k % 3 == 0;
+        const int coins = GameData::Coin(), gems = GameData::Gem();
         if (!(k % 2 == 1 && !shop ? newGameFromResult(e) : homeFromResult(e, shop))) return 1;
+        homeCoins = GameData::Coin() - coins;
+        homeGems = GameData::Gem() - gems;
     }
     return 0;
 }
@@ -305,7 +326,7 @@ void registerPlayCommands(ScriptDriver& driver, Engine& e) {
         if (!c.args.empty()) {
             char* end = nullptr;
             timeout = std::strtod(c.args[0].c_str(), &end);
-            if (end == c.args[0].c_str() || timeout < 0) return nullptr;
+            if (end == c.args[0].c_str() || *end || !std::isfinite(timeout) || timeout < 0) return nullptr;
         }
         const double due = e.timeState().unscaledTime + timeout;
         return [&e, due, timeout](std::string& error) {
@@ -322,7 +343,8 @@ void registerPlayCommands(ScriptDriver& driver, Engine& e) {
         if (c.args.empty()) return nullptr;
         char* end = nullptr;
         const float degrees = std::strtof(c.args[0].c_str(), &end);
-        if (end == c.args[0].c_str()) return nullptr;
+        // Not a direction: nan or inf would fire the volley along nothing.
+        if (end == c.args[0].c_str() || *end || !std::isfinite(degrees)) return nullptr;
         auto pressed = std::make_shared<std::optional<Vec2>>();
         return [&e, degrees, pressed](std::string& error) {
             if (!*pressed) {

@@ -22,6 +22,12 @@ struct AutoplayResult {
     int score = 0;
     int balls = 0;
     int bricks = 0;
+    int lucky = 0;
+    int allClear = 0;
+    int continues = 0;  // gems paid to go on
+    // What the errands at the home before this game changed the balances by.
+    int homeCoins = 0;
+    int homeGems = 0;
     // The stored balances and level once the result screen has paid.
     int coins = 0;
     int gems = 0;
@@ -42,10 +48,16 @@ std::string autoplayLine(const AutoplayResult& r);
 // result's new-game button, after even ones it goes home and plays from there; after
 // every third game it goes home, buys the cheapest skin it can afford and plays with
 // it, and buys a coin pack when it has the gems. It stops on the last result screen.
-// A `volleyFrame` above 0 makes every frame of a volley that long (hitches, to check
-// the flight at long frames).
-int runAutoplay(engine::Engine& engine, int games, std::ostream& out, bool continueWithGems = false,
-                float volleyFrame = 0);
+struct AutoplayOptions {
+    bool continueWithGems = false;
+    // Recall every volley after a moment, for short games: long runs that are about
+    // the player's data, not the play.
+    bool quick = false;
+    // Above 0: every frame of a volley is this long (hitches, to check the flight at
+    // long frames).
+    float volleyFrame = 0;
+};
+int runAutoplay(engine::Engine& engine, int games, std::ostream& out, const AutoplayOptions& options = {});
 
 // The bot's choice for the board as it stands: degrees from straight up, positive
 // to the left. Empty when the play scene is not there.

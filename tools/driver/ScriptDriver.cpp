@@ -16,8 +16,14 @@ using engine::SceneObject;
 using engine::Vec2;
 
 namespace {
+// The parser has checked every number already.
 double number(const std::string& s) {
     double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+int wholeNumber(const std::string& s) {
+    int v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
 }
@@ -121,7 +127,7 @@ bool ScriptDriver::startCommand(const ScriptCommand& c) {
             if (!o) return fail(c, "no active object named '" + a[0] + "'");
             engine::Rect r;
             if (!inspector_.screenRect || !inspector_.screenRect(*o, r))
-                return fail(c, "'" + a[0] + "' has no place on the screen");
+                return fail(c, engine::Log::quoted(a[0]) + " has no place on the screen");
             at = {r.x + r.w / 2, r.y + r.h / 2};
         }
         // Down now, up on the next frame: a click is two events on one target.
@@ -162,7 +168,7 @@ bool ScriptDriver::startCommand(const ScriptCommand& c) {
         engine_.textInput().typed += a[0];
     } else if (c.verb == "set") {
         engine::KeyValueStore& s = engine_.store();
-        if (a[1] == "int") s.setInt(a[0], static_cast<int>(number(a[2])));
+        if (a[1] == "int") s.setInt(a[0], wholeNumber(a[2]));
         else if (a[1] == "float") s.setFloat(a[0], static_cast<float>(number(a[2])));
         else s.setString(a[0], a[2]);
     } else if (c.verb == "until-scene") {
@@ -174,7 +180,7 @@ bool ScriptDriver::startCommand(const ScriptCommand& c) {
             if (engine_.timeState().unscaledTime >= due) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%.1f", timeout);
-                err = "scene '" + name + "' did not come within " + buf + " s (now '" +
+                err = "scene " + engine::Log::quoted(name) + " did not come within " + buf + " s (now '" +
                       engine_.scenes().activeSceneName() + "')";
             }
             return false;
@@ -187,7 +193,11 @@ bool ScriptDriver::startCommand(const ScriptCommand& c) {
         for (auto& [verb, factory] : extra_) {
             if (verb != c.verb) continue;
             running_ = factory(c);
-            if (!running_) return fail(c, "bad arguments");
+            if (!running_) {
+                std::string args;
+                for (const std::string& arg : c.args) args += (args.empty() ? "" : " ") + arg;
+                return fail(c, "bad arguments " + engine::Log::quoted(args));
+            }
             return true;
         }
         return fail(c, "unknown command");

@@ -121,7 +121,7 @@ bool surveyFlights(int seeds, int gamesPerSeed, float volleyFrame, FlightCounts&
     for (int seed = 1; seed <= seeds; ++seed) {
         SurveyGame g = makeSurveyGame(static_cast<uint64_t>(seed));
         std::ostringstream out;
-        if (runAutoplay(*g.engine, gamesPerSeed, out, false, volleyFrame) != 0) return false;
+        if (runAutoplay(*g.engine, gamesPerSeed, out, {.volleyFrame = volleyFrame}) != 0) return false;
         total.add(g.log->counts());
     }
     return true;
