@@ -28,6 +28,9 @@
 #ifndef VOLLEY_ASSET_DIR
 #define VOLLEY_ASSET_DIR "assets"
 #endif
+#ifndef VOLLEY_INSTALL_DATA
+#define VOLLEY_INSTALL_DATA "share/volley"
+#endif
 
 namespace volley {
 namespace {
@@ -45,8 +48,17 @@ uint64_t seedFrom(const CommandLine& o) {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// The game's data: $VOLLEY_ASSETS when set; next to an installed binary
+// (<prefix>/bin/volley reads <prefix>/share/volley); else the source tree a build
+// came from.
 std::string streamingAssets() {
     if (const char* env = std::getenv("VOLLEY_ASSETS")) return std::string(env) + "/streaming";
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / VOLLEY_INSTALL_DATA / "streaming";
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
     return std::string(VOLLEY_ASSET_DIR) + "/streaming";
 }
 
