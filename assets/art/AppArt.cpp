@@ -28,6 +28,9 @@ Color gem() { return {0.36f, 0.86f, 0.96f, 1}; }
 Color green() { return Color::rgb(0x35D07F); }
 Color blue() { return Color::rgb(0x3F8BFF); }
 Color light() { return Color::rgb(0xDBD5E4); }
+Color card() { return Color::rgb(0x3A3160); }
+Color cardDeep() { return Color::rgb(0x2A2348); }
+Color ink() { return Color::rgb(0x3C2412); }
 }  // namespace palette
 
 namespace {

@@ -25,6 +25,10 @@ engine::Color gem();
 engine::Color green();
 engine::Color blue();
 engine::Color light();
+// Cards on the dark sheets, the wells inside them, and dark text on the accent.
+engine::Color card();
+engine::Color cardDeep();
+engine::Color ink();
 }  // namespace palette
 
 }  // namespace volley

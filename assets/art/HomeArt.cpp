@@ -21,7 +21,6 @@ using engine::Vec2;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-const Color kInk = Color::rgb(0x3C2412);
 
 ArtCanvas playButton() {
     ArtCanvas c(720, 240);
@@ -30,8 +29,8 @@ ArtCanvas playButton() {
     c.fillRoundedRectVertical(r, 100, Color::rgb(0xFFD45C), Color::rgb(0xFF8A2E));
     c.strokeRoundedRect({16, 14, 688, 196}, 98, 4, Color{1, 1, 1, 0.35f});
     c.fillRoundedRectVertical({70, 26, 580, 56}, 28, Color{1, 1, 1, 0.42f}, Color{1, 1, 1, 0.05f});
-    c.triangle({150, 66, 96, 112}, 90, kInk);
-    c.text("PLAY", {392, 150}, 104, kInk);
+    c.triangle({150, 66, 96, 112}, 90, palette::ink());
+    c.text("PLAY", {392, 150}, 104, palette::ink());
     return c;
 }
 
@@ -90,7 +89,7 @@ ArtCanvas profileIcon(int n) {
         default: break;
     }
     c.fillCircleRadial(b, r, {b.x - 18, b.y - 20}, Color::white(), ball);
-    const Color ink = kInk;
+    const Color ink = palette::ink();
     const float eyeY = b.y - 8;
     switch (l.face) {
         case 1:  // wink

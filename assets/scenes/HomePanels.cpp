@@ -39,9 +39,6 @@ namespace {
 
 constexpr const char* kSkinRow = "Home/BallSkinList";
 constexpr float kRowHeight = 172;
-const Color kCard = Color::rgb(0x3A3160);
-const Color kCardDeep = Color::rgb(0x2A2348);
-const Color kInk = Color::rgb(0x3C2412);
 
 engine::Engine& eng() { return engine::Engine::current(); }
 
@@ -63,7 +60,7 @@ void gemCard(SceneObject* grid, PanelShop* shop, int i) {
     const float x = -340.0f + 340.0f * static_cast<float>(i % 3);
     const float y = -270.0f - 380.0f * static_cast<float>(i / 3);
     SceneObject* c = node(grid, "gemPack" + std::to_string(i), {0.5f, 1}, {0.5f, 0.5f}, {x, y}, {320, 360});
-    card(c, kCard)->setRaycastTarget(false);
+    card(c, palette::card())->setRaycastTarget(false);
     SceneObject* art = centred(c, "art", {0, 58}, {260, 200});
     deco(*art, shopart::gemPack(i));
     engine::Text* amount = label(c, "textGemValue", "", 56, Color::white(), {0, -62}, {280, 70});
@@ -74,14 +71,14 @@ void gemCard(SceneObject* grid, PanelShop* shop, int i) {
     if (i == shopart::kGemPacks - 1) {
         SceneObject* tag = centred(c, "bestTag", {70, 160}, {150, 56});
         deco(*tag, "app_round24", palette::accent());
-        label(tag, "caption", "BEST", 30, kInk, {0, 0}, {150, 56});
+        label(tag, "caption", "BEST", 30, palette::ink(), {0, 0}, {150, 56});
     }
 }
 
 void coinCard(SceneObject* grid, PanelShop* shop, int i) {
     const float x = -340.0f + 340.0f * static_cast<float>(i);
     SceneObject* c = node(grid, "coinPack" + std::to_string(i), {0.5f, 1}, {0.5f, 0.5f}, {x, -290}, {320, 400});
-    card(c, kCard)->setRaycastTarget(false);
+    card(c, palette::card())->setRaycastTarget(false);
     SceneObject* art = centred(c, "art", {0, 78}, {260, 200});
     deco(*art, shopart::coinPack(i));
     SceneObject* amountRow = centred(c, "amount", {0, -44}, {280, 70});
@@ -133,7 +130,7 @@ engine::Slider* expBar(SceneObject* parent, Vec2 pos, Vec2 size) {
 // A statistic: its caption on the left, the value on the right.
 engine::Text* statRow(SceneObject* card, const char* name, const char* caption, float y) {
     SceneObject* row = centred(card, std::string(name) + "Row", {0, y}, {880, 96});
-    deco(*row, "app_round24", kCardDeep)->setType(engine::Image::Type::Sliced);
+    deco(*row, "app_round24", palette::cardDeep())->setType(engine::Image::Type::Sliced);
     label(row, "caption", caption, 38, palette::textDim(), {-190, 0}, {460, 70}, engine::TextAnchor::MiddleLeft);
     return label(row, name, "0", 46, Color::white(), {240, 0}, {360, 70}, engine::TextAnchor::MiddleRight);
 }
@@ -142,14 +139,14 @@ void buildStatistics(SceneObject* root, PanelMyPage* page) {
     SceneObject* card = node(root, "myInfoGroup", {0.5f, 1}, {0.5f, 1}, {0, -990}, {1000, 900});
     card->addComponent<engine::CanvasGroup>();
     page->myInfoGroup = card->getComponent<engine::CanvasGroup>();
-    image(*card, "app_round44", kCard, true)->setRaycastTarget(false);
+    image(*card, "app_round44", palette::card(), true)->setRaycastTarget(false);
     page->textName = label(card, "textName", "", 62, Color::white(), {-110, 380}, {700, 90},
                            engine::TextAnchor::MiddleLeft);
     page->textName->setRichText(false);
     SceneObject* badge = centred(card, "level", {370, 380}, {190, 76});
     deco(*badge, "app_round24", palette::accent())->setType(engine::Image::Type::Sliced);
-    label(badge, "caption", "LV", 30, kInk, {-42, 0}, {60, 60});
-    page->textLevel = label(badge, "textLevel", "1", 46, kInk, {26, 0}, {110, 70});
+    label(badge, "caption", "LV", 30, palette::ink(), {-42, 0}, {60, 60});
+    page->textLevel = label(badge, "textLevel", "1", 46, palette::ink(), {26, 0}, {110, 70});
     page->sliderExpBar = expBar(card, {0, 306}, {880, 32});
 
     label(card, "captionBest", "BEST SCORE", 36, palette::textDim(), {0, 240}, {800, 56});
@@ -227,8 +224,8 @@ void buildCarousel(SceneObject* root, PanelMyPage* page) {
     page->iconButtons = &buttons->transform();
     carousel->btnSelect = carouselButton(buttons, "btnSelect", palette::blue(), nullptr, "SELECT", nullptr);
     carousel->btnSelected = carouselButton(buttons, "btnSelected", palette::green(), "shop_check", "IN USE", nullptr);
-    carousel->btnBuyCoin = carouselButton(buttons, "btnBuyCoin", kCardDeep, "app_coin", "", &carousel->textCostCoin);
-    carousel->btnBuyGem = carouselButton(buttons, "btnBuyGem", kCardDeep, "app_gem", "", &carousel->textCostGem);
+    carousel->btnBuyCoin = carouselButton(buttons, "btnBuyCoin", palette::cardDeep(), "app_coin", "", &carousel->textCostCoin);
+    carousel->btnBuyGem = carouselButton(buttons, "btnBuyGem", palette::cardDeep(), "app_gem", "", &carousel->textCostGem);
     carousel->btnBuyAds = carouselButton(buttons, "btnBuyAds", palette::accent().withAlpha(0.9f), "popup_ads", "",
                                          &carousel->textAds);
     button(*carousel->btnSelect)->onClick.addListener([carousel] { carousel->Click_Select(); });
@@ -287,7 +284,7 @@ PopupBuy* buildPopupBuy() {
     popup->textTitle = label(body, "textTitle", "", 80, Color::white(), {0, 290}, {740, 110});
 
     SceneObject* stage = centred(body, "stage", {0, 40}, {560, 360});
-    deco(*stage, "app_round44", kCardDeep)->setType(engine::Image::Type::Sliced);
+    deco(*stage, "app_round44", palette::cardDeep())->setType(engine::Image::Type::Sliced);
     SceneObject* coinGroup = centred(stage, "coinGroup", {0, 0}, {560, 360});
     popup->coinGroup = coinGroup;
     popup->imageCoin = deco(*centred(coinGroup, "imageCoin", {0, 40}, {260, 200}), "");
@@ -320,11 +317,11 @@ void buildSkinRow(SceneObject& root) {
     r.setSizeDelta({1000, kRowHeight});
     auto* row = root.addComponent<PanelBallSkinList>();
     SceneObject* b = fill(&root, "Click_List");
-    card(b, kCard);
+    card(b, palette::card());
     row->button = button(*b);
 
     SceneObject* halo = centred(b, "halo", {-400, 0}, {150, 150});
-    deco(*halo, "app_round44", kCardDeep)->setType(engine::Image::Type::Sliced);
+    deco(*halo, "app_round44", palette::cardDeep())->setType(engine::Image::Type::Sliced);
     row->imageBall = deco(*centred(b, "imageBall", {-400, 0}, {150, 150}), "");
     row->textName = label(b, "textName", "", 54, Color::white(), {-110, 0}, {400, 80}, engine::TextAnchor::MiddleLeft);
 
@@ -338,7 +335,7 @@ void buildSkinRow(SceneObject& root) {
     label(select, "caption", "SELECT", 42, Color::white(), {0, 6}, {260, 70});
     row->select = select;
 
-    SceneObject* cost = pricePill(b, "objCost", at, size, kCardDeep);
+    SceneObject* cost = pricePill(b, "objCost", at, size, palette::cardDeep());
     row->costIcon.push_back(centred(cost, "costIcon0", {-92, 4}, {64, 64}));
     deco(*row->costIcon[0], "app_coin");
     row->costIcon.push_back(centred(cost, "costIcon1", {-92, 4}, {64, 64}));
@@ -349,7 +346,7 @@ void buildSkinRow(SceneObject& root) {
     SceneObject* ads = pricePill(b, "objAds", at, size, palette::accent().withAlpha(0.9f));
     deco(*centred(ads, "icon", {-100, 8}, {70, 70}), "popup_ads");
     // Sizes in the rich text are the label's own units: it is drawn half as large again.
-    engine::Text* counter = label(ads, "textAdsFree", "", 30, kInk, {40, 14}, {120, 60});
+    engine::Text* counter = label(ads, "textAdsFree", "", 30, palette::ink(), {40, 14}, {120, 60});
     counter->object().transform().setLocalScale({1.5f, 1.5f, 1.5f});
     counter->setLineSpacing(0.8f);
     row->textAdsFree = counter;

@@ -75,8 +75,8 @@ MyInfo* buildMyInfo(SceneObject* group) {
 
     SceneObject* badge = ui::node(card, "level", {1, 0.5f}, {1, 0.5f}, {-36, 38}, {190, 76});
     deco(*badge, "app_round24", palette::accent())->setType(engine::Image::Type::Sliced);
-    label(badge, "caption", "LV", 30, Color::rgb(0x3C2412), {-42, 0}, {60, 60});
-    info->textLv = label(badge, "textLv", "1", 46, Color::rgb(0x3C2412), {26, 0}, {110, 70});
+    label(badge, "caption", "LV", 30, palette::ink(), {-42, 0}, {60, 60});
+    info->textLv = label(badge, "textLv", "1", 46, palette::ink(), {26, 0}, {110, 70});
 
     info->slider = bar(card, "slider", {220, -38}, {740, 32});
     return info;

@@ -30,7 +30,7 @@ constexpr float kRowWidth = 1000, kRowHeight = 118;
 constexpr float kListTop = 420;  // under the header and the column captions
 constexpr float kMyRowHeight = 150;
 constexpr float kListBottom = kMyRowHeight + 100;  // clear of the player's row and its tag
-const Color kShadeLight = Color::rgb(0x3A3160);
+const Color kShadeLight = palette::card();
 const Color kShadeDark = Color::rgb(0x2C2550);
 const Color kMyRow = Color::rgb(0x4A3C7C);
 
@@ -90,7 +90,7 @@ RankingList* myRow(SceneObject* root, const engine::Prefab& prefab) {
     row->textName->setFontSize(46);
     SceneObject* tag = node(pin, "you", {0, 1}, {0, 0.5f}, {34, 0}, {110, 40});
     deco(*tag, "app_round24", palette::accent())->setType(engine::Image::Type::Sliced);
-    label(tag, "caption", "YOU", 26, Color::rgb(0x3C2412), {0, 0}, {110, 40});
+    label(tag, "caption", "YOU", 26, palette::ink(), {0, 0}, {110, 40});
     return row;
 }
 
