@@ -42,6 +42,7 @@ std::string autoplayLine(const AutoplayResult& r);
 // result's new-game button, after even ones it goes home and plays from there; after
 // every third game it goes home, buys the cheapest skin it can afford and plays with
 // it, and buys a coin pack when it has the gems. It stops on the last result screen.
+// A long volley's fast-forward button is tapped up to 3x whenever it shows.
 // A `volleyFrame` above 0 makes every frame of a volley that long (hitches, to check
 // the flight at long frames).
 int runAutoplay(engine::Engine& engine, int games, std::ostream& out, bool continueWithGems = false,
