@@ -139,11 +139,12 @@ void CtrGame::ShotSound() {
         audio->setVolume(Data::VolumeEffect());
         audio->playOneShot(clip);
     }
-    soundEnds_[num - 1] = engine::Time::timeAsDouble() + (clip ? clip->length() : 0.05f);
+    // Sounds play at their own pace whatever the time scale: count them on real time.
+    soundEnds_[num - 1] = engine::Time::unscaledTimeAsDouble() + (clip ? clip->length() : 0.05f);
 }
 
 void CtrGame::update() {
-    const double now = engine::Time::timeAsDouble();
+    const double now = engine::Time::unscaledTimeAsDouble();
     for (int i = num - 1; i >= 0; --i) {
         if (soundEnds_[i] > now) continue;
         soundEnds_[i] = soundEnds_[num - 1];

@@ -57,8 +57,8 @@ private:
 
     bool isLock = false;
     int num = 0;
-    // When each playing hit sound ends; kept here rather than in a sequence per
-    // sound so a volley's hits allocate nothing.
+    // When each playing hit sound ends, in real time; kept here rather than in a
+    // sequence per sound so a volley's hits allocate nothing.
     double soundEnds_[kMaxHitSounds] = {};
     int gameOvers_ = 0;
 };

@@ -59,6 +59,7 @@ void Player::ShotBall() {
     }
     if (CtrGame* game = CtrGame::instance()) game->IsLock(true);
     startCo(ShotBallCo());
+    fastForwardCo_ = startCo(FastForwardCo());
     if (guideLine) guideLine->GuidelineOff();
 }
 
@@ -104,6 +105,11 @@ void Player::fixedUpdate() {
     if (shotIndex_ >= ballMaxCount) firing_ = false;
 }
 
+engine::Co Player::FastForwardCo() {
+    co_await engine::wait(kFastForwardAfter);
+    if (CtrUI* ui = CtrUI::instance()) ui->SetFastForwardButton(true);
+}
+
 engine::Co Player::CheckTurnCo() {
     while (!activeBall.empty()) co_await engine::nextFrame();
     co_await ReadyPlayerCo();
@@ -127,7 +133,11 @@ engine::Co Player::ContinuePlayerCo() { co_await GatherCo(true); }
 
 engine::Co Player::GatherCo(bool isContinue) {
     CtrUI* ui = CtrUI::instance();
-    if (ui) ui->SetReturnBallButton(false);
+    stopCo(fastForwardCo_);
+    if (ui) {
+        ui->SetReturnBallButton(false);
+        ui->SetFastForwardButton(false);
+    }
     if (!isContinue) playEffect(SoundList::sound_play_sfx_ball_comback);
     if (ui && ui->textBallCount) {
         engine::doFade(*ui->textBallCount, 1, 0.1f).setEase(engine::Ease::OutCubic);
@@ -175,7 +185,10 @@ void Player::ContinuePlayer() { startCo(ContinuePlayerCo()); }
 void Player::ReturnBall() {
     stopAllCos();
     firing_ = false;
-    if (CtrUI* ui = CtrUI::instance()) ui->SetReturnBallButton(false);
+    if (CtrUI* ui = CtrUI::instance()) {
+        ui->SetReturnBallButton(false);
+        ui->SetFastForwardButton(false);
+    }
     startCo(ReturnBallCo());
 }
 

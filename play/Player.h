@@ -28,6 +28,8 @@ public:
     // The launcher line of the board.
     static constexpr float kLauncherY = -3.129f;
     static constexpr float kShotInterval = 0.035f;
+    // Game time from the release until a volley may be fast-forwarded.
+    static constexpr float kFastForwardAfter = 4.0f;
 
     GuideLine* guideLine = nullptr;
     engine::SceneObject* center = nullptr;
@@ -68,9 +70,11 @@ private:
     engine::Co ReadyPlayerCo();
     engine::Co ContinuePlayerCo();
     engine::Co ReturnBallCo();
+    engine::Co FastForwardCo();
     engine::Co GatherCo(bool isContinue);
 
     std::vector<Ball*> returning_;
+    engine::CoHandle fastForwardCo_;
     double firstShot_ = 0;
     double lastShot_ = 0;
     // The volley being fired: where from, the next ball, the fixed steps' time since

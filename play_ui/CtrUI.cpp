@@ -41,6 +41,7 @@ void CtrUI::awake() {
     if (_PopupContinue) _PopupContinue->UIReset();
     if (_ComboEffectText) _ComboEffectText->UIReset();
     SetReturnBallButton(false);
+    SetFastForwardButton(false);
     SetResolutionScreen();
 }
 
@@ -69,8 +70,9 @@ void CtrUI::KeepBallCountClear() {
     engine::Transform& t = textBallCount->transform();
     const float half = 0.5f * kGlyphEm * textBallCount->characterSize() * std::fabs(t.lossyScale().x) *
                        static_cast<float>(textBallCount->text().size());
-    const float lo = ballCountMinX + half, hi = ballCountMaxX - half;
-    const float x = lo <= hi ? std::clamp(ballCountX_, lo, hi) : (ballCountMinX + ballCountMaxX) * 0.5f;
+    const float maxX = fastForwardShown_ ? std::min(ballCountMaxX, ballCountFastForwardMaxX) : ballCountMaxX;
+    const float lo = ballCountMinX + half, hi = maxX - half;
+    const float x = lo <= hi ? std::clamp(ballCountX_, lo, hi) : (ballCountMinX + maxX) * 0.5f;
     const engine::Vec3 p = t.position();
     if (p.x != x) t.setPosition({x, p.y, p.z});
 }
@@ -103,15 +105,20 @@ void CtrUI::update() {
     if (isScoreAnim && textScore) textScore->setText(Utility::ChangeThousandsSeparator(scoreValue_));
 }
 
-void CtrUI::SetReturnBallButton(bool value) {
-    if (!btnReturnBall) return;
-    engine::Transform& t = btnReturnBall->transform();
+namespace {
+// The HUD's volley buttons pop in by scale and hide at once, never deactivated.
+void popIn(engine::SceneObject* button, bool value) {
+    if (!button) return;
+    engine::Transform& t = button->transform();
     engine::killTweens(&t);
     if (value)
         engine::doScale(t, 1.0f, 0.1f).setEase(engine::Ease::OutCubic);
     else
         t.setLocalScale({0, 0, 1});
 }
+}  // namespace
+
+void CtrUI::SetReturnBallButton(bool value) { popIn(btnReturnBall, value); }
 
 void CtrUI::Click_ReturnBall() {
     Player* p = Player::instance();
@@ -120,6 +127,33 @@ void CtrUI::Click_ReturnBall() {
     playEffect(SoundList::sound_play_common_sfx_ballcollect);
     p->ReturnBall();
 }
+
+void CtrUI::SetFastForwardButton(bool value) {
+    fastForwardShown_ = value;
+    if (!value && fastForwardSpeed != 1) {
+        fastForwardSpeed = 1;
+        ApplySpeed();
+    }
+    if (textFastForward) textFastForward->setText(speedLabel(fastForwardSpeed));
+    KeepBallCountClear();
+    popIn(btnFastForward, value);
+}
+
+void CtrUI::Click_FastForward() {
+    if (!fastForwardShown_) return;
+    playEffect(SoundList::sound_common_btn_in);
+    fastForwardSpeed = fastForwardSpeed % kFastForwardMax + 1;
+    if (textFastForward) textFastForward->setText(speedLabel(fastForwardSpeed));
+    ApplySpeed();
+}
+
+void CtrUI::ApplySpeed() {
+    // The pause holds the clock at 0 and gives it back to this speed when it closes.
+    if (_PopupPause && _PopupPause->isOn) return;
+    engine::Time::setTimeScale(static_cast<float>(fastForwardSpeed));
+}
+
+std::string speedLabel(int speed) { return std::to_string(speed) + "\u00D7"; }
 
 void CtrUI::Click_Pause() {
     playEffect(SoundList::sound_common_btn_in);

@@ -1,6 +1,8 @@
 #pragma once
 // The play scene's HUD: turn, score and ball count, the score count-up, the recall
-// button, the camera fit, and the way in for the all-clear and lucky bonuses.
+// and fast-forward buttons, the camera fit, and the way in for the all-clear and
+// lucky bonuses.
+#include <string>
 #include <vector>
 
 #include "app/CtrBase.h"
@@ -28,6 +30,9 @@ public:
     PopupContinue* _PopupContinue = nullptr;
     engine::TextMesh* textBallCount = nullptr;
     engine::SceneObject* btnReturnBall = nullptr;
+    // The fast-forward button of a long volley and its speed label.
+    engine::SceneObject* btnFastForward = nullptr;
+    engine::Text* textFastForward = nullptr;
     engine::Text* textTurn = nullptr;
     engine::Text* textScore = nullptr;
     std::vector<engine::SpriteRef> spriteCombo;
@@ -36,10 +41,15 @@ public:
     engine::Camera* mainCamera = nullptr;
     bool isLucky = false;
     bool isScoreAnim = false;
+    // The volley's speed (the time scale while not paused): 1 to kFastForwardMax.
+    int fastForwardSpeed = 1;
+    static constexpr int kFastForwardMax = 3;
     // Where the ball-count label may stand, in world x: between the rocket button and
-    // the recall button (set by the scene).
+    // the recall button, or the fast-forward button while that shows (set by the
+    // scene).
     float ballCountMinX = -1e9f;
     float ballCountMaxX = 1e9f;
+    float ballCountFastForwardMaxX = 1e9f;
 
     void awake() override;
     void update() override;
@@ -53,6 +63,10 @@ public:
     void AddScore(int num);
     void SetReturnBallButton(bool value);
     void Click_ReturnBall();
+    // Shows the fast-forward button with its pop-in, or hides it at once and puts the
+    // volley back to 1x.
+    void SetFastForwardButton(bool value);
+    void Click_FastForward();
     void Click_Pause();
     void AllClear();
     void LuckyBonus();
@@ -67,13 +81,18 @@ public:
 
 private:
     void KeepBallCountClear();
+    void ApplySpeed();
 
     float ballCountX_ = 0;
     int scoreValue_ = 0;
+    bool fastForwardShown_ = false;
     engine::Tween scoreTween_;
 };
 
 // The orthographic size that keeps about 7.2 units of world across a screen.
 float orthographicSizeFor(int screenWidth, int screenHeight);
+
+// The fast-forward button's label for a speed: "2×".
+std::string speedLabel(int speed);
 
 }  // namespace volley

@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
+#include "play_ui/CtrUI.h"
 #include "play_ui/SettingsControls.h"
 
 namespace volley {
@@ -60,7 +61,9 @@ void PopupPause::Close() {
     if (!isOn) return;
     isOn = false;
     playEffect(SoundList::sound_common_btn_in);
-    engine::Time::setTimeScale(1);
+    // Back to the volley's speed: a fast-forwarded volley goes on fast.
+    CtrUI* ui = CtrUI::instance();
+    engine::Time::setTimeScale(ui ? static_cast<float>(ui->fastForwardSpeed) : 1.0f);
     fadeTo(0, true);
 }
 

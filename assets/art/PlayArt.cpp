@@ -177,6 +177,17 @@ ArtCanvas recallIcon() {
     return c;
 }
 
+// The recall button's disc with a fast-forward sign above the speed label, which the
+// scene writes on it.
+ArtCanvas fastForwardIcon() {
+    ArtCanvas c(140, 140);
+    c.dropShadow({10, 14, 120, 120}, 60, {0, 4}, 6, Color{0, 0, 0, 0.35f});
+    c.fillCircleRadial({70, 70}, 58, {55, 50}, lighten(palette::accent(), 0.3f), palette::accent());
+    c.triangle({42, 30, 28, 28}, 90, palette::background());
+    c.triangle({63, 30, 28, 28}, 90, palette::background());
+    return c;
+}
+
 ArtCanvas pauseIcon() {
     ArtCanvas c(110, 110);
     c.fillRoundedRect({5, 5, 100, 100}, 28, palette::panel());
@@ -222,6 +233,7 @@ void registerPlayArt(engine::Engine& e) {
     atlas.add("play_backdrop", backdrop(), 20);
     for (int i = 1; i <= playart::kComboLevels; ++i) atlas.add(playart::comboName(i), comboArt(i), 200);
     atlas.add("play_recall", recallIcon(), 100);
+    atlas.add("play_fastforward", fastForwardIcon(), 100);
     atlas.add("play_pause", pauseIcon(), 100);
     atlas.add("play_hud_bar", hudBar(), 100);
     atlas.add("play_spark", spark(), 100);

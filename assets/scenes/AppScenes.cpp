@@ -337,6 +337,26 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
         auto settle = [](engine::Engine& e, int n) {
             for (int i = 0; i < n; ++i) e.frame(1.0f / 60.0f);
         };
+        // A long volley fast-forwarded: 150 balls still leaving after 4 s, tapped to 3x.
+        screens.push_back({"play_fastforward", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+                               untilReady(e);
+                               Player* player = Player::instance();
+                               engine::Camera* cam = engine::Camera::main();
+                               if (!player || !player->guideLine || !cam) return;
+                               player->ballMaxCount = player->ballCount = 150;
+                               engine::Vec3 from = player->guideLine->transform().position();
+                               engine::Vec2 aim = engine::rotateDeg({0, 4}, -20);
+                               engine::Vec2 at = cam->worldToScreenPoint(from + engine::Vec3(aim));
+                               e.pointer().push({engine::PointerEvent::Kind::Down, at});
+                               e.frame(1.0f / 60.0f);
+                               e.pointer().push({engine::PointerEvent::Kind::Up, at});
+                               settle(e, static_cast<int>(Player::kFastForwardAfter * 60) + 2);
+                               CtrUI* ui = CtrUI::instance();
+                               if (!ui) return;
+                               ui->Click_FastForward();
+                               ui->Click_FastForward();
+                               settle(e, 12);
+                           }});
         // The rocket charged, then its column choice open.
         screens.push_back({"play_rocket_ready", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
                                untilReady(e);

@@ -269,6 +269,13 @@ void buildPlay(engine::Engine& e) {
     SceneObject* recall = ui::node(canvasObj, "Click_ReturnBall", {1, 0}, {0.5f, 0.5f}, {-110, 120}, {140, 140});
     ui::image(*recall, "play_recall", Color::white());
     auto* recallButton = recall->addComponent<engine::Button>();
+    // Beside the recall button, in the strip under the board, where no ball flies.
+    SceneObject* fastForward = ui::node(canvasObj, "Click_FastForward", {1, 0}, {0.5f, 0.5f}, {-270, 120}, {140, 140});
+    ui::image(*fastForward, "play_fastforward", Color::white());
+    SceneObject* speed = ui::node(fastForward, "textFastForward", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -26}, {120, 56});
+    auto* speedText = ui::text(*speed, speedLabel(1), 44, palette::background());
+    speedText->setRaycastTarget(false);
+    auto* fastForwardButton = fastForward->addComponent<engine::Button>();
     CanvasMapping map;
     if (app.screenWidth > 0 && app.screenHeight > 0)
         map.unitsPerWorld = 1080.0f * static_cast<float>(app.screenHeight) /
@@ -287,7 +294,8 @@ void buildPlay(engine::Engine& e) {
     SceneObject* uiObj = make(e, "CtrUI", {});
     auto* ctrUi = uiObj->addComponent<CtrUI>();
     ctrUi->textBallCount = ballCountText;
-    // The count label stays between the rocket button and the recall button.
+    // The count label stays between the rocket button and the recall button, and
+    // clear of the fast-forward button while that shows.
     auto canvasX = [](SceneObject* o, float side) {
         auto* rt = o->getComponent<engine::RectTransform>();
         return rt->anchorMin().x * 1080 + rt->anchoredPosition().x + (side - rt->pivot().x) * rt->sizeDelta().x;
@@ -295,7 +303,10 @@ void buildPlay(engine::Engine& e) {
     const float kClear = 12;  // canvas units between the label and a button
     ctrUi->ballCountMinX = (canvasX(&rocket->object(), 1) + kClear - 540) / map.unitsPerWorld;
     ctrUi->ballCountMaxX = (canvasX(recall, 0) - kClear - 540) / map.unitsPerWorld;
+    ctrUi->ballCountFastForwardMaxX = (canvasX(fastForward, 0) - kClear - 540) / map.unitsPerWorld;
     ctrUi->btnReturnBall = recall;
+    ctrUi->btnFastForward = fastForward;
+    ctrUi->textFastForward = speedText;
     ctrUi->textTurn = turnText;
     ctrUi->textScore = scoreText;
     for (int i = 1; i <= playart::kComboLevels; ++i) ctrUi->spriteCombo.push_back(sprite(playart::comboName(i)));
@@ -305,6 +316,7 @@ void buildPlay(engine::Engine& e) {
     ctrUi->_PopupPause = popupPause;
     ctrUi->_PopupContinue = popupContinue;
     recallButton->onClick.addListener([ctrUi] { ctrUi->Click_ReturnBall(); });
+    fastForwardButton->onClick.addListener([ctrUi] { ctrUi->Click_FastForward(); });
     pauseButton->onClick.addListener([ctrUi] { ctrUi->Click_Pause(); });
 }
 

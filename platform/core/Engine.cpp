@@ -503,7 +503,9 @@ void Engine::frame(float realDelta) {
 
     realDelta = std::clamp(realDelta, 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = realDelta;
-    time_.deltaTime = realDelta * time_.timeScale;
+    // Game time is held to the same bound: a long frame at a raised time scale runs
+    // no more steps than at 1, and game time never runs ahead of the physics.
+    time_.deltaTime = std::min(realDelta * time_.timeScale, time_.maximumDeltaTime);
     time_.unscaledTime += realDelta;
     time_.time += time_.deltaTime;
     ++time_.frameCount;

@@ -12,7 +12,9 @@ struct TimeState {
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
-    float maximumDeltaTime = 1.0f / 3.0f;  // a long stall never turns into a burst of fixed steps
+    // The most real time and the most game time a frame runs: a long stall never
+    // turns into a burst of fixed steps, whatever the time scale.
+    float maximumDeltaTime = 1.0f / 3.0f;
     int targetFrameRate = 60;
     int64_t frameCount = 0;
     bool inFixedStep = false;

@@ -1,6 +1,8 @@
 // Lifecycle, frame order, activation and destruction of the object model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/tween/Tween.h"
 #include "support/TestWorld.h"
@@ -51,6 +53,36 @@ TEST_F(Lifecycle, HooksRunInOrderOnceEach) {
     j.clear();
     frames(1);  // the accumulator now holds 2/60 s > 0.02 s
     EXPECT_EQ(j, (Journal{"a:fixedUpdate", "a:update"}));
+}
+
+// A raised time scale runs more fixed steps a frame; a long frame runs no more at
+// 3x than at 1x, and game time stops where the steps stop.
+TEST_F(Lifecycle, TheTimeScaleRunsMoreStepsAFrameButAStallNoMore) {
+    auto* o = object("A");
+    probe(o, "a");
+    frames(1);  // started, with 1/60 s in the step accumulator
+    struct Case {
+        float scale, frame;
+        int frames, steps;
+        double gameTime;
+    };
+    // In order: a stall empties the step accumulator.
+    const Case cases[] = {
+        {3, 1.0f / 60, 60, 150, 3.0},  // 2.5 steps a frame
+        {1, 1.0f, 1, 16, 1.0 / 3},     // a stall: a third of a second, 16 steps at most
+        {3, 1.0f, 1, 16, 1.0 / 3},     // the same stall at 3x
+        {3, 0.1f, 1, 15, 0.3},         // a long frame within the bound: all its steps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << "x, frame " << c.frame);
+        j.clear();
+        Time::setTimeScale(c.scale);
+        const double t0 = Time::timeAsDouble(), r0 = Time::unscaledTimeAsDouble();
+        for (int i = 0; i < c.frames; ++i) engine().frame(c.frame);
+        EXPECT_EQ(count("a:fixedUpdate"), c.steps);
+        EXPECT_NEAR(Time::timeAsDouble() - t0, c.gameTime, 1e-4);
+        EXPECT_NEAR(Time::unscaledTimeAsDouble() - r0, std::min(c.frame, 1.0f / 3) * c.frames, 1e-4);
+    }
 }
 
 TEST_F(Lifecycle, DestroyedObjectStopsUpdatingAndHooksRunAtFrameEnd) {

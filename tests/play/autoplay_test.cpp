@@ -1,4 +1,5 @@
 // The bot plays whole games through the pointer alone, and a seed replays them.
+#include <set>
 #include <sstream>
 
 #include "PlayWorld.h"
@@ -19,14 +20,15 @@ protected:
     // A seed replays the same games from the same start: a new player on an empty
     // scene, reached through the scene manager, which also ends whatever the last
     // result screen left running (its camera flashes draw random numbers), on the
-    // same phase of the 0.02 s physics step (six 1/60 s frames make five steps).
+    // same phase of the 0.02 s physics step (a stall empties the step accumulator,
+    // wherever fast-forwarded volleys left it).
     // `stored` runs on the fresh store before the bot starts.
     std::string play(uint64_t seed, int games = 2, void (*stored)() = nullptr) {
         if (!engine().scenes().hasScene("Start")) engine().scenes().registerScene("Start", [](engine::Scene&) {});
         volley::PlayManager* pm = volley::PlayManager::Instance();
         pm->LoadScene("Start");
         for (int i = 0; i < 60 && pm->isLoadScene; ++i) frames(1);
-        while (engine().timeState().frameCount % 6 != 0) frames(1);
+        engine().frame(1.0f);
         engine().setStore(std::make_unique<engine::MemoryStore>());
         if (stored) stored();
         engine().random().seed(seed);
@@ -41,6 +43,13 @@ protected:
     }
 };
 
+// The time scales the fixed steps ran at.
+class ScaleWatch : public engine::Subsystem {
+public:
+    void onFixedStep(float) override { seen.insert(engine::Time::timeScale()); }
+    std::set<float> seen;
+};
+
 // A field of a bot line: "coins=85" -> 85.
 int field(const std::string& line, const std::string& key) {
     const size_t at = line.find(" " + key + "=");
@@ -49,9 +58,12 @@ int field(const std::string& line, const std::string& key) {
 
 TEST_F(Autoplay, ASeedReplaysTheSameGamesThroughTheResultScreen) {
     volley::registerGame(engine());
+    const ScaleWatch& speeds = engine().addSubsystem<ScaleWatch>();
     const std::string first = play(11);
     const std::string again = play(11);
     EXPECT_EQ(again, first);
+    // Long volleys were fast-forwarded, a tap at a time.
+    EXPECT_EQ(speeds.seen, (std::set<float>{1, 2, 3}));
     std::istringstream lines(again);
     std::string one, two;
     std::getline(lines, one);

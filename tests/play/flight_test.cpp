@@ -1,9 +1,11 @@
 // The volley's flight whatever the frames: a volley fired next to a wall flies the
 // same at 1/60 s frames as through frames of 0.1 s and 0.33 s; bot games with such
 // frames during every volley keep each ball on the board; the balls leave evenly
-// spaced along the aim, and are drawn so.
+// spaced along the aim, and are drawn so. A volley fast-forwarded to 3x flies as at
+// 1x.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "play/CtrGame.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
+#include "play_ui/CtrUI.h"
+#include "tools/autoplay/BotInput.h"
 #include "tools/flight/FlightLog.h"
 
 namespace {
@@ -42,13 +46,15 @@ struct Flown {
     std::vector<Vec2> trail;
     int health = 0;  // left in all blocks once the volley is back
     int hits = 0;    // taken off them by the volley
+    float topScale = 1;  // the highest time scale the volley ran at
     volley::FlightCounts counts;
 };
 
-// Twenty balls from near the right edge, aimed into the right wall (which they reach
-// just above the bottom trigger), under three rows of blocks; frames of `frame`
-// seconds from the release until the balls are back.
-Flown flyNextToTheWall(float frame) {
+// Twenty balls (or `balls`) from near the right edge, aimed into the right wall
+// (which they reach just above the bottom trigger), under three rows of blocks;
+// frames of `frame` seconds from the release until the balls are back. At `speed`
+// above 1 the fast-forward button is tapped to it once it shows.
+Flown flyNextToTheWall(float frame, int balls = 20, int speed = 1) {
     volley::SurveyGame g = volley::makeSurveyGame(5);
     engine::Engine& e = *g.engine;
     Trail& trail = e.addSubsystem<Trail>();
@@ -72,7 +78,7 @@ Flown flyNextToTheWall(float frame) {
     };
     const int before = healthLeft();
     p->SetNextPositionX(2.9f);
-    p->ballMaxCount = p->ballCount = 20;
+    p->ballMaxCount = p->ballCount = balls;
     e.frame(tick);
     // 70° to the right, a little way from the launcher so the point is on screen
     // (the rocket button takes presses at the other corner).
@@ -85,7 +91,16 @@ Flown flyNextToTheWall(float frame) {
     e.pointer().push({engine::PointerEvent::Kind::Up, at});
     e.frame(tick);
     EXPECT_NEAR(p->guideLine->transform().rotation(), -70, 0.5f);
-    for (int i = 0; i < 4000 && !p->activeBall.empty(); ++i) e.frame(frame);
+    volley::CtrUI* ui = volley::CtrUI::instance();
+    for (int i = 0; i < 4000 && !p->activeBall.empty(); ++i) {
+        e.frame(frame);
+        engine::SceneObject* button = e.findObject("Click_FastForward");
+        if (ui && button && ui->fastForwardSpeed < speed && button->transform().localScale().x >= 1)
+            volley::bot::tapNamed(e, "Click_FastForward");
+        f.topScale = std::max(f.topScale, engine::Time::timeScale());
+    }
+    e.frame(tick);
+    EXPECT_EQ(engine::Time::timeScale(), 1) << "the gathering is back at 1x";
     EXPECT_TRUE(p->activeBall.empty()) << "the volley came back by itself";
     f.trail = trail.points;
     // Steps after the last flight end with the frame, so they differ.
@@ -94,6 +109,19 @@ Flown flyNextToTheWall(float frame) {
     f.hits = before - f.health;
     f.counts = g.log->counts();
     return f;
+}
+
+// The same positions, step for step, to within `tolerance`.
+void expectSameTrail(const std::vector<Vec2>& trail, const std::vector<Vec2>& base, float tolerance) {
+    ASSERT_EQ(trail.size(), base.size());
+    for (size_t i = 0; i < trail.size(); ++i) {
+        if (std::isnan(base[i].x)) {
+            ASSERT_TRUE(std::isnan(trail[i].x)) << i;
+            continue;
+        }
+        ASSERT_NEAR(trail[i].x, base[i].x, tolerance) << i;
+        ASSERT_NEAR(trail[i].y, base[i].y, tolerance) << i;
+    }
 }
 
 TEST(LongFrames, AVolleyNextToAWallFliesTheSameAtAnyFrameLength) {
@@ -109,15 +137,27 @@ TEST(LongFrames, AVolleyNextToAWallFliesTheSameAtAnyFrameLength) {
         EXPECT_EQ(f.counts.outside, 0) << "no ball left the board";
         EXPECT_EQ(f.health, base.health) << "every ball hit what it hits at 1/60 s frames";
         // Step by step the same flight: the overdue balls left as they would have.
-        ASSERT_EQ(f.trail.size(), base.trail.size());
-        for (size_t i = 0; i < f.trail.size(); ++i) {
-            if (std::isnan(base.trail[i].x)) {
-                ASSERT_TRUE(std::isnan(f.trail[i].x)) << i;
-                continue;
-            }
-            ASSERT_NEAR(f.trail[i].x, base.trail[i].x, 1e-4f) << i;
-            ASSERT_NEAR(f.trail[i].y, base.trail[i].y, 1e-4f) << i;
-        }
+        expectSameTrail(f.trail, base.trail, 1e-4f);
+    }
+}
+
+// Fast-forward only runs more of the same steps a frame: a 120-ball volley at 3x
+// flies step for step as at 1x, hits what it hits at 1x, stays on the board, and
+// replays.
+TEST(FastForward, A120BallVolleyAt3xFliesStepForStepAsAt1x) {
+    const Flown base = flyNextToTheWall(1.0f / 60, 120);
+    EXPECT_EQ(base.counts.flights, 120);
+    EXPECT_EQ(base.counts.outside, 0);
+    EXPECT_GT(base.hits, 50) << "the volley meets the blocks";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const Flown f = flyNextToTheWall(1.0f / 60, 120, 3);
+        EXPECT_EQ(f.topScale, 3);
+        EXPECT_EQ(f.counts.flights, 120);
+        EXPECT_EQ(f.counts.outside, 0) << "no ball left the board";
+        EXPECT_EQ(f.counts.offSpeed, 0);
+        EXPECT_EQ(f.health, base.health) << "every ball hit what it hits at 1x";
+        expectSameTrail(f.trail, base.trail, 0);
     }
 }
 

@@ -1,5 +1,5 @@
 // The volley as a player fires it: timing, landing, collection, recall, aiming and
-// the input lock, the hit-sound throttle and the guide line.
+// the input lock, the hit-sound throttle (at 3x too) and the guide line.
 #include <cmath>
 #include <string>
 
@@ -199,6 +199,29 @@ TEST_F(Volley, AtMostThreeHitSoundsPlayAtOnce) {
     EXPECT_EQ(mixer().countPlays(clip), 4);
 }
 
+// Sounds play at their own pace at any speed: a fast-forwarded volley still never
+// has more than three hit sounds sounding at once.
+TEST_F(Volley, AtMostThreeHitSoundsSoundAtOnceAt3x) {
+    loadPlay();
+    setBalls(200);
+    fire(10);
+    while (hud().btnFastForward->transform().localScale().x < 1) frames(1);
+    while (hud().fastForwardSpeed < 3) ASSERT_TRUE(tap("Click_FastForward"));
+    mixer().clearPlays();
+    step(2);
+    const std::string clip = game().clip->name();
+    const double length = game().clip->length();
+    std::vector<double> starts;
+    for (const engine::SoundPlay& p : mixer().plays())
+        if (p.clip == clip) starts.push_back(p.unscaledTime);
+    ASSERT_GT(starts.size(), 20u) << "the volley keeps hitting";
+    for (size_t i = 0; i < starts.size(); ++i) {
+        int sounding = 0;
+        for (size_t j = 0; j <= i; ++j) sounding += starts[j] + length > starts[i] + 1e-9;
+        ASSERT_LE(sounding, volley::CtrGame::kMaxHitSounds) << "at " << starts[i];
+    }
+}
+
 TEST_F(Volley, TheGuideLineReflectsOnceAndEndsAtTheNextEdge) {
     loadPlay();
     volley::GuideLine& g = *player().guideLine;
@@ -305,7 +328,7 @@ TEST_F(Volley, ABallDrivenIntoTheTopWallAndABlockCornerLeavesAtFifteenAndDownwar
     }
 }
 
-TEST_F(Volley, TheBallCountLabelStaysClearOfTheRocketAndRecallButtons) {
+TEST_F(Volley, TheBallCountLabelStaysClearOfTheButtons) {
     loadPlay();
     auto screenRectOf = [&](const std::string& name) {
         engine::Rect r;
@@ -351,6 +374,27 @@ TEST_F(Volley, TheBallCountLabelStaysClearOfTheRocketAndRecallButtons) {
             EXPECT_NEAR(hud().textBallCount->transform().position().x, 0, 1e-4f) << "in the middle it follows";
         }
     }
+    // From the right edge, a volley still firing when the fast-forward button pops
+    // in: the count makes way while the button shows and comes back after.
+    for (int turn = 0; turn < 2; ++turn) {
+        player().SetNextPositionX(edge);
+        setBalls(200);
+        fire(0);
+        if (turn == 1) {
+            while (hud().btnFastForward->transform().localScale().x < 1) frames(1);
+            frames(1);
+            ASSERT_GT(player().ballCount, 0) << "still firing";
+            EXPECT_FALSE(overlaps(labelRect(), screenRectOf("Click_FastForward")));
+        }
+        frames(2);
+        ASSERT_TRUE(tap("Click_ReturnBall"));
+        ASSERT_TRUE(untilNextReady(5));
+    }
+    frames(1);
+    const engine::Rect label = labelRect();
+    hud().btnFastForward->transform().setLocalScale({1, 1, 1});
+    EXPECT_TRUE(overlaps(label, screenRectOf("Click_FastForward"))) << "back beside the launcher";
+    hud().btnFastForward->transform().setLocalScale({0, 0, 1});
 }
 
 }  // namespace testing_support

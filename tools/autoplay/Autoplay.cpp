@@ -19,6 +19,7 @@
 #include "play/GuideLine.h"
 #include "play/Player.h"
 #include "play_ui/CtrResult.h"
+#include "play_ui/CtrUI.h"
 #include "tools/autoplay/BotInput.h"
 #include "tools/autoplay/HomeVisit.h"
 #include "tools/driver/Inspect.h"
@@ -83,6 +84,13 @@ bool awaitResult(Engine& e) {
 }
 
 bool inPlay(Engine& e) { return settledIn(e, Data::scene_play) && CtrGame::instance(); }
+
+// A long volley's fast-forward button has popped in below the top speed.
+bool fastForwardDue(Engine& e) {
+    CtrUI* ui = CtrUI::instance();
+    engine::SceneObject* button = e.findObject("Click_FastForward");
+    return ui && button && button->transform().localScale().x >= 1 && ui->fastForwardSpeed < CtrUI::kFastForwardMax;
+}
 
 // From the start: splash, title, then the home, where a first run asks for a name.
 // Through the scene manager when there is one: its load also ends what a last scene
@@ -266,6 +274,10 @@ int runAutoplay(Engine& e, int games, std::ostream& out, const AutoplayOptions& 
                 e.frame(kFrame);
                 volleyStart = e.timeState().time;
                 recalled = false;
+                continue;
+            }
+            if (volleyStart >= 0 && fastForwardDue(e)) {
+                tapNamed(e, "Click_FastForward");
                 continue;
             }
             if (volleyStart >= 0 && !recalled && now - volleyStart > recallAfter) {

@@ -48,6 +48,7 @@ std::string autoplayLine(const AutoplayResult& r);
 // result's new-game button, after even ones it goes home and plays from there; after
 // every third game it goes home, buys the cheapest skin it can afford and plays with
 // it, and buys a coin pack when it has the gems. It stops on the last result screen.
+// A long volley's fast-forward button is tapped up to 3x whenever it shows.
 struct AutoplayOptions {
     bool continueWithGems = false;
     // Recall every volley after a moment, for short games: long runs that are about

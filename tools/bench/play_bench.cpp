@@ -1,6 +1,7 @@
 // The play scene at its heaviest: turn 120, a full board of blocks that do not
-// break, and a volley of 100 balls in flight. Reports the simulation cost of a frame
-// (median and p99, µs) and the heap allocations per frame once the volley is out;
+// break, and a volley of 100 balls in flight (and one of 120 at 1x and 3x). Reports
+// the simulation cost of a frame (median and p99, µs) and the heap allocations per
+// frame once the volley is out;
 // with argument 1 the block numbers are not drawn, which leaves the simulation's own
 // allocations (the text cache rasterises every number a hit changes). The same at
 // turn 100 drawn by the offscreen software renderer gives the render cost too.
@@ -29,6 +30,7 @@
 #include "play/CtrGame.h"
 #include "play/Player.h"
 #include "tools/autoplay/Autoplay.h"
+#include "tools/autoplay/BotInput.h"
 
 namespace {
 
@@ -54,10 +56,11 @@ std::unique_ptr<engine::Engine> makeGame(uint64_t seed, bool software = false) {
 void frame(engine::Engine& e) { e.frame(1.0f / 60.0f); }
 
 // Loads play, fills every row but the last with blocks (by default ones that do not
-// break), sets the
-// turn and fires a 100-ball volley that the closed floor keeps in the air. Returns
-// once the whole volley is out.
-void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health = 1000000) {
+// break), sets the turn and fires a volley (100 balls by default) that the closed
+// floor keeps in the air; at `speed` above 1 the fast-forward button is tapped to it
+// once it shows. Returns once the whole volley is out.
+void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health = 1000000, int balls = 100,
+                      int speed = 1) {
     e.scenes().loadScene("3_Play");
     while (volley::CtrGame::instance()->IsLock()) frame(e);
     auto* game = volley::CtrGame::instance();
@@ -72,9 +75,9 @@ void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health =
         e.findObjectsOfType<engine::TextMesh>(labels);
         for (auto* l : labels) l->setEnabled(false);
     }
-    player->ballMaxCount = player->ballCount = 100;
+    player->ballMaxCount = player->ballCount = balls;
     // Close the board below the launcher so the volley stays in the air: every frame
-    // then has all 100 balls bouncing off walls and blocks, hooks and all.
+    // then has all the balls bouncing off walls and blocks, hooks and all.
     if (auto* bottom = e.findObject("InTrigger"))
         if (auto* c = bottom->getComponent<engine::Collider2D>()) c->setEnabled(false);
     engine::SceneObject* floor = e.createObject("BenchFloor");
@@ -88,8 +91,14 @@ void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health =
     };
     push(engine::PointerEvent::Kind::Down);
     push(engine::PointerEvent::Kind::Up);
-    // The whole volley leaves in 3.5 s; measure once it is all in flight.
+    // 100 balls leave in 3.5 s; measure once the volley is all in flight.
     for (int i = 0; i < 4 * 60; ++i) frame(e);
+    if (speed > 1) {
+        engine::SceneObject* button = e.findObject("Click_FastForward");
+        while (button && button->transform().localScale().x < 1) frame(e);
+        for (int i = 1; i < speed; ++i) volley::bot::tapNamed(e, "Click_FastForward");
+    }
+    while (player->ballCount > 0) frame(e);
 }
 
 void measureFrames(benchmark::State& state, engine::Engine& e) {
@@ -126,6 +135,16 @@ void BM_PlayFrameFullBoard100Balls(benchmark::State& state) {
 }
 // Twenty seconds of play with the whole volley in the air.
 BENCHMARK(BM_PlayFrameFullBoard100Balls)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// A long volley fast-forwarded: 120 balls at turn 120 on the full board, at 1x and
+// at 3x (2.5 fixed steps a frame).
+void BM_PlayFrameFullBoard120BallsFast(benchmark::State& state) {
+    auto e = makeGame(1);
+    fillBoardAndFire(*e, 120, false, 1000000, 120, static_cast<int>(state.range(0)));
+    measureFrames(state, *e);
+    state.counters["time_scale"] = engine::Time::timeScale();
+}
+BENCHMARK(BM_PlayFrameFullBoard120BallsFast)->Arg(1)->Arg(3)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 // Turn 100, drawn every frame at 1080x1920 by the software renderer, HUD and all.
 void BM_PlayFrameTurn100Software(benchmark::State& state) {
