@@ -39,6 +39,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -113,6 +114,9 @@ void registerAppScenes(engine::Engine& e) {
 
 void registerAppFrame(engine::Engine& e) {
     registerAppArt(e);
+    // Beside the portrait frame, the play background carries on, dimmed outwards.
+    if (auto* rs = e.subsystem<engine::RenderSystem>())
+        rs->setBackdrop({palette::backgroundTop(), palette::background(), engine::Color{0.02f, 0.01f, 0.05f, 0.55f}});
     deferArt(e, registerHomeArt);
     deferArt(e, registerShopArt);
     deferArt(e, registerFlagArt);

@@ -49,10 +49,56 @@ void RenderSystem::onRender() {
     if (drawEveryFrame_) drawFrame();
 }
 
+bool RenderSystem::frameOnOutput(Rect& frame) const {
+    const AppState& app = Engine::current().app();
+    // A renderer of another size than the display (a test's) draws as it always did.
+    if (app.displayWidth != renderer_->width() || app.displayHeight != renderer_->height()) return false;
+    if (app.screenWidth == app.displayWidth && app.screenHeight == app.displayHeight) return false;
+    frame = {app.frameOrigin.x, static_cast<float>(app.displayHeight - app.screenHeight) - app.frameOrigin.y,
+             static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    return true;
+}
+
+void RenderSystem::drawBackdrop(const Rect& frame) {
+    Renderer& r = *renderer_;
+    const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
+    // The camera's background stays in the frame; the bars get the backdrop.
+    const Color top = backdrop_.top, bottom = backdrop_.bottom;
+    const Color clear = backdrop_.shade.withAlpha(0);
+    // Corners: top left, top right, bottom right, bottom left.
+    auto quad = [&r](Rect q, Color tl, Color tr, Color br, Color bl) {
+        const ScreenVertex v[6] = {{{q.x, q.y}, {}, tl},           {{q.x + q.w, q.y}, {}, tr},
+                                   {{q.x + q.w, q.y + q.h}, {}, br}, {{q.x, q.y}, {}, tl},
+                                   {{q.x + q.w, q.y + q.h}, {}, br}, {{q.x, q.y + q.h}, {}, bl}};
+        r.drawTriangles(0, v, 6);
+    };
+    const Color edge = backdrop_.shade.withAlpha(backdrop_.shade.a * 0.6f);
+    const Color outer = backdrop_.shade;
+    const float left = frame.x, right = w - (frame.x + frame.w);
+    const float shadow = std::min(frame.w * 0.06f, std::max(left, right));
+    if (left > 0) {
+        quad({0, 0, left, h}, top, top, bottom, bottom);
+        quad({0, 0, left, h}, outer, edge.withAlpha(edge.a * 0.5f), edge.withAlpha(edge.a * 0.5f), outer);
+        quad({left - std::min(shadow, left), 0, std::min(shadow, left), h}, clear, edge, edge, clear);
+    }
+    if (right > 0) {
+        const float x = frame.x + frame.w;
+        quad({x, 0, right, h}, top, top, bottom, bottom);
+        quad({x, 0, right, h}, edge.withAlpha(edge.a * 0.5f), outer, outer, edge.withAlpha(edge.a * 0.5f));
+        quad({x, 0, std::min(shadow, right), h}, edge, clear, clear, edge);
+    }
+}
+
 void RenderSystem::drawFrame() {
     Renderer& r = *renderer_;
     Camera* camera = mainCamera();
     r.begin(camera ? camera->backgroundColor() : Color::black());
+    Rect frame;
+    const bool framed = frameOnOutput(frame);
+    if (framed) {
+        drawBackdrop(frame);
+        r.setViewport(&frame);
+    }
     r.setClip(nullptr);
 
     drawList_.clear();
@@ -74,7 +120,8 @@ void RenderSystem::drawFrame() {
         });
         for (size_t i = 0; i < sortScratch_.size(); ++i) drawList_[i] = sortScratch_[i].first;
 
-        WorldView view = camera->view(r.width(), r.height());
+        WorldView view = framed ? camera->view(static_cast<int>(frame.w), static_cast<int>(frame.h))
+                                : camera->view(r.width(), r.height());
         for (WorldDrawable* d : drawList_) d->drawWorld(r, *camera, view);
         r.setClip(nullptr);
     }
