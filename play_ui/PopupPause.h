@@ -45,6 +45,9 @@ public:
 private:
     void fadeTo(float alpha, bool thenHide);
     void showTrack();
+    // Switches the music to the stored track (the play scene's music, with its fade).
+    void playTrack();
+    void prepareNeighbours();
 };
 
 // "Music {0}" for a stored track number.

@@ -62,3 +62,11 @@ TEST(VolleyBinary, ScriptsWaitForTheAimAndFire) {
         }
     }
 }
+
+TEST(VolleyBinary, TheBotPlaysThroughOnLandscapeAndSquareScreens) {
+    for (const char* screen : {"2000x1000", "1000x1000"}) {
+        BinaryRun r = volley(std::string("--headless --autoplay 1 --seed 4 --screen ") + screen);
+        EXPECT_EQ(r.code, 0) << screen << "\n" << r.out;
+        EXPECT_NE(r.out.find("autoplay game=1 turn="), std::string::npos) << screen << "\n" << r.out;
+    }
+}
