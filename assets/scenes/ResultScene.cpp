@@ -84,8 +84,8 @@ void buildResult(engine::Engine& e) {
     ctr->textBestScore = ui::fitLine(label(card, "textBestScore", "0", 78, Color::white(), {0, -192}, {800, 100}));
     SceneObject* ribbon = centred(card, "objRibon", {0, 300}, {720, 200});
     // Gold rays turn behind a new best, shown with the ribbon.
-    SceneObject* rays = centred(ribbon, "raysNewBest", {0, 0}, {760, 760});
-    deco(*rays, "fx_rays", Color::rgb(0xFFD45A).withAlpha(0.35f));
+    SceneObject* rays = centred(ribbon, "raysNewBest", {0, 20}, {620, 620});
+    deco(*rays, "fx_rays", Color::rgb(0xFFD45A).withAlpha(0.22f));
     auto* spin = rays->addComponent<RotateObject>();
     spin->time = 8;
     spin->isRight = true;

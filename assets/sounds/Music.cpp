@@ -78,7 +78,7 @@ const MusicStyle& musicStyle(int track) {
         {80, 61, 1, 12, {0, 6, 5, 6}, W::Triangle, W::Sine, W::Triangle, 1, false, 0.3f, 83},    // C sharp minor
         {112, 63, 3, 16, {0, 1, 4, 0}, W::Sine, W::Triangle, W::Sine, 4, true, 0.2f, 97},        // E flat lydian
     }};
-    return styles[static_cast<size_t>(track >= 0 && track < 9 ? track : 0)];
+    return styles[static_cast<size_t>(track >= 0 && track < static_cast<int>(styles.size()) ? track : 0)];
 }
 
 float musicSeconds(const MusicStyle& s) { return static_cast<float>(s.bars) * 4 * 60.0f / static_cast<float>(s.bpm); }

@@ -1,9 +1,8 @@
 #include "platform/core/Application.h"
 
 #include <algorithm>
-#include <cmath>
-
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/Engine.h"

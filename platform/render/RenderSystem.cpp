@@ -59,12 +59,10 @@ bool RenderSystem::frameOnOutput(Rect& frame) const {
     return true;
 }
 
+// The camera's background clears the frame; the bars beside it get the backdrop.
 void RenderSystem::drawBackdrop(const Rect& frame) {
     Renderer& r = *renderer_;
     const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
-    // The camera's background stays in the frame; the bars get the backdrop.
-    const Color top = backdrop_.top, bottom = backdrop_.bottom;
-    const Color clear = backdrop_.shade.withAlpha(0);
     // Corners: top left, top right, bottom right, bottom left.
     auto quad = [&r](Rect q, Color tl, Color tr, Color br, Color bl) {
         const ScreenVertex v[6] = {{{q.x, q.y}, {}, tl},           {{q.x + q.w, q.y}, {}, tr},
@@ -72,21 +70,26 @@ void RenderSystem::drawBackdrop(const Rect& frame) {
                                    {{q.x + q.w, q.y + q.h}, {}, br}, {{q.x, q.y + q.h}, {}, bl}};
         r.drawTriangles(0, v, 6);
     };
-    const Color edge = backdrop_.shade.withAlpha(backdrop_.shade.a * 0.6f);
     const Color outer = backdrop_.shade;
-    const float left = frame.x, right = w - (frame.x + frame.w);
-    const float shadow = std::min(frame.w * 0.06f, std::max(left, right));
-    if (left > 0) {
-        quad({0, 0, left, h}, top, top, bottom, bottom);
-        quad({0, 0, left, h}, outer, edge.withAlpha(edge.a * 0.5f), edge.withAlpha(edge.a * 0.5f), outer);
-        quad({left - std::min(shadow, left), 0, std::min(shadow, left), h}, clear, edge, edge, clear);
-    }
-    if (right > 0) {
-        const float x = frame.x + frame.w;
-        quad({x, 0, right, h}, top, top, bottom, bottom);
-        quad({x, 0, right, h}, edge.withAlpha(edge.a * 0.5f), outer, outer, edge.withAlpha(edge.a * 0.5f));
-        quad({x, 0, std::min(shadow, right), h}, edge, clear, clear, edge);
-    }
+    const Color edge = outer.withAlpha(outer.a * 0.6f), near = outer.withAlpha(outer.a * 0.3f);
+    const Color none = outer.withAlpha(0);
+    const float shadow = frame.w * 0.06f;
+    // One bar: the gradient, darker towards the display's edge, and a soft shadow
+    // along the frame.
+    auto bar = [&](float x0, float x1, bool frameOnRight) {
+        if (x1 <= x0) return;
+        const Rect q{x0, 0, x1 - x0, h};
+        quad(q, backdrop_.top, backdrop_.top, backdrop_.bottom, backdrop_.bottom);
+        const Color l = frameOnRight ? outer : near, rr = frameOnRight ? near : outer;
+        quad(q, l, rr, rr, l);
+        const float s = std::min(shadow, q.w);
+        if (frameOnRight)
+            quad({x1 - s, 0, s, h}, none, edge, edge, none);
+        else
+            quad({x0, 0, s, h}, edge, none, none, edge);
+    };
+    bar(0, frame.x, true);
+    bar(frame.x + frame.w, w, false);
 }
 
 void RenderSystem::drawFrame() {

@@ -1,4 +1,4 @@
-// The window loop on SDL's offscreen video driver: F11 and Alt+Enter switch full
+// The window loop on SDL's dummy video driver: F11 and Alt+Enter switch full
 // screen and back, and the window's place is written for the next run.
 #include <gtest/gtest.h>
 
@@ -31,6 +31,9 @@ TEST(WindowLoop, FullScreenTogglesWithF11AndAltEnterAndThePlaceIsKept) {
     std::filesystem::remove(file);
     saveWindowPlacement(file, {40, 50, 300, 500, false});  // below the minimum size
 
+    // The dummy driver draws in software: the offscreen one loads GL libraries that
+    // keep memory past the run.
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     Engine eng(1);
     WindowOptions options;
     options.vsync = false;
