@@ -107,11 +107,11 @@ void Text::layout(Renderer& r, float scaleFactor, Vec2 size) {
     ++layoutCount_;
 
     layoutAt(r, fontSize_, size);
-    const float floor = std::min(bestFitMin_, fontSize_);
-    if (!bestFit_ || fits(size) || fontSize_ <= floor) return;
-    // The largest size that fits, to a tenth of the range: a few layouts, only
-    // when the text, its rect or the scale change.
-    float lo = floor, hi = fontSize_;
+    const float smallest = std::min(bestFitMin_, fontSize_);
+    if (!bestFit_ || fits(size) || fontSize_ <= smallest) return;
+    // The largest size that fits, to a sixteenth of the range (half a unit at
+    // least): a few layouts, only when the text, its rect or the scale change.
+    float lo = smallest, hi = fontSize_;
     layoutAt(r, lo, size);
     if (fits(size)) {
         const float step = std::max(0.5f, (hi - lo) / 16);
