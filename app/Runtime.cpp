@@ -67,11 +67,7 @@ void setUpApp(Engine& eng, const CommandLine& opt, bool pictures) {
     std::filesystem::path dataDir = opt.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(opt.dataDir);
     app.persistentDataPath = dataDir.string();
     app.streamingAssetsPath = streamingAssets();
-    if (opt.screenWidth > 0) {
-        app.screenWidth = opt.screenWidth;
-        app.screenHeight = opt.screenHeight;
-        app.safeArea = {0, 0, static_cast<float>(opt.screenWidth), static_cast<float>(opt.screenHeight)};
-    }
+    if (opt.screenWidth > 0) engine::setDisplaySize(app, opt.screenWidth, opt.screenHeight);
     // Pictures never write a player's data: a fresh player, or a copy in memory of the
     // one in a data directory named on purpose.
     if (pictures && opt.dataDir.empty()) eng.setStore(std::make_unique<engine::MemoryStore>());
@@ -154,6 +150,8 @@ int runVolley(const CommandLine& opt) {
     int code = 0;
     if (mode == Mode::Window) {
         engine::WindowOptions w;
+        // Beside the player store, not in it: it belongs to this desktop.
+        w.placementFile = (std::filesystem::path(eng.app().persistentDataPath) / "window.txt").string();
         w.onReady = [&] {
             addEngineServices(eng, {true, opt.ads});
             registerGame(eng);
@@ -168,12 +166,12 @@ int runVolley(const CommandLine& opt) {
         const engine::AppState& app = eng.app();
         bool pictures = mode == Mode::Shots || (driver && scriptTakesPictures(driver->commands()));
         std::unique_ptr<engine::Renderer> renderer;
-        if (pictures) renderer = engine::makeOffscreenRenderer(app.screenWidth, app.screenHeight);
+        if (pictures) renderer = engine::makeOffscreenRenderer(app.displayWidth, app.displayHeight);
         if (pictures && !renderer) {
             std::fprintf(stderr, "volley: the offscreen renderer could not start\n");
             return 1;
         }
-        if (!renderer) renderer = std::make_unique<engine::HeadlessRenderer>(app.screenWidth, app.screenHeight);
+        if (!renderer) renderer = std::make_unique<engine::HeadlessRenderer>(app.displayWidth, app.displayHeight);
         auto& rs = eng.addSubsystem<engine::RenderSystem>(std::move(renderer));
         // The software renderer is slow: draw only for the pictures themselves.
         if (pictures) rs.setDrawEveryFrame(false);

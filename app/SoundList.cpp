@@ -47,6 +47,15 @@ const std::string& SoundList::sound_gameover_sfx_cameraflash() {
     return v.pick();
 }
 
+const std::string& SoundList::PlayMusic(int track) {
+    static const std::array<std::string, kMusicTracks> names = [] {
+        std::array<std::string, kMusicTracks> n;
+        for (int i = 0; i < kMusicTracks; ++i) n[static_cast<size_t>(i)] = "sound_play_bgm" + std::to_string(i + 1);
+        return n;
+    }();
+    return names[static_cast<size_t>(track >= 0 && track < kMusicTracks ? track : 0)];
+}
+
 const std::vector<std::string>& SoundList::AllClipNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v = {

@@ -54,8 +54,13 @@ public:
     static const std::string& sound_play_sfx_block6_dsstory();
     static const std::string& sound_gameover_sfx_cameraflash();
 
-    // Every clip name the game can ask for: the fixed names and every variant.
+    // Every clip made at start: the fixed names and every variant.
     static const std::vector<std::string>& AllClipNames();
+
+    // The play scene's music, tracks 0..8 ("Music 1".."Music 9"), each made when
+    // first asked for. A number out of range plays track 0.
+    static constexpr int kMusicTracks = 9;
+    static const std::string& PlayMusic(int track);
 };
 
 }  // namespace volley

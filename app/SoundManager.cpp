@@ -21,10 +21,18 @@ engine::Tween fadeVolume(engine::AudioSource* source, float to) {
 }  // namespace
 
 namespace {
-void (*clipSource)() = nullptr;
+void (*clipSource)(std::string_view) = nullptr;
+void (*clipPreparer)(std::string_view) = nullptr;
 }  // namespace
 
-void SoundManager::SetClipSource(void (*ensure)()) { clipSource = ensure; }
+void SoundManager::SetClipSource(void (*ensure)(std::string_view), void (*prepare)(std::string_view)) {
+    clipSource = ensure;
+    clipPreparer = prepare;
+}
+
+void SoundManager::PrepareClip(std::string_view name) {
+    if (clipPreparer) clipPreparer(name);
+}
 
 engine::AudioClip* SoundManager::LoadClip(std::string_view name) {
     SoundManager* self = Instance();
@@ -32,7 +40,7 @@ engine::AudioClip* SoundManager::LoadClip(std::string_view name) {
         auto it = self->clips_.find(name);
         if (it != self->clips_.end()) return it->second;
     }
-    if (clipSource) clipSource();
+    if (clipSource) clipSource(name);
     std::string path(Data::path_sound);
     path += name;
     engine::AudioClip* clip = engine::Engine::current().resources().load<engine::AudioClip>(path);
@@ -80,7 +88,12 @@ void SoundManager::StopEffectLoop() {
 
 void SoundManager::PlayBGM(const std::string& music, bool isLoop) {
     if (engine::AudioClip* current = activeBGM->clip()) {
-        if (current->name() == music) return;
+        // The same music carries on; paused at a game over, it plays again (a new game
+        // after a game over would otherwise be silent).
+        if (current->name() == music) {
+            if (activeBGM->isPaused()) ResumeBGM();
+            return;
+        }
         engine::AudioSource* bgm = activeBGM;
         fadeVolume(bgm, 0).onComplete([this, bgm, music, isLoop] {
             bgm->stop();

@@ -35,8 +35,12 @@ public:
     // while the manager lives, so a sound on every hit looks nothing up and
     // allocates nothing.
     static engine::AudioClip* LoadClip(std::string_view name);
-    // Called before every lookup: lets clips still being made finish first.
-    static void SetClipSource(void (*ensure)());
+    // `ensure` is called before every lookup that misses: lets clips still being
+    // made, or made only on demand, come first. `prepare` starts making such a clip
+    // ahead of its first use.
+    static void SetClipSource(void (*ensure)(std::string_view name), void (*prepare)(std::string_view name));
+    // The clip will be wanted soon: made now in the background if it is made on demand.
+    static void PrepareClip(std::string_view name);
 
     void awake() override;
     void start() override;

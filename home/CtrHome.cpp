@@ -52,8 +52,9 @@ void CtrHome::awake() {
 
 void CtrHome::start() {
     SetData();
-    // The home starts the music; the same track carries on into play.
+    // The home keeps its own loop; the play music the player chose is made meanwhile.
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM(SoundList::sound_home_bgm);
+    SoundManager::PrepareClip(SoundList::PlayMusic(GameData::BgmCount()));
 }
 
 void CtrHome::SetData() {

@@ -7,6 +7,7 @@
 #include "app/Data.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
+#include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "app/Utility.h"
 #include "platform/audio/AudioClip.h"
@@ -65,7 +66,11 @@ void CtrGame::awake() {
     }
 }
 
-void CtrGame::start() { startCo(OpeningCo()); }
+void CtrGame::start() {
+    // The play music is the track the pause popup's selector stores.
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlayBGM(SoundList::PlayMusic(GameData::BgmCount()));
+    startCo(OpeningCo());
+}
 
 engine::Co CtrGame::OpeningCo() {
     if (PlayManager* pm = PlayManager::Instance(); pm && pm->commonUI && pm->commonUI->_CoinGem)

@@ -55,6 +55,7 @@ void PopupPause::Open() {
     object().setActive(true);
     fadeTo(1, false);
     showTrack();
+    prepareNeighbours();
 }
 
 void PopupPause::Close() {
@@ -84,6 +85,7 @@ void PopupPause::Click_Music_Right_Arrow() {
     if (n >= kTracks || n < 0) n = 0;
     GameData::BgmCount(n);
     showTrack();
+    playTrack();
 }
 
 void PopupPause::Click_Music_Left_Arrow() {
@@ -91,6 +93,19 @@ void PopupPause::Click_Music_Left_Arrow() {
     if (n < 0 || n >= kTracks) n = kTracks - 1;
     GameData::BgmCount(n);
     showTrack();
+    playTrack();
+}
+
+void PopupPause::playTrack() {
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlayBGM(SoundList::PlayMusic(GameData::BgmCount()));
+    prepareNeighbours();
+}
+
+// The arrows' next tracks are made while the player looks, so a switch is immediate.
+void PopupPause::prepareNeighbours() {
+    const int track = GameData::BgmCount();
+    SoundManager::PrepareClip(SoundList::PlayMusic(track + 1 < kTracks ? track + 1 : 0));
+    SoundManager::PrepareClip(SoundList::PlayMusic(track > 0 ? track - 1 : kTracks - 1));
 }
 
 void PopupPause::showTrack() {

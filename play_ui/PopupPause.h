@@ -1,9 +1,10 @@
 #pragma once
 // The pause popup: stops game time, shows the best score, the volume bars and the
-// music track number, and leads home or to a new game.
+// music track (whose arrows switch the music), and leads home or to a new game.
 #include <string>
 #include <vector>
 
+#include "app/SoundList.h"
 #include "platform/core/Component.h"
 #include "platform/render/Sprite.h"
 
@@ -19,7 +20,7 @@ class Switch;
 
 class PopupPause : public engine::Component {
 public:
-    static constexpr int kTracks = 9;
+    static constexpr int kTracks = SoundList::kMusicTracks;
 
     engine::CanvasGroup* canvasGroup = nullptr;
     engine::Text* textBest = nullptr;
@@ -45,6 +46,9 @@ public:
 private:
     void fadeTo(float alpha, bool thenHide);
     void showTrack();
+    // Switches the music to the stored track (the play scene's music, with its fade).
+    void playTrack();
+    void prepareNeighbours();
 };
 
 // "Music {0}" for a stored track number.

@@ -46,4 +46,10 @@ engine::Text* text(engine::SceneObject& o, std::string_view value, float size, e
     return t;
 }
 
+engine::Text* fitLine(engine::Text* t, float smallest) {
+    t->setWrap(false);
+    t->setBestFit(true, t->fontSize() * smallest);
+    return t;
+}
+
 }  // namespace volley::ui

@@ -22,5 +22,8 @@ engine::SceneObject* fill(engine::SceneObject* parent, std::string name);
 // Sprite by name ("" or a missing sprite: a plain colour rectangle).
 engine::Image* image(engine::SceneObject& o, std::string_view sprite, engine::Color color, bool sliced = false);
 engine::Text* text(engine::SceneObject& o, std::string_view value, float size, engine::Color color, bool bold = true);
+// For a name or a number that can grow: one line, shrunk to stay inside its box,
+// down to `smallest` of its size.
+engine::Text* fitLine(engine::Text* t, float smallest = 0.35f);
 
 }  // namespace volley::ui

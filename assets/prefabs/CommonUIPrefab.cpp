@@ -37,8 +37,9 @@ engine::Text* counter(SceneObject* parent, const char* name, float x, const char
     SceneObject* ic = ui::node(pill, std::string(name) + "Icon", {0, 0.5f}, {0.5f, 0.5f}, {42, 0}, {72, 72});
     ui::image(*ic, icon, engine::Color::white());
     iconOut = &ic->transform();
-    SceneObject* label = ui::node(pill, textName, {1, 0.5f}, {1, 0.5f}, {-28, 0}, {200, 70});
-    engine::Text* t = ui::text(*label, "0", 44, palette::text());
+    // Clear of the icon, whose right edge is at 78.
+    SceneObject* label = ui::node(pill, textName, {1, 0.5f}, {1, 0.5f}, {-28, 0}, {186, 70});
+    engine::Text* t = ui::fitLine(ui::text(*label, "0", 44, palette::text()));
     t->setAlignment(engine::TextAnchor::MiddleRight);
     return t;
 }

@@ -32,7 +32,7 @@ engine::InputField* nameField(SceneObject* parent, Vec2 pos) {
     input->caretColor = palette::accent();
     SceneObject* typed = ui::fill(field, "Text");
     ui::rect(*typed).setSizeDelta({-60, 0});
-    engine::Text* text = ui::text(*typed, "", 54, Color::white());
+    engine::Text* text = ui::fitLine(ui::text(*typed, "", 54, Color::white()));
     SceneObject* hint = ui::fill(field, "Placeholder");
     ui::rect(*hint).setSizeDelta({-60, 0});
     engine::Text* placeholder = ui::text(*hint, "Letters and digits", 44, palette::textDim(), false);

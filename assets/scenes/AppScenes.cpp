@@ -39,6 +39,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -113,6 +114,9 @@ void registerAppScenes(engine::Engine& e) {
 
 void registerAppFrame(engine::Engine& e) {
     registerAppArt(e);
+    // Beside the portrait frame, the play background carries on, dimmed outwards.
+    if (auto* rs = e.subsystem<engine::RenderSystem>())
+        rs->setBackdrop({palette::backgroundTop(), palette::background(), engine::Color{0.02f, 0.01f, 0.05f, 0.55f}});
     deferArt(e, registerHomeArt);
     deferArt(e, registerShopArt);
     deferArt(e, registerFlagArt);
@@ -141,6 +145,17 @@ void namedPlayer() {
 }
 
 // A player somewhere below the top hundred.
+// The longest name and numbers the store holds: nothing may run out of its box.
+void limitPlayer() {
+    namedPlayer();
+    GameData::NickName("WWWWWWWWWWWW");
+    GameData::PlayerLevel(9999);
+    GameData::Coin(2000000000);
+    GameData::Gem(2000000000);
+    GameData::BestScore(2000000000);
+    GameData::BestTurn(99999);
+}
+
 void rankedPlayer() {
     namedPlayer();
     GameData::BestScore(12345);
@@ -192,6 +207,17 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
          }},
         {"home", Data::scene_home, 2.0f, [](engine::Engine&) { namedPlayer(); }},
+        {"home_limits", Data::scene_home, 2.0f, [](engine::Engine&) { limitPlayer(); }},
+        {"home_profile_limits", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             limitPlayer();
+             openPanel(e, &CtrHome::Click_MyPage);
+         }},
+        {"home_ranking_limits", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             limitPlayer();
+             openPanel(e, &CtrHome::Click_Ranking);
+         }},
         {"home_settings", Data::scene_home, 0.0f,
          [](engine::Engine& e) {
              namedPlayer();

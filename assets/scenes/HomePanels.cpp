@@ -140,18 +140,18 @@ void buildStatistics(SceneObject* root, PanelMyPage* page) {
     card->addComponent<engine::CanvasGroup>();
     page->myInfoGroup = card->getComponent<engine::CanvasGroup>();
     image(*card, "app_round44", palette::card(), true)->setRaycastTarget(false);
-    page->textName = label(card, "textName", "", 62, Color::white(), {-110, 380}, {700, 90},
-                           engine::TextAnchor::MiddleLeft);
+    page->textName = ui::fitLine(label(card, "textName", "", 62, Color::white(), {-110, 380}, {700, 90},
+                                       engine::TextAnchor::MiddleLeft));
     page->textName->setRichText(false);
     SceneObject* badge = centred(card, "level", {370, 380}, {190, 76});
     deco(*badge, "app_round24", palette::accent())->setType(engine::Image::Type::Sliced);
     label(badge, "caption", "LV", 30, palette::ink(), {-42, 0}, {60, 60});
-    page->textLevel = label(badge, "textLevel", "1", 46, palette::ink(), {26, 0}, {110, 70});
+    page->textLevel = ui::fitLine(label(badge, "textLevel", "1", 46, palette::ink(), {26, 0}, {110, 70}));
     page->sliderExpBar = expBar(card, {0, 306}, {880, 32});
 
     label(card, "captionBest", "BEST SCORE", 36, palette::textDim(), {0, 240}, {800, 56});
-    page->textBestScore = label(card, "textBestScore", "0", 96, palette::accent(), {0, 166}, {900, 120});
-    page->textTurn = label(card, "textTurn", "TURN 0", 40, Color::white(), {0, 96}, {600, 60});
+    page->textBestScore = ui::fitLine(label(card, "textBestScore", "0", 96, palette::accent(), {0, 166}, {900, 120}));
+    page->textTurn = ui::fitLine(label(card, "textTurn", "TURN 0", 40, Color::white(), {0, 96}, {600, 60}));
 
     const struct {
         const char* name;

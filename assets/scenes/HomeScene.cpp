@@ -26,6 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "play_ui/RotateObject.h"
 #include "play_ui/SettingsControls.h"
 
 namespace volley {
@@ -68,15 +69,16 @@ MyInfo* buildMyInfo(SceneObject* group) {
     SceneObject* icon = ui::node(card, "imageIcon", {0, 0.5f}, {0.5f, 0.5f}, {110, 0}, {160, 160});
     info->imageIcon = deco(*icon, "home_icon0", Color::white());
 
-    SceneObject* name = ui::node(card, "textName", {0, 0.5f}, {0, 0.5f}, {220, 38}, {560, 80});
-    info->textName = ui::text(*name, "", 56, Color::white());
+    // Up to the level badge, which starts at 774.
+    SceneObject* name = ui::node(card, "textName", {0, 0.5f}, {0, 0.5f}, {220, 38}, {536, 80});
+    info->textName = ui::fitLine(ui::text(*name, "", 56, Color::white()));
     info->textName->setAlignment(engine::TextAnchor::MiddleLeft);
     info->textName->setRichText(false);
 
     SceneObject* badge = ui::node(card, "level", {1, 0.5f}, {1, 0.5f}, {-36, 38}, {190, 76});
     deco(*badge, "app_round24", palette::accent())->setType(engine::Image::Type::Sliced);
     label(badge, "caption", "LV", 30, palette::ink(), {-42, 0}, {60, 60});
-    info->textLv = label(badge, "textLv", "1", 46, palette::ink(), {26, 0}, {110, 70});
+    info->textLv = ui::fitLine(label(badge, "textLv", "1", 46, palette::ink(), {26, 0}, {110, 70}));
 
     info->slider = bar(card, "slider", {220, -38}, {740, 32});
     return info;
@@ -142,7 +144,7 @@ PanelStart* buildPanelStart(SceneObject* canvas) {
     label(card, "title", "LAST GAME", 76, Color::white(), {0, 380}, {700, 100});
     label(card, "message", "Pick up where you left off", 38, palette::textDim(), {0, 300}, {760, 60});
     // Rich sizes are in the text's own units: the label is drawn half as large again.
-    engine::Text* score = label(card, "textTurnScore", "", 40, palette::accent(), {0, 190}, {520, 90});
+    engine::Text* score = ui::fitLine(label(card, "textTurnScore", "", 40, palette::accent(), {0, 190}, {520, 90}));
     score->object().transform().setLocalScale({1.5f, 1.5f, 1.5f});
     panel->textTurnScore = score;
 
@@ -193,6 +195,10 @@ void buildHome() {
     ui::image(*gear, "home_gear", Color::white());
     wire(gear, [home] { home->Click_Settings(); });
 
+    // Faint rays wheel slowly behind the title.
+    SceneObject* rays = centred(group, "TitleRays", {0, 150}, {900, 900});
+    deco(*rays, "fx_rays", palette::accent().withAlpha(0.07f));
+    rays->addComponent<RotateObject>()->time = 40;
     SceneObject* art = centred(group, "TitleArt", {0, 170}, {900, 769});
     deco(*art, "app_title_art", Color::white());
 

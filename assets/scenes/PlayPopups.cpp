@@ -159,7 +159,7 @@ PopupPause* buildPopupPause(SceneObject* canvas) {
     auto* popup = popupShell<PopupPause>(canvas, "PopupPause", "panel", 40, root, panel);
     label(panel, "title", "PAUSED", 76, Color::white(), {0, 410}, {700, 100});
     label(panel, "captionBest", "BEST", 32, palette::textDim(), {0, 320}, {400, 50});
-    popup->textBest = label(panel, "textBest", "0", 66, palette::accent(), {0, 255}, {600, 80});
+    popup->textBest = ui::fitLine(label(panel, "textBest", "0", 66, palette::accent(), {0, 255}, {600, 80}));
 
     AudioBar* effect = volumeRow(panel, "rowEffect", 120, AudioBar::SliderType::Effect, "popup_sound_on");
     AudioBar* music = volumeRow(panel, "rowMusic", 0, AudioBar::SliderType::Music, "popup_music");
@@ -205,9 +205,9 @@ PopupContinue* buildPopupContinue(SceneObject* canvas) {
     auto* popup = popupShell<PopupContinue>(canvas, "PopupContinue", "popupBg", 80, root, bg);
     popup->popupBg = bg;
     label(bg, "title", "CONTINUE?", 80, Color::white(), {0, 380}, {760, 110});
-    popup->textTurn = label(bg, "textTurn", "Turn 1", 50, palette::textDim(), {0, 280}, {600, 70});
+    popup->textTurn = ui::fitLine(label(bg, "textTurn", "Turn 1", 50, palette::textDim(), {0, 280}, {600, 70}));
     label(bg, "captionScore", "SCORE", 34, palette::textDim(), {0, 170}, {400, 50});
-    popup->textScore = label(bg, "textScore", "0", 110, palette::accent(), {0, 80}, {760, 140});
+    popup->textScore = ui::fitLine(label(bg, "textScore", "0", 110, palette::accent(), {0, 80}, {760, 140}));
 
     SceneObject* cont = centred(bg, "Click_Continue", {0, -230}, {560, 170});
     ui::image(*cont, "popup_button", palette::green());

@@ -257,11 +257,11 @@ void buildPlay(engine::Engine& e) {
     SceneObject* turnCaption = ui::node(top, "captionTurn", {0.5f, 1}, {0.5f, 1}, {0, -22}, {300, 40});
     ui::text(*turnCaption, "TURN", 30, palette::textDim());
     SceneObject* turn = ui::node(top, "textTurn", {0.5f, 1}, {0.5f, 1}, {0, -60}, {300, 100});
-    auto* turnText = ui::text(*turn, "1", 84, Color::white());
+    auto* turnText = ui::fitLine(ui::text(*turn, "1", 84, Color::white()));
     SceneObject* scoreCaption = ui::node(top, "captionScore", {1, 1}, {1, 1}, {-50, -30}, {360, 40});
     ui::text(*scoreCaption, "SCORE", 30, palette::textDim())->setAlignment(engine::TextAnchor::MiddleRight);
     SceneObject* score = ui::node(top, "textScore", {1, 1}, {1, 1}, {-50, -72}, {380, 70});
-    auto* scoreText = ui::text(*score, "0", 58, palette::accent());
+    auto* scoreText = ui::fitLine(ui::text(*score, "0", 58, palette::accent()));
     scoreText->setAlignment(engine::TextAnchor::MiddleRight);
     SceneObject* pause = ui::node(top, "Click_Pause", {0, 1}, {0, 1}, {40, -40}, {110, 110});
     ui::image(*pause, "play_pause", Color::white());

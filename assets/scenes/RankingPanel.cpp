@@ -51,16 +51,17 @@ void buildRow(SceneObject& root) {
         row->medal.push_back(deco(*m, rankart::medal(place).c_str()));
         m->setActive(false);
     }
-    row->textRank = label(&root, "textRank", "-", 46, palette::text(), {kRankX, 0}, {130, 70});
+    row->textRank = ui::fitLine(label(&root, "textRank", "-", 46, palette::text(), {kRankX, 0}, {130, 70}));
     SceneObject* flag = centred(&root, "imageFlag", {kFlagX, 0}, {88, 60});
     row->imageFlag = deco(*flag, rankart::kDefaultFlag);
-    row->textName = label(&root, "textName", "", 42, Color::white(), {kNameX + 210, 0}, {420, 70},
-                          engine::TextAnchor::MiddleLeft);
+    // The name's box ends where the score's begins (120).
+    row->textName = ui::fitLine(label(&root, "textName", "", 42, Color::white(), {kNameX + 185, 0}, {370, 70},
+                                      engine::TextAnchor::MiddleLeft));
     // Names come from outside the game: shown as written, never as markup.
     row->textName->setRichText(false);
-    row->textScore = label(&root, "textScore", "-", 44, palette::accent(), {kScoreX - 50, 0}, {260, 70},
-                           engine::TextAnchor::MiddleRight);
-    row->textTurn = label(&root, "textTurn", "-", 38, palette::textDim(), {kTurnX, 0}, {110, 70});
+    row->textScore = ui::fitLine(label(&root, "textScore", "-", 44, palette::accent(), {kScoreX - 50, 0}, {260, 70},
+                                       engine::TextAnchor::MiddleRight));
+    row->textTurn = ui::fitLine(label(&root, "textTurn", "-", 38, palette::textDim(), {kTurnX, 0}, {110, 70}));
 }
 
 // The captions over the columns, on the list's top edge.

@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "play_ui/RotateObject.h"
 #include "play_ui/CtrResult.h"
 #include "play_ui/SettingsControls.h"
 
@@ -47,7 +48,7 @@ SceneObject* rewardBadge(SceneObject* parent, const char* name, float x, const c
     deco(*b, "result_badge");
     SceneObject* i = centred(b, "icon", {-118, 0}, {84, 84});
     deco(*i, icon);
-    text = label(b, textName, "0", 64, palette::text(), {40, 2}, {230, 100});
+    text = ui::fitLine(label(b, textName, "0", 64, palette::text(), {40, 2}, {230, 100}));
     return b;
 }
 
@@ -68,21 +69,28 @@ void buildResult(engine::Engine& e) {
     // --- header, held to the top ---
     SceneObject* header = ui::node(root, "Header", {0.5f, 1}, {0.5f, 1}, {0, 0}, {1080, 340});
     label(header, "title", "GAME OVER", 96, Color::white(), {0, 0}, {1000, 130});
-    ctr->textTurn = label(header, "textTurn", "Turn 1", 52, palette::textDim(), {0, -95}, {600, 80});
+    ctr->textTurn = ui::fitLine(label(header, "textTurn", "Turn 1", 52, palette::textDim(), {0, -95}, {600, 80}));
 
     // --- score card ---
     SceneObject* card = centred(root, "ScoreCard", {0, 270}, {960, 640});
     deco(*card, "result_card");
     label(card, "captionScore", "SCORE", 38, palette::textDim(), {0, 175}, {400, 56});
-    ctr->textScore = label(card, "textScore", "0", 170, palette::accent(), {0, 62}, {900, 210});
+    ctr->textScore = ui::fitLine(label(card, "textScore", "0", 170, palette::accent(), {0, 62}, {860, 210}));
     SceneObject* line = centred(card, "divider", {0, -52}, {720, 6});
     deco(*line, "result_divider");
     SceneObject* crown = centred(card, "crown", {-88, -112}, {64, 50});
     deco(*crown, "result_crown");
     label(card, "captionBest", "BEST", 38, palette::textDim(), {24, -112}, {160, 56});
-    ctr->textBestScore = label(card, "textBestScore", "0", 78, Color::white(), {0, -192}, {800, 100});
+    ctr->textBestScore = ui::fitLine(label(card, "textBestScore", "0", 78, Color::white(), {0, -192}, {800, 100}));
     SceneObject* ribbon = centred(card, "objRibon", {0, 300}, {720, 200});
-    deco(*ribbon, "result_ribbon");
+    // Gold rays turn behind a new best, shown with the ribbon.
+    SceneObject* rays = centred(ribbon, "raysNewBest", {0, 20}, {620, 620});
+    deco(*rays, "fx_rays", Color::rgb(0xFFD45A).withAlpha(0.22f));
+    auto* spin = rays->addComponent<RotateObject>();
+    spin->time = 8;
+    spin->isRight = true;
+    SceneObject* ribbonArt = centred(ribbon, "ribbon", {0, 0}, {720, 200});
+    deco(*ribbonArt, "result_ribbon");
     ribbon->setActive(false);
     ctr->objRibon = ribbon;
 
@@ -96,7 +104,7 @@ void buildResult(engine::Engine& e) {
     SceneObject* lvBadge = centred(level, "levelBadge", {-375, 0}, {170, 170});
     deco(*lvBadge, "result_level");
     label(lvBadge, "captionLv", "LV", 26, Color::rgb(0xFFE27A), {0, 36}, {100, 34});
-    ctr->textLv = label(lvBadge, "textLv", "1", 60, Color::white(), {0, -8}, {140, 80});
+    ctr->textLv = ui::fitLine(label(lvBadge, "textLv", "1", 60, Color::white(), {0, -8}, {140, 80}));
     label(level, "captionLevel", "LEVEL", 34, palette::textDim(), {-95, 38}, {400, 50}, engine::TextAnchor::MiddleLeft);
     engine::Text* levelUp = label(level, "levelupText", "LEVEL UP!", 40, palette::accent(), {205, 38}, {400, 56},
                                   engine::TextAnchor::MiddleRight);
@@ -178,6 +186,9 @@ void addResultShots(std::vector<ShotScreen>& screens) {
     screens.push_back({"result_counting", Data::scene_result, 0.0f, reach({12345, 37, 180, 1, 0, 20000, 3, 9000}, 16)});
     screens.push_back(
         {"result_new_best_levelup", Data::scene_result, 0.0f, reach({12000, 40, 240, 2, 1, 8000, 1, 0}, 240)});
+    // The longest numbers the store holds: nothing may leave its box.
+    screens.push_back({"result_limits", Data::scene_result, 0.0f,
+                       reach({2000000000, 99999, 240, 2, 1, 1999999999, 9999, 0}, 240)});
 }
 
 }  // namespace volley

@@ -1,6 +1,7 @@
 #include "assets/sounds/GameSounds.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -8,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Data.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
+#include "assets/sounds/Music.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
 
@@ -249,6 +252,51 @@ private:
     std::atomic<size_t> done_{0};
 };
 
+// The play music: nine long loops, each made the first time it is asked for (or
+// prepared ahead on a worker), once per process, so start-up does not pay for them.
+class MusicBank {
+public:
+    static MusicBank& shared() {
+        static MusicBank bank;
+        return bank;
+    }
+    ~MusicBank() {
+        for (auto& w : workers_)
+            if (w.joinable()) w.join();
+    }
+
+    std::shared_ptr<engine::AudioClip> get(int track) {
+        std::lock_guard<std::mutex> guard(trackLock_[static_cast<size_t>(track)]);
+        auto& clip = clips_[static_cast<size_t>(track)];
+        if (!clip) {
+            clip = composeMusic(musicStyle(track)).build(SoundList::PlayMusic(track));
+            ++made_;
+        }
+        return clip;
+    }
+    void prepare(int track) {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (asked_[static_cast<size_t>(track)]) return;
+        asked_[static_cast<size_t>(track)] = true;
+        workers_.emplace_back([this, track] { get(track); });
+    }
+    int made() const { return made_.load(); }
+
+private:
+    std::mutex lock_;
+    std::array<std::mutex, SoundList::kMusicTracks> trackLock_;
+    std::array<std::shared_ptr<engine::AudioClip>, SoundList::kMusicTracks> clips_;
+    std::array<bool, SoundList::kMusicTracks> asked_{};
+    std::vector<std::thread> workers_;
+    std::atomic<int> made_{0};
+};
+
+int musicTrackOf(std::string_view name) {
+    for (int t = 0; t < SoundList::kMusicTracks; ++t)
+        if (name == SoundList::PlayMusic(t)) return t;
+    return -1;
+}
+
 // Puts the clips into one engine's resources: at the end of the first frame they are
 // all ready, or at once when a sound is asked for earlier.
 class SoundLoader : public engine::Subsystem {
@@ -266,18 +314,30 @@ private:
     bool registered_ = false;
 };
 
-void ensureLoaded() {
+void ensureLoaded(std::string_view name) {
     if (!engine::Engine::exists()) return;
-    if (auto* loader = engine::Engine::current().subsystem<SoundLoader>()) loader->registerAll();
+    auto* loader = engine::Engine::current().subsystem<SoundLoader>();
+    if (!loader) return;
+    loader->registerAll();
+    const int track = musicTrackOf(name);
+    if (track >= 0 &&
+        !engine::Engine::current().resources().load<engine::AudioClip>(std::string(Data::path_sound) + std::string(name)))
+        engine::registerSound(MusicBank::shared().get(track));
 }
 
 }  // namespace
+
+void prepareMusic(std::string_view name) {
+    if (const int track = musicTrackOf(name); track >= 0) MusicBank::shared().prepare(track);
+}
+
+int musicTracksMade() { return MusicBank::shared().made(); }
 
 void registerGameSounds(engine::Engine& engine) {
     SoundBank& bank = SoundBank::shared();
     bank.start();
     SoundLoader& loader = engine.addSubsystem<SoundLoader>();
-    SoundManager::SetClipSource(ensureLoaded);
+    SoundManager::SetClipSource(ensureLoaded, prepareMusic);
     // Later engines (tests make many) find the clips already rendered.
     if (bank.ready()) loader.registerAll();
 }

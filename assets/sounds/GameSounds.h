@@ -1,5 +1,8 @@
 #pragma once
-// The game's sounds, synthesized once at start and registered as "Sounds/<name>".
+// The game's sounds, synthesized once at start and registered as "Sounds/<name>";
+// the play music tracks when first asked for.
+#include <string_view>
+
 namespace engine {
 class Engine;
 }
@@ -7,5 +10,11 @@ class Engine;
 namespace volley {
 
 void registerGameSounds(engine::Engine& engine);
+
+// Starts making a play music track on a worker, so that it is ready when asked for;
+// other names are left alone.
+void prepareMusic(std::string_view name);
+// How many music tracks this process has made so far.
+int musicTracksMade();
 
 }  // namespace volley

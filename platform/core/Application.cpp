@@ -1,6 +1,8 @@
 #include "platform/core/Application.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -66,6 +68,36 @@ std::string Application::languageFromLocale(std::string_view locale) {
     for (auto& [c, name] : kMore)
         if (c == code) return std::string(name);
     return "Unknown";
+}
+
+void setDisplaySize(AppState& app, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    app.displayWidth = width;
+    app.displayHeight = height;
+    int frameWidth = width;
+    if (app.frameAspect > 0) {
+        const int widest = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * app.frameAspect)));
+        frameWidth = std::min(width, widest);
+    }
+    app.screenWidth = frameWidth;
+    app.screenHeight = height;
+    app.frameOrigin = {static_cast<float>((width - frameWidth) / 2), 0};
+    app.safeArea = {0, 0, static_cast<float>(frameWidth), static_cast<float>(height)};
+}
+
+bool displayToFrame(const AppState& app, Vec2 display, Vec2& frame) {
+    frame = display - app.frameOrigin;
+    return frame.x >= 0 && frame.y >= 0 && frame.x < static_cast<float>(app.screenWidth) &&
+           frame.y < static_cast<float>(app.screenHeight);
+}
+
+Vec2 pictureToScreen(const AppState& app, Vec2 picture) {
+    return {picture.x - app.frameOrigin.x, static_cast<float>(app.displayHeight) - picture.y - app.frameOrigin.y};
+}
+
+Rect screenToPicture(const AppState& app, Rect screen) {
+    return {screen.x + app.frameOrigin.x,
+            static_cast<float>(app.displayHeight) - (screen.y + app.frameOrigin.y + screen.h), screen.w, screen.h};
 }
 
 int Screen::width() { return s().screenWidth; }

@@ -22,16 +22,35 @@ struct AppState {
     std::string persistentDataPath;
     std::vector<std::string> openedUrls;           // every address asked for, in order
     std::function<void(const std::string&)> urlOpener;  // the backend's; none when headless
-    // screen
+    // screen: the game lays out in its frame, screenWidth x screenHeight pixels,
+    // placed in the display (the window's drawable or a picture) at frameOrigin
+    // (display pixels, bottom left). setDisplaySize keeps them together.
     int screenWidth = 1080;
     int screenHeight = 1920;
-    Rect safeArea{0, 0, 1080, 1920};
+    Rect safeArea{0, 0, 1080, 1920};  // frame pixels
+    int displayWidth = 1080;
+    int displayHeight = 1920;
+    Vec2 frameOrigin{};
+    // The widest the frame may be, width over height; 0 lets it fill any display.
+    float frameAspect = 9.0f / 16.0f;
+    bool fullScreen = false;
     int sleepTimeout = -2;  // the phone's own setting until a scene changes it
     // input
     bool multiTouchEnabled = true;
     bool backKeyHeld = false;
     bool backKeyDownThisFrame = false;
 };
+
+// The display changed size: the frame is the whole display when the display is at
+// least as tall as frameAspect, else frameAspect of its height, centred. The safe
+// area becomes the whole frame.
+void setDisplaySize(AppState& app, int width, int height);
+// A display point (pixels, origin bottom left) in frame pixels; false outside the frame.
+bool displayToFrame(const AppState& app, Vec2 display, Vec2& frame);
+// Picture pixels (the whole display, origin top left) to and from frame pixels
+// (origin bottom left), as scripts and dumps speak them.
+Vec2 pictureToScreen(const AppState& app, Vec2 picture);
+Rect screenToPicture(const AppState& app, Rect screen);
 
 class Application {
 public:

@@ -49,10 +49,59 @@ void RenderSystem::onRender() {
     if (drawEveryFrame_) drawFrame();
 }
 
+bool RenderSystem::frameOnOutput(Rect& frame) const {
+    const AppState& app = Engine::current().app();
+    // A renderer of another size than the display (a test's) draws as it always did.
+    if (app.displayWidth != renderer_->width() || app.displayHeight != renderer_->height()) return false;
+    if (app.screenWidth == app.displayWidth && app.screenHeight == app.displayHeight) return false;
+    frame = {app.frameOrigin.x, static_cast<float>(app.displayHeight - app.screenHeight) - app.frameOrigin.y,
+             static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    return true;
+}
+
+// The camera's background clears the frame; the bars beside it get the backdrop.
+void RenderSystem::drawBackdrop(const Rect& frame) {
+    Renderer& r = *renderer_;
+    const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
+    // Corners: top left, top right, bottom right, bottom left.
+    auto quad = [&r](Rect q, Color tl, Color tr, Color br, Color bl) {
+        const ScreenVertex v[6] = {{{q.x, q.y}, {}, tl},           {{q.x + q.w, q.y}, {}, tr},
+                                   {{q.x + q.w, q.y + q.h}, {}, br}, {{q.x, q.y}, {}, tl},
+                                   {{q.x + q.w, q.y + q.h}, {}, br}, {{q.x, q.y + q.h}, {}, bl}};
+        r.drawTriangles(0, v, 6);
+    };
+    const Color outer = backdrop_.shade;
+    const Color edge = outer.withAlpha(outer.a * 0.6f), near = outer.withAlpha(outer.a * 0.3f);
+    const Color none = outer.withAlpha(0);
+    const float shadow = frame.w * 0.06f;
+    // One bar: the gradient, darker towards the display's edge, and a soft shadow
+    // along the frame.
+    auto bar = [&](float x0, float x1, bool frameOnRight) {
+        if (x1 <= x0) return;
+        const Rect q{x0, 0, x1 - x0, h};
+        quad(q, backdrop_.top, backdrop_.top, backdrop_.bottom, backdrop_.bottom);
+        const Color l = frameOnRight ? outer : near, rr = frameOnRight ? near : outer;
+        quad(q, l, rr, rr, l);
+        const float s = std::min(shadow, q.w);
+        if (frameOnRight)
+            quad({x1 - s, 0, s, h}, none, edge, edge, none);
+        else
+            quad({x0, 0, s, h}, edge, none, none, edge);
+    };
+    bar(0, frame.x, true);
+    bar(frame.x + frame.w, w, false);
+}
+
 void RenderSystem::drawFrame() {
     Renderer& r = *renderer_;
     Camera* camera = mainCamera();
     r.begin(camera ? camera->backgroundColor() : Color::black());
+    Rect frame;
+    const bool framed = frameOnOutput(frame);
+    if (framed) {
+        drawBackdrop(frame);
+        r.setViewport(&frame);
+    }
     r.setClip(nullptr);
 
     drawList_.clear();
@@ -74,7 +123,8 @@ void RenderSystem::drawFrame() {
         });
         for (size_t i = 0; i < sortScratch_.size(); ++i) drawList_[i] = sortScratch_[i].first;
 
-        WorldView view = camera->view(r.width(), r.height());
+        WorldView view = framed ? camera->view(static_cast<int>(frame.w), static_cast<int>(frame.h))
+                                : camera->view(r.width(), r.height());
         for (WorldDrawable* d : drawList_) d->drawWorld(r, *camera, view);
         r.setClip(nullptr);
     }

@@ -1,7 +1,9 @@
 #pragma once
-// Draws a frame: the main camera's background, the world drawables (by sorting
-// order, then hierarchy: scene order, parents before children), then the screen
-// layers (UI canvases) by their own sorting order, ties in registration order.
+// Draws a frame: the main camera's background, the backdrop beside the portrait
+// frame when the frame is narrower than the output, then inside the frame the world
+// drawables (by sorting order, then hierarchy: scene order, parents before
+// children) and the screen layers (UI canvases) by their own sorting order, ties in
+// registration order.
 // World drawables are found by walking the active scene and the persistent objects
 // each frame, so they need no registration; the walk reuses reserved buffers.
 #include <memory>
@@ -36,6 +38,15 @@ private:
     int sortingOrder_ = 0;
 };
 
+// What fills the display beside the frame (engine.app()'s frameOrigin and size):
+// a vertical gradient, darkened by `shade` towards the outer edges and in a soft
+// shadow along the frame.
+struct FrameBackdrop {
+    Color top = Color::black();
+    Color bottom = Color::black();
+    Color shade{0, 0, 0, 0.35f};
+};
+
 class RenderSystem : public Subsystem {
 public:
     explicit RenderSystem(std::unique_ptr<Renderer> renderer);
@@ -58,6 +69,8 @@ public:
     // now and then with the slow software renderer), only these calls draw.
     void drawFrame();
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    void setBackdrop(const FrameBackdrop& backdrop) { backdrop_ = backdrop; }
+    const FrameBackdrop& backdrop() const { return backdrop_; }
 
     // Drawables in the order the last frame drew them (tests and the stats).
     const std::vector<WorldDrawable*>& lastDrawOrder() const { return drawList_; }
@@ -68,6 +81,9 @@ private:
         uint64_t sequence;
     };
     void collect(SceneObject& object);
+    // The frame on the renderer (pixels, top left), or false when it is the whole output.
+    bool frameOnOutput(Rect& frame) const;
+    void drawBackdrop(const Rect& frame);
 
     std::unique_ptr<Renderer> renderer_;
     std::vector<LayerEntry> layers_;
@@ -76,6 +92,7 @@ private:
     std::vector<WorldDrawable*> drawList_;
     std::vector<std::pair<WorldDrawable*, uint32_t>> sortScratch_;
     bool drawEveryFrame_ = true;
+    FrameBackdrop backdrop_;
 };
 
 }  // namespace engine

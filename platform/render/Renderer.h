@@ -59,7 +59,12 @@ public:
     virtual void drawQuad(const Quad& quad) = 0;
     virtual void drawTriangles(TextureId texture, const ScreenVertex* vertices, int count) = 0;
     // Limits drawing to a screen rectangle (scroll views, masks); null clears it.
+    // The rectangle is in the viewport's pixels.
     virtual void setClip(const Rect* clip) = 0;
+    // Draws from here on into this part of the output (pixels, top left), which
+    // becomes the origin and the edge of everything drawn; null is the whole
+    // output again. begin() and end() reset it.
+    virtual void setViewport(const Rect* viewport) = 0;
     virtual void end() = 0;
 
     // Cached by content and pixel size; `bold` picks the bold face.

@@ -55,6 +55,13 @@ void Text::setRichText(bool on) {
     markDirty();
 }
 
+void Text::setBestFit(bool on, float minSize) {
+    if (on == bestFit_ && minSize == bestFitMin_) return;
+    bestFit_ = on;
+    bestFitMin_ = minSize;
+    markDirty();
+}
+
 int Text::pixelSize(float size) const {
     return std::max(1, static_cast<int>(std::lround(size * layoutScale_)));
 }
@@ -85,6 +92,13 @@ void Text::finishLine(Renderer& r, std::vector<Piece>& pieces, float lineSize) {
     pieces.clear();
 }
 
+// One line fits by its width (labels are often drawn taller than their rect);
+// wrapped lines must also stack within its height.
+bool Text::fits(Vec2 rect) const {
+    constexpr float kSlack = 0.5f;  // rounding of measured pixels back to units
+    return layoutSize_.x <= rect.x + kSlack && (lines_.size() <= 1 || layoutSize_.y <= rect.y + kSlack);
+}
+
 void Text::layout(Renderer& r, float scaleFactor, Vec2 size) {
     if (!dirty_ && scaleFactor == layoutScale_ && size == layoutRect_) return;
     dirty_ = false;
@@ -92,12 +106,32 @@ void Text::layout(Renderer& r, float scaleFactor, Vec2 size) {
     layoutRect_ = size;
     ++layoutCount_;
 
+    layoutAt(r, fontSize_, size);
+    const float smallest = std::min(bestFitMin_, fontSize_);
+    if (!bestFit_ || fits(size) || fontSize_ <= smallest) return;
+    // The largest size that fits, to a sixteenth of the range (half a unit at
+    // least): a few layouts, only when the text, its rect or the scale change.
+    float lo = smallest, hi = fontSize_;
+    layoutAt(r, lo, size);
+    if (fits(size)) {
+        const float step = std::max(0.5f, (hi - lo) / 16);
+        while (hi - lo > step) {
+            const float mid = (lo + hi) * 0.5f;
+            layoutAt(r, mid, size);
+            (fits(size) ? lo : hi) = mid;
+        }
+    }
+    if (shownSize_ != lo) layoutAt(r, lo, size);
+}
+
+void Text::layoutAt(Renderer& r, float fontSize, Vec2 size) {
+    shownSize_ = fontSize;
     if (richText_) {
-        parseRichText(text_, fontSize_, color(), runs_);
+        parseRichText(text_, fontSize, color(), runs_);
     } else {
         runs_.resize(1);
         runs_[0].text = text_;
-        runs_[0].size = fontSize_;
+        runs_[0].size = fontSize;
         runs_[0].color = color();
         runs_[0].colored = false;
     }
@@ -113,7 +147,7 @@ void Text::layout(Renderer& r, float scaleFactor, Vec2 size) {
     spaces.clear();
     float lineWidth = 0, lineSize = 0;
     bool lineHasWord = false;
-    float currentSize = fontSize_;
+    float currentSize = fontSize;
     auto extend = [](std::vector<Piece>& list, int run, size_t at) {
         if (!list.empty() && list.back().run == run && list.back().start + list.back().len == at)
             ++list.back().len;

@@ -1,6 +1,7 @@
 #pragma once
 // A label: text laid out in its rect with an alignment, wrapped at spaces or left to
-// run over, with optional rich text (see RichText.h). Each line piece is a text image
+// run over, with optional rich text (see RichText.h), optionally shrunk to fit
+// (best fit). Each line piece is a text image
 // from the renderer, tinted. The layout is kept until the text, a style setting, the
 // rect size or the canvas scale changes, so an unchanged label costs no allocation.
 #include <string>
@@ -38,6 +39,14 @@ public:
     void setLineSpacing(float spacing);
     bool richText() const { return richText_; }
     void setRichText(bool on);
+    // Best fit: when the text at fontSize does not fit its rect (one line or
+    // wrapped, as set), the size shrinks, down to minSize, until it does. A text
+    // that does not fit even then stays at minSize.
+    bool bestFit() const { return bestFit_; }
+    float bestFitMinSize() const { return bestFitMin_; }
+    void setBestFit(bool on, float minSize = 10);
+    // The size the last layout used: fontSize, or smaller under best fit.
+    float shownFontSize() const { return shownSize_; }
 
     // --- layout, in this rect's space (UI units, origin bottom left) ---
     // Lays out for a rect of `size` at `scaleFactor` screen pixels per unit, if stale.
@@ -74,6 +83,8 @@ private:
     };
 
     void markDirty() { dirty_ = true; }
+    void layoutAt(Renderer& renderer, float size, Vec2 rect);
+    bool fits(Vec2 rect) const;
     int pixelSize(float size) const;
     float measure(Renderer& r, const Piece& p) const;
     void finishLine(Renderer& r, std::vector<Piece>& pieces, float lineSize);
@@ -88,6 +99,9 @@ private:
     bool wrap_ = true;
     float lineSpacing_ = 1;
     bool richText_ = true;
+    bool bestFit_ = false;
+    float bestFitMin_ = 10;
+    float shownSize_ = 40;
 
     // layout cache
     bool dirty_ = true;

@@ -19,8 +19,7 @@ class SdlInputTest : public TestWorld {
 protected:
     SdlInput* input = nullptr;
     void SetUp() override {
-        engine().app().screenWidth = 400;
-        engine().app().screenHeight = 800;
+        engine::setDisplaySize(engine().app(), 400, 800);
         input = &engine().addSubsystem<SdlInput>(engine(), nullptr);
     }
     std::vector<PointerEvent> drain() {

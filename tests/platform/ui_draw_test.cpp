@@ -52,6 +52,7 @@ public:
     }
     // Each clip as it is set, with the number of quads drawn before it; none: cleared.
     void setClip(const Rect* r) override { clips.push_back({r ? std::optional<Rect>(*r) : std::nullopt, quads.size()}); }
+    void setViewport(const Rect*) override {}
     void end() override {}
     TextImage text(std::string_view utf8, int px, bool) override {
         texts.push_back({utf8, px});

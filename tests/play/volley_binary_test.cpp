@@ -1,5 +1,9 @@
-// The real volley binary: the bot's lines and the play scene's script commands.
+// The real volley binary: the bot's lines, the play scene's script commands and the
+// pictures of other screen shapes.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,4 +96,49 @@ TEST(VolleyBinary, PicturesLeaveANamedDataDirectoryAlone) {
     BinaryRun dump = volley("--headless --data-dir " + dir.string(), "dump\nquit\n");
     EXPECT_NE(dump.out.find("\"Coin\":77"), std::string::npos) << dump.out.substr(0, 400);
     fs::remove_all(dir);
+}
+
+TEST(VolleyBinary, TheBotPlaysThroughOnLandscapeAndSquareScreens) {
+    for (const char* screen : {"2000x1000", "1000x1000"}) {
+        BinaryRun r = volley(std::string("--headless --autoplay 1 --seed 4 --screen ") + screen);
+        EXPECT_EQ(r.code, 0) << screen << "\n" << r.out;
+        EXPECT_NE(r.out.find("autoplay game=1 turn="), std::string::npos) << screen << "\n" << r.out;
+    }
+}
+
+// A new player names themself and starts a game by taps, then the play screen's
+// picture: on a landscape screen the portrait game is centred with the backdrop
+// beside it, on a very tall one it fills the picture.
+TEST(VolleyBinary, TapsByNameReachPlayAndThePictureHoldsTheFrameOnWideAndTallScreens) {
+    struct Case {
+        int w, h;
+        bool bars;
+    };
+    for (const Case c : {Case{1920, 1080, true}, Case{1080, 2400, false}}) {
+        const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        const std::string png = (std::filesystem::temp_directory_path() / ("volley_frame_" + size + ".png")).string();
+        BinaryRun r = volley("--headless --seed 2 --screen " + size,
+                             "until-scene 2_Home 10\nwait 1\ntap textNickInput\ntype Ann\nframes 2\ntap ClickOK\n"
+                             "wait 0.6\ntap ClickPlay\nuntil-scene 3_Play 5\nwait 1\nshot " + png + "\nquit\n");
+        ASSERT_EQ(r.code, 0) << size << "\n" << r.out;
+        SDL_Surface* loaded = IMG_Load(png.c_str());
+        ASSERT_NE(loaded, nullptr) << png;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        EXPECT_EQ(s->w, c.w);
+        EXPECT_EQ(s->h, c.h);
+        auto pixel = [s](int x, int y) {
+            const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            return static_cast<int>(p[0]) + p[1] + p[2];
+        };
+        // The side of the picture: the backdrop's soft colour, never a black bar.
+        EXPECT_GT(pixel(2, c.h / 2), 0) << size;
+        if (c.bars) {
+            // The frame's left edge is where the board begins, not the bar's shade.
+            const int frameLeft = (c.w - c.h * 9 / 16) / 2;
+            EXPECT_NE(pixel(frameLeft - 4, c.h / 2), pixel(frameLeft + c.h * 9 / 32, c.h / 2)) << size;
+        }
+        SDL_FreeSurface(s);
+        std::filesystem::remove(png);
+    }
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSkeletonAnimation.h"
 #include "play_ui/ComboEffectText.h"
+#include "play_ui/RotateObject.h"
 
 namespace testing_support {
 
@@ -242,6 +243,35 @@ TEST_F(Effects, DrawingTheShowsAllocatesNothing) {
         EXPECT_EQ(drawn, 0u);
         hud().NextTurnReady();
     }
+}
+
+TEST_F(Effects, RotateObjectTurnsForEverEachWayAndStartsOverWhenEnabledAgain) {
+    loadPlay();
+    engine::SceneObject* left = object("spinLeft");
+    left->transform().setLocalRotation(33);
+    left->addComponent<volley::RotateObject>();  // 2 s a turn, anticlockwise
+    engine::SceneObject* right = object("spinRight");
+    auto* spin = right->addComponent<volley::RotateObject>();
+    spin->time = 4;
+    spin->isRight = true;
+    right->setActive(false);
+    right->setActive(true);  // the values are read when it is enabled
+    step(0.5f);
+    EXPECT_NEAR(left->transform().localRotation(), 90, 2);
+    EXPECT_NEAR(right->transform().localRotation(), -45, 2);
+    step(2.0f);  // a whole turn later, past the end of the first loop
+    EXPECT_NEAR(left->transform().localRotation(), 90, 2);
+    EXPECT_NEAR(right->transform().localRotation(), -225, 2);
+    // Paused game time holds the spin.
+    engine::Time::setTimeScale(0);
+    step(1.0f);
+    EXPECT_NEAR(left->transform().localRotation(), 90, 2);
+    engine::Time::setTimeScale(1);
+    left->setActive(false);
+    left->setActive(true);
+    EXPECT_FLOAT_EQ(left->transform().localRotation(), 0);
+    step(0.25f);
+    EXPECT_NEAR(left->transform().localRotation(), 45, 2);
 }
 
 }  // namespace testing_support

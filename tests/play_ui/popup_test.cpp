@@ -21,6 +21,8 @@
 #include "play_ui/SettingsControls.h"
 #include "pool/CtrPool.h"
 #include "pool/PoolManager.h"
+#include "assets/sounds/GameSounds.h"
+#include "platform/audio/AudioClip.h"
 #include "support/FailingStore.h"
 
 namespace testing_support {
@@ -296,6 +298,75 @@ TEST_F(ContinuePopup, PayingDuringTheCountUpStopsItsLoopingSound) {
     EXPECT_FALSE(sm->activeEffectLoop->isPlaying());
     step(1.0f);
     EXPECT_FALSE(sm->activeEffectLoop->isPlaying());
+}
+
+
+namespace {
+engine::AudioClip* playingMusic() {
+    auto* sm = volley::SoundManager::Instance();
+    return sm && sm->activeBGM ? sm->activeBGM->clip() : nullptr;
+}
+}  // namespace
+
+TEST_F(Popups, ThePlaySceneHasItsTrackAndTheArrowsSwitchItWithTheFade) {
+    GameData::BgmCount(4);
+    loadPlay();
+    frames(2);
+    ASSERT_NE(playingMusic(), nullptr);
+    EXPECT_EQ(playingMusic()->name(), volley::SoundList::PlayMusic(4));
+    EXPECT_GE(playingMusic()->length(), 20.0f);
+    EXPECT_LE(playingMusic()->length(), 40.0f);
+
+    pause().Open();
+    frames(12);
+    ASSERT_TRUE(tap("Click_Music_Right_Arrow"));
+    EXPECT_EQ(GameData::BgmCount(), 5);
+    EXPECT_EQ(text("textMusic"), "Music 6");
+    // The old track fades out over 0.1 s of real time, though the game is paused.
+    step(0.2f);
+    ASSERT_NE(playingMusic(), nullptr);
+    EXPECT_EQ(playingMusic()->name(), volley::SoundList::PlayMusic(5));
+    EXPECT_TRUE(volley::SoundManager::Instance()->activeBGM->isPlaying());
+    ASSERT_TRUE(tap("Click_Music_Left_Arrow"));
+    ASSERT_TRUE(tap("Click_Music_Left_Arrow"));
+    step(0.2f);
+    EXPECT_EQ(GameData::BgmCount(), 3);
+    EXPECT_EQ(playingMusic()->name(), volley::SoundList::PlayMusic(3));
+}
+
+TEST_F(Popups, GameOverPausesTheMusicAndAContinueOrANewGameResumesIt) {
+    loadPlay();
+    frames(2);
+    auto* bgm = volley::SoundManager::Instance()->activeBGM;
+    ASSERT_NE(bgm->clip(), nullptr);
+    game().GameOver();
+    EXPECT_TRUE(bgm->isPaused());
+    GameData::Gem(1);
+    cont().Click_Continue();
+    EXPECT_TRUE(bgm->isPlaying());
+    EXPECT_FALSE(bgm->isPaused());
+
+    game().GameOver();
+    EXPECT_TRUE(bgm->isPaused());
+    loadPlay();  // a new game on the same track plays it again
+    frames(2);
+    EXPECT_TRUE(bgm->isPlaying());
+}
+
+TEST_F(Popups, EachTrackIsMadeOnceWhateverAsksForIt) {
+    loadPlay();
+    const int before = volley::musicTracksMade();
+    const std::string& name = volley::SoundList::PlayMusic(7);
+    engine::AudioClip* first = volley::SoundManager::LoadClip(name);
+    ASSERT_NE(first, nullptr);
+    volley::SoundManager::PrepareClip(name);
+    EXPECT_EQ(volley::SoundManager::LoadClip(name), first);
+    EXPECT_LE(volley::musicTracksMade(), before + 1);
+    const int after = volley::musicTracksMade();
+    // The scene loaded again finds the same samples without making them again.
+    loadPlay();
+    EXPECT_NE(volley::SoundManager::LoadClip(name), nullptr);
+    EXPECT_EQ(volley::musicTracksMade(), after);
 }
 
 }  // namespace testing_support

@@ -109,7 +109,7 @@ protected:
 }  // namespace
 
 TEST_F(Driver, WaitsGameTimeAndDumpsStateAsOneJsonLine) {
-    engine().app().screenHeight = 1000;
+    engine().app().screenHeight = engine().app().displayHeight = 1000;
     engine().scenes().registerScene("3_Play", [this](Scene&) {
         auto* hud = object("Hud");
         engine().createObject("textScore", hud);
@@ -133,7 +133,7 @@ TEST_F(Driver, WaitsGameTimeAndDumpsStateAsOneJsonLine) {
 }
 
 TEST_F(Driver, TapByNameIsADownThenAnUpAtTheCentreInEnginePixels) {
-    engine().app().screenHeight = 1000;
+    engine().app().screenHeight = engine().app().displayHeight = 1000;
     object("ClickPlay");
     ScriptDriver d(engine(), inspector(), out);
     EXPECT_EQ(run(d, "tap ClickPlay\nframes 1\n"), 0);
@@ -163,7 +163,7 @@ TEST_F(Driver, FailuresStopTheScriptWithExitCodeTwo) {
 }
 
 TEST_F(Driver, DragMovesOverItsDurationThenLifts) {
-    engine().app().screenHeight = 100;
+    engine().app().screenHeight = engine().app().displayHeight = 100;
     ScriptDriver d(engine(), inspector(), out);
     EXPECT_EQ(run(d, "drag 0 0 60 0 0.1\n"), 0);
     ASSERT_GE(seen.size(), 4u);

@@ -193,7 +193,8 @@ std::optional<engine::Vec2> aimPicturePoint(Engine& e, float degrees) {
     const float a = (degrees + 90) * engine::kDeg2Rad;
     Vec2 w{o.x + std::cos(a) * 3, o.y + std::sin(a) * 3};
     Vec2 s = cam->worldToScreenPoint({w.x, w.y, 0});
-    return Vec2{s.x, static_cast<float>(e.app().screenHeight) - s.y};
+    const engine::Rect at = engine::screenToPicture(e.app(), {s.x, s.y, 0, 0});
+    return Vec2{at.x, at.y};
 }
 
 std::optional<float> chooseAim(Engine& e) {

@@ -42,10 +42,10 @@ std::unique_ptr<engine::Engine> makeGame(uint64_t seed, bool software = false) {
     auto& app = e->app();
     std::unique_ptr<engine::Renderer> renderer;
     if (software) {
-        renderer = engine::makeOffscreenRenderer(app.screenWidth, app.screenHeight);
+        renderer = engine::makeOffscreenRenderer(app.displayWidth, app.displayHeight);
         if (!renderer) return nullptr;
     } else {
-        renderer = std::make_unique<engine::HeadlessRenderer>(app.screenWidth, app.screenHeight);
+        renderer = std::make_unique<engine::HeadlessRenderer>(app.displayWidth, app.displayHeight);
     }
     e->addSubsystem<engine::RenderSystem>(std::move(renderer));
     volley::addEngineServices(*e, {false, "complete"});
@@ -86,7 +86,7 @@ void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health =
     floor->addComponent<engine::BoxCollider2D>(engine::Vec2{9, 1});
     auto at = volley::aimPicturePoint(e, 35);
     auto push = [&](engine::PointerEvent::Kind k) {
-        e.pointer().push({k, {at->x, static_cast<float>(e.app().screenHeight) - at->y}});
+        e.pointer().push({k, engine::pictureToScreen(e.app(), *at)});
         frame(e);
     };
     push(engine::PointerEvent::Kind::Down);

@@ -22,10 +22,10 @@ using engine::Rect;
 using engine::SceneObject;
 
 bool inspectScreenRect(SceneObject& o, Rect& out) {
-    const float h = static_cast<float>(o.engine().app().screenHeight);
+    const engine::AppState& app = o.engine().app();
     Rect r;
     if (engine::uiScreenRect(o, r)) {
-        out = {r.x, h - (r.y + r.h), r.w, r.h};
+        out = engine::screenToPicture(app, r);
         return true;
     }
     auto* sprite = o.getComponent<engine::SpriteRenderer>();
@@ -36,7 +36,7 @@ bool inspectScreenRect(SceneObject& o, Rect& out) {
     engine::Vec2 c = cam->worldToScreenPoint({b.x + b.w, b.y + b.h, 0});
     float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x);
     float y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
-    out = {x0, h - y1, x1 - x0, y1 - y0};
+    out = engine::screenToPicture(app, {x0, y0, x1 - x0, y1 - y0});
     return true;
 }
 

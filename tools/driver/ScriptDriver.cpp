@@ -74,8 +74,8 @@ bool ScriptDriver::fail(const ScriptCommand& c, const std::string& why) {
 }
 
 void ScriptDriver::pointer(int kind, Vec2 px) {
-    // Scripts speak picture pixels; the engine wants the origin at the bottom left.
-    Vec2 p{px.x, static_cast<float>(engine_.app().screenHeight) - px.y};
+    // Scripts speak picture pixels; the engine wants the frame's, origin bottom left.
+    Vec2 p = engine::pictureToScreen(engine_.app(), px);
     engine_.pointer().push({static_cast<PointerEvent::Kind>(kind), p});
 }
 

@@ -110,7 +110,7 @@ SurveyGame makeSurveyGame(uint64_t seed) {
     g.engine = std::make_unique<engine::Engine>(seed);
     engine::Engine& e = *g.engine;
     e.addSubsystem<engine::RenderSystem>(
-        std::make_unique<engine::HeadlessRenderer>(e.app().screenWidth, e.app().screenHeight));
+        std::make_unique<engine::HeadlessRenderer>(e.app().displayWidth, e.app().displayHeight));
     addEngineServices(e, {false, "complete"});
     g.log = &e.addSubsystem<FlightLog>(kBoardHalfWidth, kBoardTop);
     registerGame(e);
@@ -142,10 +142,10 @@ Spacing measureSpacing(int balls, float degrees, bool drawn) {
     const engine::Vec2 dir{std::cos(a), std::sin(a)};
     auto at = aimPicturePoint(e, degrees);
     if (!at) return s;
-    const float h = static_cast<float>(e.app().screenHeight);
-    e.pointer().push({engine::PointerEvent::Kind::Down, {at->x, h - at->y}});
+    const engine::Vec2 press = engine::pictureToScreen(e.app(), *at);
+    e.pointer().push({engine::PointerEvent::Kind::Down, press});
     e.frame(frame);
-    e.pointer().push({engine::PointerEvent::Kind::Up, {at->x, h - at->y}});
+    e.pointer().push({engine::PointerEvent::Kind::Up, press});
     // Gaps between balls fired one after the other, both still on their first leg.
     std::vector<const Ball*> order;
     std::vector<float> along;

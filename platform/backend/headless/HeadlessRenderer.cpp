@@ -33,8 +33,8 @@ template <class T, class Get> Rect boundsOf(const T* items, int count, Get get) 
 }  // namespace
 
 HeadlessRenderer::HeadlessRenderer()
-    : HeadlessRenderer(Engine::exists() ? Engine::current().app().screenWidth : 1080,
-                       Engine::exists() ? Engine::current().app().screenHeight : 1920) {}
+    : HeadlessRenderer(Engine::exists() ? Engine::current().app().displayWidth : 1080,
+                       Engine::exists() ? Engine::current().app().displayHeight : 1920) {}
 
 HeadlessRenderer::HeadlessRenderer(int width, int height) : width_(width), height_(height) {
     keyScratch_.reserve(256);
@@ -56,6 +56,7 @@ void HeadlessRenderer::destroyTexture(TextureId texture) { live_.erase(texture);
 
 void HeadlessRenderer::begin(Color clear) {
     clear_ = clear;
+    setViewport(nullptr);
     current_ = {};
     calls_.clear();
 }
@@ -65,7 +66,7 @@ void HeadlessRenderer::drawQuad(const Quad& quad) {
     ++current_.drawCalls;
     if (recording_)
         calls_.push_back({DrawCall::Kind::Quad, quad.texture, quad.color,
-                          boundsOf(quad.corners, 4, [](Vec2 v) { return v; }), 4});
+                          inOutput(boundsOf(quad.corners, 4, [](Vec2 v) { return v; })), 4});
 }
 
 void HeadlessRenderer::drawTriangles(TextureId texture, const ScreenVertex* vertices, int count) {
@@ -74,13 +75,20 @@ void HeadlessRenderer::drawTriangles(TextureId texture, const ScreenVertex* vert
     ++current_.drawCalls;
     if (recording_) {
         Rect b = boundsOf(vertices, count, [](const ScreenVertex& v) { return v.position; });
-        calls_.push_back({DrawCall::Kind::Triangles, texture, vertices[0].color, b, count});
+        calls_.push_back({DrawCall::Kind::Triangles, texture, vertices[0].color, inOutput(b), count});
     }
 }
 
 void HeadlessRenderer::setClip(const Rect* /*clip*/) {}
 
+void HeadlessRenderer::setViewport(const Rect* viewport) {
+    viewport_ = viewport ? *viewport : Rect{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+}
+
+Rect HeadlessRenderer::inOutput(Rect r) const { return {r.x + viewport_.x, r.y + viewport_.y, r.w, r.h}; }
+
 void HeadlessRenderer::end() {
+    setViewport(nullptr);
     last_ = current_;
     ++frames_;
 }

@@ -20,7 +20,7 @@ public:
         Kind kind;
         TextureId texture;
         Color color;        // the quad colour; the first vertex's for triangles
-        Rect bounds;        // screen pixels (top-left origin) covering the call
+        Rect bounds;        // output pixels (top-left origin) covering the call
         int vertexCount;    // 4 for a quad
     };
     struct FrameCounts {
@@ -29,7 +29,7 @@ public:
         int drawCalls = 0;
     };
 
-    // Size from engine.app() when an engine runs, else 1080x1920.
+    // Size of engine.app()'s display when an engine runs, else 1080x1920.
     HeadlessRenderer();
     HeadlessRenderer(int width, int height);
 
@@ -46,7 +46,10 @@ public:
     void drawQuad(const Quad& quad) override;
     void drawTriangles(TextureId texture, const ScreenVertex* vertices, int count) override;
     void setClip(const Rect* clip) override;
+    void setViewport(const Rect* viewport) override;
     void end() override;
+    // The viewport set last in this frame; the whole output when none is.
+    Rect viewport() const { return viewport_; }
 
     TextImage text(std::string_view utf8, int pixelSize, bool bold = true) override;
     Vec2 measureText(std::string_view utf8, int pixelSize, bool bold = true) override;
@@ -65,6 +68,8 @@ public:
     const std::vector<DrawCall>& calls() const { return calls_; }
 
 private:
+    Rect inOutput(Rect viewportBounds) const;
+
     int width_;
     int height_;
     TextureId nextTexture_ = 1;
@@ -76,6 +81,7 @@ private:
     FrameCounts last_;
     int frames_ = 0;
     Color clear_ = Color::black();
+    Rect viewport_{};
     bool recording_ = false;
     std::vector<DrawCall> calls_;
 };

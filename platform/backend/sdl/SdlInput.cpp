@@ -36,28 +36,38 @@ void SdlInput::refreshScreenSize() {
     if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
     if (w <= 0 || h <= 0) return;
     AppState& app = engine_.app();
-    app.screenWidth = w;
-    app.screenHeight = h;
-    app.safeArea = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    setDisplaySize(app, w, h);
+    app.fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
-Vec2 SdlInput::toScreen(float x, float y) const {
+void SdlInput::toggleFullScreen() {
+    if (!window_) return;
+    const bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warning(std::string("cannot switch full screen: ") + SDL_GetError());
+        return;
+    }
+    refreshScreenSize();
+}
+
+bool SdlInput::toScreen(float x, float y, Vec2& out) const {
     const AppState& app = engine_.app();
     float sx = 1, sy = 1;
     if (window_) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
         if (ww > 0 && wh > 0) {
-            sx = static_cast<float>(app.screenWidth) / static_cast<float>(ww);
-            sy = static_cast<float>(app.screenHeight) / static_cast<float>(wh);
+            sx = static_cast<float>(app.displayWidth) / static_cast<float>(ww);
+            sy = static_cast<float>(app.displayHeight) / static_cast<float>(wh);
         }
     }
-    return {x * sx, static_cast<float>(app.screenHeight) - y * sy};
+    return displayToFrame(app, {x * sx, static_cast<float>(app.displayHeight) - y * sy}, out);
 }
 
-Vec2 SdlInput::fingerToScreen(float nx, float ny) const {
+bool SdlInput::fingerToScreen(float nx, float ny, Vec2& out) const {
     const AppState& app = engine_.app();
-    return {nx * static_cast<float>(app.screenWidth), (1.0f - ny) * static_cast<float>(app.screenHeight)};
+    return displayToFrame(
+        app, {nx * static_cast<float>(app.displayWidth), (1.0f - ny) * static_cast<float>(app.displayHeight)}, out);
 }
 
 void SdlInput::pointerDown(Vec2 p) {
@@ -99,7 +109,10 @@ void SdlInput::handle(const SDL_Event& e) {
         }
         break;
     case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN &&
+                                                                (e.key.keysym.mod & KMOD_ALT) != 0))) {
+            toggleFullScreen();
+        } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
             if (!e.key.repeat) app.backKeyDownThisFrame = true;
             app.backKeyHeld = true;
         } else if (text.active) {
@@ -113,39 +126,56 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_TEXTINPUT:
         if (text.active) text.typed += e.text.text;
         break;
-    case SDL_MOUSEBUTTONDOWN:
+    // A press beside the frame is ignored; a press inside is followed wherever it goes.
+    case SDL_MOUSEBUTTONDOWN: {
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+        Vec2 p;
+        if (!toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), p)) break;
         mouseDown_ = true;
-        pointerDown(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        pointerDown(p);
         break;
-    case SDL_MOUSEMOTION:
+    }
+    case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        pointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        Vec2 p;
+        toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), p);
+        pointerMove(p);
         break;
-    case SDL_MOUSEBUTTONUP:
+    }
+    case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
         mouseDown_ = false;
-        pointerUp(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        Vec2 p;
+        toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), p);
+        pointerUp(p);
         break;
-    case SDL_FINGERDOWN:
+    }
+    case SDL_FINGERDOWN: {
         if (mouseDown_) break;
+        Vec2 p;
+        if (!fingerToScreen(e.tfinger.x, e.tfinger.y, p)) break;
         if (fingerDown_) {
             if (!app.multiTouchEnabled) break;  // the first finger keeps the pointer
             pointerUp(engine_.pointer().position());
         }
         fingerDown_ = true;
         finger_ = e.tfinger.fingerId;
-        pointerDown(fingerToScreen(e.tfinger.x, e.tfinger.y));
+        pointerDown(p);
         break;
+    }
     case SDL_FINGERMOTION:
-        if (fingerDown_ && e.tfinger.fingerId == finger_) pointerMove(fingerToScreen(e.tfinger.x, e.tfinger.y));
-        break;
-    case SDL_FINGERUP:
-        if (fingerDown_ && e.tfinger.fingerId == finger_) {
+    case SDL_FINGERUP: {
+        if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+        Vec2 p;
+        fingerToScreen(e.tfinger.x, e.tfinger.y, p);
+        if (e.type == SDL_FINGERMOTION) {
+            pointerMove(p);
+        } else {
             fingerDown_ = false;
-            pointerUp(fingerToScreen(e.tfinger.x, e.tfinger.y));
+            pointerUp(p);
         }
         break;
+    }
     default: break;
     }
 }

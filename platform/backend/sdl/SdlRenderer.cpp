@@ -230,7 +230,7 @@ bool clipScaledCopy(SDL_Rect& src, SDL_FRect& dst, int flip, int outputW, int ou
 
 
 void SdlRenderer::begin(Color clear) {
-    if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;
+    setViewport(nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Color c = toSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -371,8 +371,23 @@ void SdlRenderer::setClip(const Rect* clip) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlRenderer::end() {
+void SdlRenderer::setViewport(const Rect* viewport) {
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!viewport) {
+        SDL_RenderSetViewport(renderer_, nullptr);
+        if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;
+        return;
+    }
+    const SDL_Rect r{static_cast<int>(std::lround(viewport->x)), static_cast<int>(std::lround(viewport->y)),
+                     static_cast<int>(std::lround(viewport->w)), static_cast<int>(std::lround(viewport->h))};
+    SDL_RenderSetViewport(renderer_, &r);
+    outputW_ = r.w;
+    outputH_ = r.h;
+}
+
+void SdlRenderer::end() {
+    // Presenting and reading back cover the whole output.
+    setViewport(nullptr);
     SDL_RenderPresent(renderer_);
 }
 

@@ -57,6 +57,7 @@ public:
     void drawQuad(const Quad& quad) override;
     void drawTriangles(TextureId texture, const ScreenVertex* vertices, int count) override;
     void setClip(const Rect* clip) override;
+    void setViewport(const Rect* viewport) override;
     void end() override;
 
     TextImage text(std::string_view utf8, int pixelSize, bool bold = true) override;
@@ -96,7 +97,7 @@ private:
     SDL_Surface* target_;  // offscreen only; owned
     SDL_Window* ownedWindow_ = nullptr;
     bool software_ = false;
-    int outputW_ = 0, outputH_ = 0;  // taken at begin()
+    int outputW_ = 0, outputH_ = 0;  // the viewport's size: taken at begin(), set with it
     bool ttfReady_ = false;
     std::vector<Tex> textures_;  // id - 1
     std::vector<uint32_t> uploadScratch_;

@@ -6,11 +6,51 @@
 
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/sdl/WindowPlacement.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 
 namespace engine {
+
+namespace {
+
+// A saved spot counts only while some display still shows the window's title bar.
+bool onSomeDisplay(const WindowPlacement& p) {
+    const SDL_Rect title{p.x, p.y, p.width, 32};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, overlap;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&title, &bounds, &overlap)) return true;
+    }
+    return false;
+}
+
+WindowPlacement startPlacement(const WindowOptions& options) {
+    WindowPlacement p{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, false};
+    if (options.placementFile.empty()) return p;
+    if (auto saved = loadWindowPlacement(options.placementFile)) {
+        p.width = std::max(saved->width, options.minWidth);
+        p.height = std::max(saved->height, options.minHeight);
+        p.fullScreen = saved->fullScreen;
+        if (onSomeDisplay({saved->x, saved->y, p.width, p.height, false})) {
+            p.x = saved->x;
+            p.y = saved->y;
+        }
+    }
+    return p;
+}
+
+// The windowed size and place, kept up to date while not full screen or maximised,
+// so that leaving from full screen remembers the window it came from.
+void noteWindowed(SDL_Window* window, WindowPlacement& p) {
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    p.fullScreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowPosition(window, &p.x, &p.y);
+    SDL_GetWindowSize(window, &p.width, &p.height);
+}
+
+}  // namespace
 
 long runWindowed(Engine& engine, const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -18,13 +58,16 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
         return -1;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowPlacement placement = startPlacement(options);
+    const Uint32 fullScreen = placement.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), placement.x, placement.y, placement.width,
+                                          placement.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen);
     if (!window) {
         Log::error(std::string("cannot open a window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return -1;
     }
+    SDL_SetWindowMinimumSize(window, options.minWidth, options.minHeight);
     std::string error;
     std::unique_ptr<SdlRenderer> renderer = SdlRenderer::forWindow(window, options.vsync, error, true);
     if (!renderer) {
@@ -52,6 +95,7 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
         delta = std::clamp(delta, 0.0f, options.maxDeltaSeconds);
         engine.frame(delta);
         ++frames;
+        noteWindowed(window, placement);
         if (options.afterFrame && !options.afterFrame()) break;
 
         // Pace to the target frame rate when vsync does not (off, or a faster display).
@@ -63,6 +107,7 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
         }
     }
     engine.notifyQuit();
+    if (!options.placementFile.empty()) saveWindowPlacement(options.placementFile, placement);
     // The window goes with the renderer, when the engine drops its subsystems (after
     // its objects, which may still unregister from the render system).
     return frames;

@@ -1,8 +1,10 @@
 #pragma once
-// Runs the engine in a desktop window: portrait by default, resizable and high-DPI
-// aware (the engine's screen is the drawable size in pixels, updated on resize;
-// the safe area is the whole window). Adds a RenderSystem on a window renderer and
-// the SdlInput subsystem, then runs frames on real time until the game quits.
+// Runs the engine in a desktop window: portrait by default, resizable down to a
+// minimum and high-DPI aware (the engine's display is the drawable size in pixels,
+// updated on resize, with the game's portrait frame centred in it). Adds a
+// RenderSystem on a window renderer and the SdlInput subsystem, then runs frames on
+// real time until the game quits. With a placement file the window opens where and
+// as large as it was left, full screen or not, and the file is written at the end.
 #include <functional>
 #include <string>
 
@@ -14,6 +16,9 @@ struct WindowOptions {
     std::string title = "Volley";
     int width = 450;   // window points
     int height = 975;
+    int minWidth = 360;
+    int minHeight = 640;
+    std::string placementFile;  // empty: always the default size, centred
     bool vsync = true;
     float maxDeltaSeconds = 0.1f;  // a stall (a dragged window) never turns into a leap
     // After the subsystems exist and before the first frame: load the first scene

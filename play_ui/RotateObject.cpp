@@ -1,0 +1,16 @@
+#include "play_ui/RotateObject.h"
+
+#include "platform/tween/TransformTweens.h"
+
+namespace volley {
+
+void RotateObject::onEnable() {
+    engine::Transform& t = transform();
+    engine::killTweens(&t);
+    t.setLocalRotation(0);
+    engine::doLocalRotate(t, isRight ? -360.0f : 360.0f, time, engine::RotateMode::FullTurn)
+        .setEase(engine::Ease::Linear)
+        .setLoops(-1, engine::LoopType::Restart);
+}
+
+}  // namespace volley

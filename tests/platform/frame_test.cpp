@@ -1,0 +1,184 @@
+// The portrait frame: where it sits in displays of every shape, presses mapped
+// into it (a tap at a button's centre hits the button), presses beside it ignored,
+// the backdrop beside it, and best-fit text.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/backend/sdl/SdlInput.h"
+#include "platform/backend/sdl/WindowPlacement.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiInput.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+class Frame : public TestWorld {
+protected:
+    void click(int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = SDL_BUTTON_LEFT;
+            input->handle(e);
+            frames(1);
+        }
+    }
+    SdlInput* input = nullptr;
+};
+
+TEST_F(Frame, SitsCentredAndTapsAtAButtonsCentreHitItInEveryShape) {
+    struct Case {
+        int w, h;
+        Rect frame;  // in the display, origin bottom left
+    };
+    const Case cases[] = {
+        {1080, 1920, {0, 0, 1080, 1920}},    // the reference
+        {1080, 2400, {0, 0, 1080, 2400}},    // taller: fitted by width, all of it
+        {1000, 1000, {218, 0, 563, 1000}},   // square
+        {2000, 1000, {718, 0, 563, 1000}},   // landscape
+        {1200, 700, {403, 0, 394, 700}},     // a small landscape window
+    };
+    input = &engine().addSubsystem<SdlInput>(engine(), nullptr);
+    engine().addSubsystem<UiInput>();
+    object("EventSystem")->addComponent<EventSystem>();
+    SceneObject* canvas = createUiObject("Canvas");
+    canvas->addComponent<Canvas>();
+    // Held to the bottom right corner, as the home's buttons are held to edges.
+    SceneObject* b = createUiObject("Click_Play", canvas);
+    auto& rt = *b->getComponent<RectTransform>();
+    rt.setAnchors({1, 0}, {1, 0});
+    rt.setPivot({1, 0});
+    rt.setAnchoredPosition({-40, 60});
+    rt.setSizeDelta({200, 120});
+    b->addComponent<Image>();
+    int clicks = 0;
+    b->addComponent<Button>()->onClick.addListener([&] { ++clicks; });
+    frames(1);
+
+    for (const Case& c : cases) {
+        setDisplaySize(engine().app(), c.w, c.h);
+        const AppState& app = engine().app();
+        EXPECT_EQ(app.frameOrigin.x, c.frame.x) << c.w << "x" << c.h;
+        EXPECT_EQ(app.screenWidth, static_cast<int>(c.frame.w)) << c.w << "x" << c.h;
+        EXPECT_EQ(app.screenHeight, static_cast<int>(c.frame.h));
+        EXPECT_EQ(app.safeArea.w, c.frame.w);
+        Rect r = rt.screenRect();
+        EXPECT_LE(r.x + r.w, c.frame.w) << "the button stays in the frame";
+        // The button's centre in window pixels (origin top left).
+        const int x = static_cast<int>(c.frame.x + r.x + r.w / 2);
+        const int y = static_cast<int>(static_cast<float>(c.h) - (r.y + r.h / 2));
+        clicks = 0;
+        click(x, y);
+        EXPECT_EQ(clicks, 1) << c.w << "x" << c.h;
+        // Beside the frame nothing is pressed, not even the frame's edge.
+        if (c.frame.x > 0) {
+            click(static_cast<int>(c.frame.x) - 2, y);
+            click(static_cast<int>(c.frame.x + c.frame.w) + 2, y);
+            EXPECT_EQ(clicks, 1);
+            engine().pointer().drain([](const PointerEvent&) { ADD_FAILURE() << "a press beside the frame"; });
+        }
+    }
+}
+
+TEST_F(Frame, TheBackdropFillsOnlyBesideTheFrameAndTheFrameDrawsInItsViewport) {
+    setDisplaySize(engine().app(), 2000, 1000);
+    auto& rs = engine().addSubsystem<RenderSystem>(std::make_unique<HeadlessRenderer>(2000, 1000));
+    auto& r = static_cast<HeadlessRenderer&>(rs.renderer());
+    r.setRecording(true);
+    rs.setBackdrop({Color::rgb(0x202040), Color::rgb(0x101020), Color{0, 0, 0, 0.5f}});
+    SceneObject* canvas = createUiObject("Canvas");
+    canvas->addComponent<Canvas>();
+    SceneObject* fill = createUiObject("Fill", canvas);
+    fill->getComponent<RectTransform>()->stretchToParent();
+    fill->addComponent<Image>();
+    frames(1);
+    rs.drawFrame();
+    float leftmostUi = 1e9f, rightmostUi = -1e9f;
+    bool leftBar = false, rightBar = false;
+    for (const auto& call : r.calls()) {
+        if (call.kind == HeadlessRenderer::DrawCall::Kind::Quad) {
+            leftmostUi = std::min(leftmostUi, call.bounds.x);
+            rightmostUi = std::max(rightmostUi, call.bounds.x + call.bounds.w);
+        } else {
+            leftBar |= call.bounds.x == 0;
+            rightBar |= call.bounds.x + call.bounds.w == 2000;
+            EXPECT_TRUE(call.bounds.x + call.bounds.w <= 718.5f || call.bounds.x >= 1280.5f)
+                << "the backdrop stays beside the frame: " << call.bounds.x;
+        }
+    }
+    EXPECT_TRUE(leftBar);
+    EXPECT_TRUE(rightBar);
+    EXPECT_NEAR(leftmostUi, 718, 0.5f);
+    EXPECT_NEAR(rightmostUi, 1281, 0.5f);
+}
+
+TEST_F(Frame, BestFitShrinksToTheBoxDownToItsMinimum) {
+    // The headless renderer measures 0.55 x size per character.
+    auto& rs = engine().addSubsystem<RenderSystem>(std::make_unique<HeadlessRenderer>(1080, 1920));
+    SceneObject* canvas = createUiObject("Canvas");
+    canvas->addComponent<Canvas>();
+    SceneObject* o = createUiObject("textScore", canvas);
+    o->getComponent<RectTransform>()->setSizeDelta({220, 70});
+    auto* t = o->addComponent<Text>();
+    t->setFontSize(40);
+    t->setWrap(false);
+    struct Case {
+        const char* text;
+        bool fit;
+        float min;
+        float lowest, highest;  // of the size shown
+    };
+    const Case cases[] = {
+        {"1,000", true, 10, 40, 40},                   // fits: untouched
+        {"2,000,000,000", true, 10, 28, 30.8f},        // 13 x 0.55 x s <= 220
+        {"2,000,000,000", false, 10, 40, 40},          // without best fit it runs over
+        {"2,000,000,000,000,000", true, 25, 25, 25},   // stops at its minimum
+    };
+    for (const Case& c : cases) {
+        t->setText(c.text);
+        t->setBestFit(c.fit, c.min);
+        t->layout(rs.renderer(), 1, {220, 70});
+        EXPECT_GE(t->shownFontSize(), c.lowest) << c.text;
+        EXPECT_LE(t->shownFontSize(), c.highest) << c.text;
+        if (c.fit && c.min < c.lowest) {
+            EXPECT_LE(t->layoutSize().x, 220.5f) << c.text;
+        }
+    }
+    // Wrapped, it shrinks until the lines stack inside the box's height.
+    t->setWrap(true);
+    t->setBestFit(true, 8);
+    t->setText("a long line of words that wraps");
+    t->layout(rs.renderer(), 1, {220, 70});
+    EXPECT_LE(t->layoutSize().y, 70.5f);
+    EXPECT_LE(t->layoutSize().x, 220.5f);
+    EXPECT_LT(t->shownFontSize(), 40);
+}
+
+TEST(WindowPlacement, ReadsWhatItWroteAndNothingDamaged) {
+    const WindowPlacement p{120, -40, 500, 900, true};
+    auto back = parseWindowPlacement(formatWindowPlacement(p));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->x, 120);
+    EXPECT_EQ(back->y, -40);
+    EXPECT_EQ(back->width, 500);
+    EXPECT_EQ(back->height, 900);
+    EXPECT_TRUE(back->fullScreen);
+    for (const char* bad : {"", "1 2 3", "1 2 3 4 5 6", "a b c d e", "0 0 0 900 0", "0 0 500 99999 0", "0 0 500 900 2"})
+        EXPECT_FALSE(parseWindowPlacement(bad)) << bad;
+}
+
+}  // namespace
