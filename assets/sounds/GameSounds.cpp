@@ -211,7 +211,11 @@ public:
         static SoundBank bank;
         return bank;
     }
-    ~SoundBank() { finish(); }
+    // At exit a clip still being made is abandoned: quitting does not wait for the music.
+    ~SoundBank() {
+        abandon_ = true;
+        finish();
+    }
 
     void start() {
         std::lock_guard<std::mutex> guard(lock_);
@@ -224,8 +228,8 @@ public:
         unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
         for (unsigned t = 0; t < n; ++t)
             workers_.emplace_back([this] {
-                for (size_t i = next_++; i < recipes_.size(); i = next_++) {
-                    clips_[i] = recipes_[i].synth.build(recipes_[i].name);
+                for (size_t i = next_++; i < recipes_.size() && !abandon_; i = next_++) {
+                    clips_[i] = recipes_[i].synth.build(recipes_[i].name, engine::SampleFormat::Float32, &abandon_);
                     ++done_;
                 }
             });
@@ -247,6 +251,7 @@ private:
     std::vector<std::thread> workers_;
     std::atomic<size_t> next_{0};
     std::atomic<size_t> done_{0};
+    std::atomic<bool> abandon_{false};
 };
 
 // Puts the clips into one engine's resources: at the end of the first frame they are

@@ -34,7 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<engine::Engine> makeGame(uint64_t seed, bool software = false) {
+// Without `drawn` nothing is drawn, as in `volley --headless`.
+std::unique_ptr<engine::Engine> makeGame(uint64_t seed, bool software = false, bool drawn = true) {
     engine::Log::setStderrEnabled(false);
     auto e = std::make_unique<engine::Engine>(seed);
     auto& app = e->app();
@@ -45,7 +46,7 @@ std::unique_ptr<engine::Engine> makeGame(uint64_t seed, bool software = false) {
     } else {
         renderer = std::make_unique<engine::HeadlessRenderer>(app.screenWidth, app.screenHeight);
     }
-    e->addSubsystem<engine::RenderSystem>(std::move(renderer));
+    e->addSubsystem<engine::RenderSystem>(std::move(renderer)).setDrawEveryFrame(drawn);
     volley::addEngineServices(*e, {false, "complete"});
     volley::registerGame(*e);
     return e;
@@ -155,7 +156,7 @@ void BM_AutoplayGame(benchmark::State& state) {
     double game = 0, wall = 0;
     uint64_t seed = 1;
     for (auto _ : state) {
-        auto e = makeGame(seed++);
+        auto e = makeGame(seed++, false, false);
         std::ostringstream out;
         auto t0 = Clock::now();
         const double g0 = e->timeState().time;

@@ -33,7 +33,10 @@ std::string firstOpenable(const std::vector<std::string>& paths) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const FontFiles& fonts)
     : renderer_(renderer), target_(target) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        name_ = info.name ? info.name : "";
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     textures_.reserve(256);
     colorScratch_.reserve(4096);
@@ -228,6 +231,19 @@ bool clipScaledCopy(SDL_Rect& src, SDL_FRect& dst, int flip, int outputW, int ou
 
 }  // namespace
 
+
+std::string SdlRenderer::describe() const {
+    std::string text = name_.empty() ? "unknown" : name_;
+    if (name_.rfind("opengl", 0) == 0) {
+        // The renderer's context is current: ask the driver what it is.
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* driver = getString(kGlRenderer))
+                text += std::string(" (") + reinterpret_cast<const char*>(driver) + ")";
+    }
+    return text;
+}
 
 void SdlRenderer::begin(Color clear) {
     if (SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_) != 0) outputW_ = outputH_ = 0;

@@ -66,6 +66,9 @@ public:
 
     // --- diagnostics ---
     bool isSoftware() const { return software_; }
+    // The renderer SDL chose ("software", "opengl", ...) and, for OpenGL, the driver's own
+    // name: Mesa's llvmpipe is a CPU rasteriser behind an "accelerated" renderer.
+    std::string describe() const;
     bool hasFonts() const { return !boldPath_.empty() || !regularPath_.empty(); }
     const std::string& boldFontPath() const { return boldPath_; }
     size_t cachedTextCount() const { return textCache_.size(); }
@@ -96,6 +99,7 @@ private:
     SDL_Surface* target_;  // offscreen only; owned
     SDL_Window* ownedWindow_ = nullptr;
     bool software_ = false;
+    std::string name_;
     int outputW_ = 0, outputH_ = 0;  // taken at begin()
     bool ttfReady_ = false;
     std::vector<Tex> textures_;  // id - 1
