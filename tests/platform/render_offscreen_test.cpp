@@ -12,6 +12,7 @@
 #include "platform/art/AtlasBuilder.h"
 #include "platform/art/SpriteLibrary.h"
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -189,6 +190,32 @@ TEST_F(Offscreen, AnEnlargedPictureCrossingTheEdgesShowsItsOwnMiddle) {
         EXPECT_TRUE(near(p, 199, 399, c.bottomRight));
         engine().destroy(&big->object());
     }
+}
+
+// The software renderer stretches an image drawn at one size frame after frame only
+// once, into a kept copy: the later frames show exactly the same pixels, tint, alpha and
+// mirroring included, and allocate nothing.
+TEST_F(Offscreen, AStretchedPictureDrawnAgainLooksTheSameFromItsKeptCopy) {
+    auto* tinted = sprite("quarters", {-1, 1});
+    tinted->transform().setLocalScale({-1.7f, 2.3f, 1});
+    tinted->setColor(Color::rgb(0xffc080).withAlpha(0.6f));
+    auto* crossing = sprite("quarters", {1.5f, -2});  // past the right edge
+    crossing->transform().setLocalScale({3.1f, 1.4f, 1});
+    auto& renderer = static_cast<SdlRenderer&>(rs->renderer());
+    const Picture first = frame();
+    frames(1);
+    EXPECT_GE(renderer.scaledCopyCount(), 2u);
+    const uint64_t before = threadAllocationCount();
+    frames(1);
+    if (countsEveryAllocation()) {
+        EXPECT_EQ(threadAllocationCount() - before, 0u);
+    }
+    const Picture later = frame();
+    ASSERT_EQ(first.rgba.size(), later.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < first.rgba.size(); ++i) differing += std::abs(first.rgba[i] - later.rgba[i]) > 2;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(near(later, 50, 50, {255, 255, 255}, 255)) << "drawn at all";
 }
 
 // Turned and far larger than the screen (a burst of rays behind a banner): SDL's

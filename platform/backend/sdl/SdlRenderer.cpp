@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/backend/sdl/ScaledCopies.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -37,6 +38,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Font
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         name_ = info.name ? info.name : "";
     }
+    if (software_) scaled_ = std::make_unique<ScaledCopies>(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     textures_.reserve(256);
     colorScratch_.reserve(4096);
@@ -61,6 +63,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Font
 }
 
 SdlRenderer::~SdlRenderer() {
+    scaled_.reset();
     for (auto& t : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [key, f] : fonts_)
@@ -173,6 +176,9 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
         }
     }
     SDL_UpdateTexture(tex, nullptr, uploadScratch_.data(), width * 4);
+    // Atlas pages are uploaded a few times a run: their 16 MB are not kept for the rest of it.
+    constexpr size_t kKeptScratch = 512 * 512;
+    if (uploadScratch_.size() > kKeptScratch) uploadScratch_ = {};
     return adopt(tex, width, height);
 }
 
@@ -181,7 +187,10 @@ void SdlRenderer::destroyTexture(TextureId texture) {
     Tex& t = textures_[texture - 1];
     if (t.texture) SDL_DestroyTexture(t.texture);
     t = {};
+    if (scaled_) scaled_->forget(texture);
 }
+
+size_t SdlRenderer::scaledCopyCount() const { return scaled_ ? scaled_->copyCount() : 0; }
 
 int SdlRenderer::liveTextureCount() const {
     int n = 0;
@@ -288,6 +297,18 @@ void SdlRenderer::drawQuad(const Quad& q) {
                      static_cast<int>(std::lround(q.source.w)), static_cast<int>(std::lround(q.source.h))};
         int flip = (c[1].x < c[0].x ? SDL_FLIP_HORIZONTAL : 0) | (c[3].y < c[0].y ? SDL_FLIP_VERTICAL : 0);
         if (software_ && !clipScaledCopy(src, dst, flip, outputW_, outputH_)) return;
+        if (scaled_) {
+            const ScaledCopies::Key key{q.texture, src, static_cast<int>(std::lround(dst.w)),
+                                        static_cast<int>(std::lround(dst.h)), flip};
+            const bool stretched = flip != 0 || key.width != src.w || key.height != src.h;
+            if (SDL_Texture* copy = stretched ? scaled_->find(tex->texture, key) : nullptr) {
+                SDL_SetTextureColorMod(copy, col.r, col.g, col.b);
+                SDL_SetTextureAlphaMod(copy, col.a);
+                const SDL_FRect at{dst.x, dst.y, static_cast<float>(key.width), static_cast<float>(key.height)};
+                SDL_RenderCopyF(renderer_, copy, nullptr, &at);
+                return;
+            }
+        }
         if (flip == 0)
             SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
         else
@@ -390,6 +411,7 @@ void SdlRenderer::setClip(const Rect* clip) {
 void SdlRenderer::end() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderPresent(renderer_);
+    if (scaled_) scaled_->endFrame();
 }
 
 bool SdlRenderer::capture(Picture& out) {

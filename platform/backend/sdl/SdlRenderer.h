@@ -23,6 +23,8 @@ struct _TTF_Font;
 
 namespace engine {
 
+class ScaledCopies;
+
 struct FontFiles {
     // Tried in order; the first that opens is used.
     std::vector<std::string> bold{"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
@@ -75,6 +77,8 @@ public:
     int textRenders() const { return textRenders_; }  // cache misses so far
     void setTextCacheCapacity(size_t entries);
     int liveTextureCount() const;
+    // Stretched images kept for the software renderer (0 on other renderers).
+    size_t scaledCopyCount() const;
 
 private:
     struct Tex {
@@ -97,6 +101,7 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;  // offscreen only; owned
+    std::unique_ptr<ScaledCopies> scaled_;  // software only
     SDL_Window* ownedWindow_ = nullptr;
     bool software_ = false;
     std::string name_;
