@@ -142,6 +142,10 @@ int runVolley(const CommandLine& opt) {
     int code = 0;
     if (mode == Mode::Window) {
         engine::WindowOptions w;
+        if (opt.screenWidth > 0) {
+            w.width = opt.screenWidth;
+            w.height = opt.screenHeight;
+        }
         w.onReady = [&] {
             addEngineServices(eng, {true, opt.ads});
             registerGame(eng);
