@@ -4,14 +4,14 @@ namespace engine {
 
 bool ScaledCopies::Key::operator==(const Key& o) const {
     return texture == o.texture && source.x == o.source.x && source.y == o.source.y && source.w == o.source.w &&
-           source.h == o.source.h && width == o.width && height == o.height && flip == o.flip;
+           source.h == o.source.h && width == o.width && height == o.height && flip == o.flip && tinted == o.tinted;
 }
 
 namespace {
 size_t hashOf(const ScaledCopies::Key& k) {
     uint64_t h = 1469598103934665603ull;
     for (int v : {static_cast<int>(k.texture), k.source.x, k.source.y, k.source.w, k.source.h, k.width, k.height,
-                  k.flip}) {
+                  k.flip, k.tinted}) {
         h ^= static_cast<uint32_t>(v);
         h *= 1099511628211ull;
     }
@@ -21,6 +21,8 @@ size_t hashOf(const ScaledCopies::Key& k) {
 
 ScaledCopies::~ScaledCopies() {
     for (Slot& s : slots_) release(s);
+    for (SDL_Texture* t : scratch_)
+        if (t) SDL_DestroyTexture(t);
 }
 
 void ScaledCopies::release(Slot& slot) {
@@ -41,7 +43,7 @@ SDL_Texture* ScaledCopies::find(SDL_Texture* source, const Key& key) {
             const bool seen = s.lastUsed + 1 >= frame_;
             s.lastUsed = frame_;
             if (!s.copy && seen) s.copy = make(source, key);
-            return s.copy;
+            return s.copy ? s.copy : scratch(source, key);
         }
         // A free slot, else one idle since before the last frame.
         if (!spare && (!s.used || s.lastUsed + 1 < frame_)) spare = &s;
@@ -52,7 +54,7 @@ SDL_Texture* ScaledCopies::find(SDL_Texture* source, const Key& key) {
         spare->used = true;
         spare->lastUsed = frame_;
     }
-    return nullptr;
+    return scratch(source, key);
 }
 
 SDL_Texture* ScaledCopies::make(SDL_Texture* source, const Key& key) {
@@ -61,38 +63,49 @@ SDL_Texture* ScaledCopies::make(SDL_Texture* source, const Key& key) {
     SDL_Texture* copy =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.width, key.height);
     if (!copy) return nullptr;
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureColorMod(source, &r, &g, &b);
-    SDL_GetTextureAlphaMod(source, &a);
-
-    // The pixels themselves, untinted: the copy is tinted when drawn.
-    const bool ok = SDL_SetRenderTarget(renderer_, copy) == 0;
-    if (ok) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyEx(renderer_, source, &key.source, nullptr, 0, nullptr, static_cast<SDL_RendererFlip>(key.flip));
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(source, r, g, b);
-        SDL_SetTextureAlphaMod(source, a);
-        SDL_SetRenderTarget(renderer_, target);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
-    }
-    if (!ok) {
+    if (!stretch(copy, source, key)) {
         SDL_DestroyTexture(copy);
         return nullptr;
     }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     pixels_ += size;
     return copy;
+}
+
+SDL_Texture* ScaledCopies::scratch(SDL_Texture* source, const Key& key) {
+    if (key.width > kScratchSize || key.height > kScratchSize) return nullptr;
+    SDL_Texture*& target = scratch_[static_cast<size_t>(key.tinted & 3)];
+    if (!target) {
+        target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScratchSize,
+                                   kScratchSize);
+        if (!target) return nullptr;
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    }
+    return stretch(target, source, key) ? target : nullptr;
+}
+
+bool ScaledCopies::stretch(SDL_Texture* target, SDL_Texture* source, const Key& key) {
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (SDL_SetRenderTarget(renderer_, target) != 0) return false;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    // The pixels themselves, untinted and unblended (every pixel of the rect is
+    // written): the result is tinted when drawn.
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    const SDL_Rect at{0, 0, key.width, key.height};
+    SDL_RenderCopyEx(renderer_, source, &key.source, &at, 0, nullptr, static_cast<SDL_RendererFlip>(key.flip));
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(source, r, g, b);
+    SDL_SetTextureAlphaMod(source, a);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    return true;
 }
 
 void ScaledCopies::endFrame() {

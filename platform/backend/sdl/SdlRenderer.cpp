@@ -298,14 +298,16 @@ void SdlRenderer::drawQuad(const Quad& q) {
         int flip = (c[1].x < c[0].x ? SDL_FLIP_HORIZONTAL : 0) | (c[3].y < c[0].y ? SDL_FLIP_VERTICAL : 0);
         if (software_ && !clipScaledCopy(src, dst, flip, outputW_, outputH_)) return;
         if (scaled_) {
+            const int tinted = (col.r != 255 || col.g != 255 || col.b != 255 ? 1 : 0) | (col.a != 255 ? 2 : 0);
             const ScaledCopies::Key key{q.texture, src, static_cast<int>(std::lround(dst.w)),
-                                        static_cast<int>(std::lround(dst.h)), flip};
+                                        static_cast<int>(std::lround(dst.h)), flip, tinted};
             const bool stretched = flip != 0 || key.width != src.w || key.height != src.h;
             if (SDL_Texture* copy = stretched ? scaled_->find(tex->texture, key) : nullptr) {
                 SDL_SetTextureColorMod(copy, col.r, col.g, col.b);
                 SDL_SetTextureAlphaMod(copy, col.a);
+                const SDL_Rect part{0, 0, key.width, key.height};
                 const SDL_FRect at{dst.x, dst.y, static_cast<float>(key.width), static_cast<float>(key.height)};
-                SDL_RenderCopyF(renderer_, copy, nullptr, &at);
+                SDL_RenderCopyF(renderer_, copy, &part, &at);
                 return;
             }
         }
