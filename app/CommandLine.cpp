@@ -103,7 +103,7 @@ const char* usageText() {
            "  --headless            run without a window, in fixed 1/60 s frames, as fast as possible\n"
            "  --seed N              seed the random source so that a run replays exactly\n"
            "  --data-dir DIR        keep player data in DIR (default $XDG_DATA_HOME/volley)\n"
-           "  --screen WxH          screen size in pixels (default 1080x1920 headless)\n"
+           "  --screen WxH          screen size in pixels (default 1080x1920 headless; the window's size)\n"
            "  --quit-after SECONDS  quit after this much game time\n"
            "  --stats               print frame costs and allocations as JSON at exit\n"
            "  --script FILE         drive the game from a script; 'dump' lines print JSON\n"

@@ -150,8 +150,14 @@ int runVolley(const CommandLine& opt) {
     int code = 0;
     if (mode == Mode::Window) {
         engine::WindowOptions w;
-        // Beside the player store, not in it: it belongs to this desktop.
-        w.placementFile = (std::filesystem::path(eng.app().persistentDataPath) / "window.txt").string();
+        if (opt.screenWidth > 0) {
+            // A size asked for is that size, not the one remembered.
+            w.width = opt.screenWidth;
+            w.height = opt.screenHeight;
+        } else {
+            // Beside the player store, not in it: it belongs to this desktop.
+            w.placementFile = (std::filesystem::path(eng.app().persistentDataPath) / "window.txt").string();
+        }
         w.onReady = [&] {
             addEngineServices(eng, {true, opt.ads});
             registerGame(eng);
@@ -173,8 +179,9 @@ int runVolley(const CommandLine& opt) {
         }
         if (!renderer) renderer = std::make_unique<engine::HeadlessRenderer>(app.displayWidth, app.displayHeight);
         auto& rs = eng.addSubsystem<engine::RenderSystem>(std::move(renderer));
-        // The software renderer is slow: draw only for the pictures themselves.
-        if (pictures) rs.setDrawEveryFrame(false);
+        // Draw only for the pictures themselves: the software renderer is slow and the
+        // headless one shows nothing.
+        rs.setDrawEveryFrame(false);
         addEngineServices(eng, {false, opt.ads});
         registerGame(eng);
         if (mode == Mode::Shots) {
@@ -194,8 +201,11 @@ int runVolley(const CommandLine& opt) {
         code = driver->exitCode();
     }
     if (opt.stats) {
+        const engine::FrameStats& stats = eng.stats();
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::printf("%s\n", eng.stats().json(eng.timeState().time, wall).c_str());
+        double firstFrameMs =
+            stats.frames() ? std::chrono::duration<double, std::milli>(stats.firstFrameEnd() - wallStart).count() : -1;
+        std::printf("%s\n", stats.json(eng.timeState().time, wall, firstFrameMs).c_str());
     }
     return code;
 }

@@ -214,7 +214,11 @@ public:
         static SoundBank bank;
         return bank;
     }
-    ~SoundBank() { finish(); }
+    // At exit a clip still being made is abandoned: quitting does not wait for the music.
+    ~SoundBank() {
+        abandon_ = true;
+        finish();
+    }
 
     void start() {
         std::lock_guard<std::mutex> guard(lock_);
@@ -227,8 +231,8 @@ public:
         unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
         for (unsigned t = 0; t < n; ++t)
             workers_.emplace_back([this] {
-                for (size_t i = next_++; i < recipes_.size(); i = next_++) {
-                    clips_[i] = recipes_[i].synth.build(recipes_[i].name);
+                for (size_t i = next_++; i < recipes_.size() && !abandon_; i = next_++) {
+                    clips_[i] = recipes_[i].synth.build(recipes_[i].name, engine::SampleFormat::Float32, &abandon_);
                     ++done_;
                 }
             });
@@ -250,6 +254,7 @@ private:
     std::vector<std::thread> workers_;
     std::atomic<size_t> next_{0};
     std::atomic<size_t> done_{0};
+    std::atomic<bool> abandon_{false};
 };
 
 // The play music: nine long loops, each made the first time it is asked for (or

@@ -144,12 +144,13 @@ Synth& Synth::loopLength(float seconds) {
 
 float Synth::noteHz(int midiNote) { return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f); }
 
-std::vector<float> Synth::render() const {
+std::vector<float> Synth::render(const std::atomic<bool>* abandon) const {
     size_t dryLength = 0;
     for (const Layer& l : layers_) dryLength = std::max(dryLength, samplesFor(l.offset) + samplesFor(l.seconds));
     std::vector<double> dry(dryLength, 0.0);
 
     for (const Layer& l : layers_) {
+        if (abandon && abandon->load(std::memory_order_relaxed)) return {};
         size_t start = samplesFor(l.offset), n = samplesFor(l.seconds);
         NoiseSource rng(l.seed);
         double pink[3] = {0, 0, 0};
@@ -233,8 +234,10 @@ std::vector<float> Synth::render() const {
     return out;
 }
 
-std::shared_ptr<AudioClip> Synth::build(std::string name, SampleFormat format) const {
-    std::vector<float> samples = render();
+std::shared_ptr<AudioClip> Synth::build(std::string name, SampleFormat format,
+                                        const std::atomic<bool>* abandon) const {
+    std::vector<float> samples = render(abandon);
+    if (abandon && abandon->load(std::memory_order_relaxed)) return nullptr;
     if (format == SampleFormat::Float32) return std::make_shared<AudioClip>(std::move(name), std::move(samples));
     std::vector<int16_t> ints(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) ints[i] = static_cast<int16_t>(std::lround(samples[i] * 32767.0f));

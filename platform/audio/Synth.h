@@ -10,6 +10,7 @@
 //   registerSound(s.normalize(0.7f).build("ball_blip"));
 //
 // Rendering is deterministic: noise comes from its own seeded generator.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -74,8 +75,11 @@ public:
     // wraps onto its start, so the clip loops without a seam.
     Synth& loopLength(float seconds);
 
-    std::vector<float> render() const;
-    std::shared_ptr<AudioClip> build(std::string name, SampleFormat format = SampleFormat::Float32) const;
+    // With `abandon` set (by another thread) the work stops between layers: render then
+    // gives nothing and build null.
+    std::vector<float> render(const std::atomic<bool>* abandon = nullptr) const;
+    std::shared_ptr<AudioClip> build(std::string name, SampleFormat format = SampleFormat::Float32,
+                                     const std::atomic<bool>* abandon = nullptr) const;
 
     // Equal-tempered pitch of a MIDI note: 69 is A4, 440 Hz.
     static float noteHz(int midiNote);

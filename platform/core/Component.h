@@ -1,6 +1,7 @@
 #pragma once
 // Behaviour attached to a scene object. The engine calls the lifecycle hooks in the
 // order written in docs/ARCHITECTURE.md; game components override what they need.
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/Co.h"
@@ -9,8 +10,20 @@ namespace engine {
 
 class SceneObject;
 class Transform;
+class UiDrawable;
 struct Collision2D;
 class Collider2D;
+
+// What the per-frame walks of drawing and taps look for. The classes set their own
+// kind when made, so a walk tests a bit instead of casting every component.
+enum class ComponentKind : uint8_t {
+    WorldDrawable = 1 << 0,
+    RectTransform = 1 << 1,
+    CanvasGroup = 1 << 2,
+    Canvas = 1 << 3,
+    RectMask = 1 << 4,
+    Graphic = 1 << 5,
+};
 
 class Component {
 public:
@@ -26,6 +39,9 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool isDestroyed() const { return destroyed_; }
+    bool is(ComponentKind kind) const { return (kinds_ & static_cast<uint8_t>(kind)) != 0; }
+    // What a canvas draws of this component; null for most.
+    UiDrawable* uiDrawable() const { return uiDrawable_; }
 
     template <class T> T* getComponent() const;
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
@@ -55,10 +71,16 @@ public:
     virtual void onTriggerStay2D(Collider2D& /*other*/) {}
     virtual void onTriggerExit2D(Collider2D& /*other*/) {}
 
+protected:
+    void addKind(ComponentKind kind) { kinds_ |= static_cast<uint8_t>(kind); }
+    void drawsInCanvas(UiDrawable* drawable) { uiDrawable_ = drawable; }
+
 private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* object_ = nullptr;
+    UiDrawable* uiDrawable_ = nullptr;
+    uint8_t kinds_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // onEnable ran without a matching onDisable

@@ -66,11 +66,11 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     if (parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
-        parent->children_.push_back(std::move(owned));
+        SceneObject::adopt(parent->children_, std::move(owned));
     } else {
         Scene* scene = building_ ? building_ : active_.get();
         raw->scene_ = scene;
-        scene->roots_.push_back(std::move(owned));
+        SceneObject::adopt(scene->roots_, std::move(owned));
     }
     refresh(*raw);
     return raw;

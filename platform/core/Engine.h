@@ -136,7 +136,12 @@ public:
 
     // --- internal, for SceneObject/Component/SceneManager ---
     void refresh(SceneObject& root);
-    void markDirty() { updateListDirty_ = true; }
+    void markDirty() {
+        updateListDirty_ = true;
+        ++treeVersion_;
+    }
+    // Changes whenever an object or component is added, moved, switched or destroyed.
+    uint64_t treeVersion() const { return treeVersion_; }
     void switchScene(const std::string& name, const SceneManager::Builder& builder);
 
 private:
@@ -195,6 +200,7 @@ private:
 
     std::vector<Component*> updateList_;
     bool updateListDirty_ = true;
+    uint64_t treeVersion_ = 0;
     int batchDepth_ = 0;
     std::vector<SceneObject*> batchPending_;
 

@@ -16,7 +16,7 @@ void FrameStats::enable(size_t maxFrames) {
 
 void FrameStats::record(float simUs, float renderUs, uint64_t allocs) {
     if (!enabled_) return;
-    ++frames_;
+    if (frames_++ == 0) firstFrameEnd_ = std::chrono::steady_clock::now();
     allocs_ += allocs;
     // Past the reserved room the percentiles describe the first frames only.
     if (sim_.size() < sim_.capacity()) {
@@ -40,14 +40,16 @@ double FrameStats::peakRssMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-std::string FrameStats::json(double gameSeconds, double wallSeconds) const {
-    char buf[512];
+std::string FrameStats::json(double gameSeconds, double wallSeconds, double firstFrameMs) const {
+    char first[48] = "";
+    if (firstFrameMs >= 0) std::snprintf(first, sizeof first, ", \"first_frame_ms\": %.1f", firstFrameMs);
+    char buf[600];
     std::snprintf(buf, sizeof buf,
                   "{\"stats\": {\"frames\": %zu, \"game_seconds\": %.3f, \"wall_seconds\": %.3f, "
                   "\"sim_us_p50\": %.1f, \"sim_us_p99\": %.1f, \"render_us_p50\": %.1f, \"render_us_p99\": %.1f, "
-                  "\"allocs_per_frame\": %.3f, \"peak_rss_mb\": %.1f}}",
+                  "\"allocs_per_frame\": %.3f, \"peak_rss_mb\": %.1f%s}}",
                   frames_, gameSeconds, wallSeconds, simPercentile(50), simPercentile(99), renderPercentile(50),
-                  renderPercentile(99), allocsPerFrame(), peakRssMb());
+                  renderPercentile(99), allocsPerFrame(), peakRssMb(), first);
     return buf;
 }
 

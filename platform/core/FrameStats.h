@@ -1,5 +1,6 @@
 #pragma once
 // Per-frame costs for --stats: simulation and drawing time, heap allocations.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,9 +19,12 @@ public:
     float renderPercentile(float p) const { return percentile(render_, p); }
     double allocsPerFrame() const { return frames_ ? static_cast<double>(allocs_) / static_cast<double>(frames_) : 0; }
     uint64_t allocations() const { return allocs_; }
+    // When the first recorded frame ended.
+    std::chrono::steady_clock::time_point firstFrameEnd() const { return firstFrameEnd_; }
 
-    // The --stats line: {"stats": {...}}.
-    std::string json(double gameSeconds, double wallSeconds) const;
+    // The --stats line: {"stats": {...}}; with `firstFrameMs` (from the start of the
+    // run to the end of the first frame) when it is not negative.
+    std::string json(double gameSeconds, double wallSeconds, double firstFrameMs = -1) const;
     static double peakRssMb();
 
 private:
@@ -28,6 +32,7 @@ private:
     bool enabled_ = false;
     size_t frames_ = 0;
     uint64_t allocs_ = 0;
+    std::chrono::steady_clock::time_point firstFrameEnd_{};
     std::vector<float> sim_, render_;
 };
 

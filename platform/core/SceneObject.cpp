@@ -48,8 +48,7 @@ void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
     from.erase(it);
 
     Scene* targetScene = newParent ? newParent->scene_ : scene_;
-    auto& to = newParent ? newParent->children_ : targetScene->roots_;
-    to.push_back(std::move(self));
+    adopt(newParent ? newParent->children_ : targetScene->roots_, std::move(self));
     parent_ = newParent;
     setSceneRecursive(targetScene);
 
@@ -111,6 +110,12 @@ std::string SceneObject::path() const {
     std::string p = name_;
     for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
     return p;
+}
+
+void SceneObject::adopt(std::vector<std::unique_ptr<SceneObject>>& list, std::unique_ptr<SceneObject> object) {
+    constexpr size_t kFirstRoom = 16;
+    if (list.size() == list.capacity()) list.reserve(std::max(kFirstRoom, list.size() * 2));
+    list.push_back(std::move(object));
 }
 
 void SceneObject::attach(std::unique_ptr<Component> component) {

@@ -95,6 +95,9 @@ private:
     friend class Engine;
     friend class Scene;
     void attach(std::unique_ptr<Component> component);
+    // Adds to a list of children or roots. Lists start with room for several, so objects
+    // moved between parents in play (pooled pieces, pickups) do not grow them one by one.
+    static void adopt(std::vector<std::unique_ptr<SceneObject>>& list, std::unique_ptr<SceneObject> object);
     void setSceneRecursive(Scene* scene);
 
     Engine& engine_;

@@ -11,6 +11,13 @@
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Rigidbody2D.h"
 
+// Box2D times every step and island for a profile nobody here reads: two clock reads
+// a phase, a few per cent of a play frame. These stand in for its timer (the library
+// calls it through its symbol table, so the executable's definitions win).
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+
 namespace engine {
 namespace {
 

@@ -10,6 +10,7 @@ namespace engine {
 RenderSystem::RenderSystem(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {
     layers_.reserve(32);
     layerScratch_.reserve(32);
+    treeList_.reserve(1024);
     drawList_.reserve(1024);
     sortScratch_.reserve(1024);
 }
@@ -39,8 +40,8 @@ Camera* RenderSystem::mainCamera() const { return Camera::main(); }
 void RenderSystem::collect(SceneObject& object) {
     if (object.isDestroyed() || !object.activeSelf()) return;
     for (auto& c : object.components()) {
-        if (c->isDestroyed() || !c->enabled()) continue;
-        if (auto* d = dynamic_cast<WorldDrawable*>(c.get())) drawList_.push_back(d);
+        if (c->isDestroyed() || !c->enabled() || !c->is(ComponentKind::WorldDrawable)) continue;
+        treeList_.push_back(static_cast<WorldDrawable*>(c.get()));
     }
     for (size_t i = 0; i < object.childCount(); ++i) collect(*object.child(i));
 }
@@ -107,21 +108,25 @@ void RenderSystem::drawFrame() {
     drawList_.clear();
     if (camera) {
         Engine& engine = Engine::current();
-        if (Scene* scene = engine.activeScene())
-            for (size_t i = 0; i < scene->rootCount(); ++i) collect(*scene->root(i));
-        Scene& persistent = engine.persistentScene();
-        for (size_t i = 0; i < persistent.rootCount(); ++i) collect(*persistent.root(i));
+        if (treeVersion_ != engine.treeVersion()) {
+            treeVersion_ = engine.treeVersion();
+            treeList_.clear();
+            if (Scene* scene = engine.activeScene())
+                for (size_t i = 0; i < scene->rootCount(); ++i) collect(*scene->root(i));
+            Scene& persistent = engine.persistentScene();
+            for (size_t i = 0; i < persistent.rootCount(); ++i) collect(*persistent.root(i));
+        }
 
         // Sorting order first, walk order (hierarchy) breaking ties; std::sort on
         // unique keys is stable in effect and needs no buffer.
         sortScratch_.clear();
-        for (size_t i = 0; i < drawList_.size(); ++i)
-            sortScratch_.push_back({drawList_[i], static_cast<uint32_t>(i)});
+        for (size_t i = 0; i < treeList_.size(); ++i)
+            sortScratch_.push_back({treeList_[i], static_cast<uint32_t>(i)});
         std::sort(sortScratch_.begin(), sortScratch_.end(), [](const auto& a, const auto& b) {
             int oa = a.first->sortingOrder(), ob = b.first->sortingOrder();
             return oa != ob ? oa < ob : a.second < b.second;
         });
-        for (size_t i = 0; i < sortScratch_.size(); ++i) drawList_[i] = sortScratch_[i].first;
+        for (const auto& entry : sortScratch_) drawList_.push_back(entry.first);
 
         WorldView view = framed ? camera->view(static_cast<int>(frame.w), static_cast<int>(frame.h))
                                 : camera->view(r.width(), r.height());

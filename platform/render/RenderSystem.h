@@ -4,8 +4,9 @@
 // drawables (by sorting order, then hierarchy: scene order, parents before
 // children) and the screen layers (UI canvases) by their own sorting order, ties in
 // registration order.
-// World drawables are found by walking the active scene and the persistent objects
-// each frame, so they need no registration; the walk reuses reserved buffers.
+// World drawables need no registration: the active scene and the persistent objects
+// are walked again only after the tree changed (an object or component added, moved,
+// switched or destroyed), into reserved buffers; each frame sorts that list.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ public:
 // particles, skeletons). Drawn when enabled and its object is active.
 class WorldDrawable : public Component {
 public:
+    WorldDrawable() { addKind(ComponentKind::WorldDrawable); }
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -89,6 +91,8 @@ private:
     std::vector<LayerEntry> layers_;
     std::vector<LayerEntry> layerScratch_;
     uint64_t nextSequence_ = 0;
+    std::vector<WorldDrawable*> treeList_;  // in tree order, as of `treeVersion_`
+    uint64_t treeVersion_ = ~uint64_t{0};
     std::vector<WorldDrawable*> drawList_;
     std::vector<std::pair<WorldDrawable*, uint32_t>> sortScratch_;
     bool drawEveryFrame_ = true;

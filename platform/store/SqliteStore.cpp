@@ -498,6 +498,7 @@ void SqliteStore::closeDatabase() {
     }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    cache_.clear();
 }
 
 void SqliteStore::noteReadError(int rc) const {
@@ -522,48 +523,91 @@ int SqliteStore::lookUp(std::string_view key) const {
     return 0;
 }
 
-int SqliteStore::getInt(std::string_view key, int defaultValue) const {
+const SqliteStore::Value& SqliteStore::read(std::string_view key) const {
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     StatementScope scope(select_);
-    if (lookUp(key) != kIntCode) return defaultValue;
-    return intColumn(select_, 1).value_or(defaultValue);
+    Value value;
+    value.code = lookUp(key);
+    const bool known = !readFailing_;
+    // A value that cannot be read as its type is there but reads as the default.
+    constexpr int kUnusable = -1;
+    switch (value.code) {
+        case kIntCode:
+            if (auto v = intColumn(select_, 1)) value.intValue = *v;
+            else value.code = kUnusable;
+            break;
+        case kFloatCode:
+            if (auto v = floatColumn(select_, 1)) value.floatValue = *v;
+            else value.code = kUnusable;
+            break;
+        case kStringCode:
+            if (auto v = textColumn(select_, 1)) value.stringValue = *std::move(v);
+            else value.code = kUnusable;
+            break;
+        default:
+            break;
+    }
+    if (!known || !select_) {
+        unread_ = std::move(value);
+        return unread_;
+    }
+    return cache_.emplace(std::string(key), std::move(value)).first->second;
+}
+
+int SqliteStore::getInt(std::string_view key, int defaultValue) const {
+    const Value& v = read(key);
+    return v.code == kIntCode ? v.intValue : defaultValue;
 }
 
 float SqliteStore::getFloat(std::string_view key, float defaultValue) const {
-    StatementScope scope(select_);
-    if (lookUp(key) != kFloatCode) return defaultValue;
-    return floatColumn(select_, 1).value_or(defaultValue);
+    const Value& v = read(key);
+    return v.code == kFloatCode ? v.floatValue : defaultValue;
 }
 
 std::string SqliteStore::getString(std::string_view key, std::string_view defaultValue) const {
-    StatementScope scope(select_);
-    if (lookUp(key) == kStringCode) {
-        if (auto value = textColumn(select_, 1)) return *std::move(value);
-    }
-    return std::string(defaultValue);
+    const Value& v = read(key);
+    return v.code == kStringCode ? v.stringValue : std::string(defaultValue);
 }
 
-bool SqliteStore::hasKey(std::string_view key) const {
-    StatementScope scope(select_);
-    return lookUp(key) != 0;
+bool SqliteStore::hasKey(std::string_view key) const { return read(key).code != 0; }
+
+void SqliteStore::remember(std::string_view key, Value value) {
+    if (inGroup()) groupKeys_.emplace_back(key);
+    if (auto it = cache_.find(key); it != cache_.end()) it->second = std::move(value);
+    else cache_.emplace(std::string(key), std::move(value));
+}
+
+void SqliteStore::forget(std::string_view key) {
+    if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
+    // SQLite may have rolled the whole group back already: what it wrote is gone too.
+    if (inGroup()) forgetGroup();
+}
+
+void SqliteStore::forgetGroup() {
+    if (groupCleared_) cache_.clear();
+    for (const std::string& key : groupKeys_) cache_.erase(key);
+    groupKeys_.clear();
+    groupCleared_ = false;
 }
 
 bool SqliteStore::writable() const { return !(inGroup() && groupFailed()); }
 
-void SqliteStore::finishWrite(sqlite3_stmt* stmt, int rc, std::string_view what, std::string_view key) {
+bool SqliteStore::finishWrite(sqlite3_stmt* stmt, int rc, std::string_view what, std::string_view key) {
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) {
         if (writeFailing_ && !inGroup()) Log::info("store: saving to " + file_.string() + " works again");
         if (!inGroup()) writeFailing_ = false;
-        return;
+        return true;
     }
     // SQLite may have rolled the group's transaction back already; the rest of it must not
     // then be saved piecemeal.
     if (inGroup()) groupWriteFailed();
     // Reported once per run of failures; the value stays unsaved and the game goes on.
-    if (writeFailing_) return;
+    if (writeFailing_) return false;
     writeFailing_ = true;
     Log::error("store: cannot " + std::string(what) + " '" + std::string(key) + "' in " + file_.string() + " (" +
                errorText(db_, rc) + ")");
+    return false;
 }
 
 void SqliteStore::setInt(std::string_view key, int value) {
@@ -572,7 +616,8 @@ void SqliteStore::setInt(std::string_view key, int value) {
     int rc = bindText(upsert_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kIntCode);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, value);
-    finishWrite(upsert_, rc, "save", key);
+    if (finishWrite(upsert_, rc, "save", key)) remember(key, {kIntCode, value, 0, {}});
+    else forget(key);
 }
 
 void SqliteStore::setFloat(std::string_view key, float value) {
@@ -581,7 +626,8 @@ void SqliteStore::setFloat(std::string_view key, float value) {
     int rc = bindText(upsert_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kFloatCode);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsert_, 3, std::bit_cast<std::uint32_t>(value));
-    finishWrite(upsert_, rc, "save", key);
+    if (finishWrite(upsert_, rc, "save", key)) remember(key, {kFloatCode, 0, value, {}});
+    else forget(key);
 }
 
 void SqliteStore::setString(std::string_view key, std::string_view value) {
@@ -590,19 +636,25 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
     int rc = bindText(upsert_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStringCode);
     if (rc == SQLITE_OK) rc = bindText(upsert_, 3, value);
-    finishWrite(upsert_, rc, "save", key);
+    if (finishWrite(upsert_, rc, "save", key)) remember(key, {kStringCode, 0, 0, std::string(value)});
+    else forget(key);
 }
 
 void SqliteStore::deleteKey(std::string_view key) {
     if (!delete_ || !writable()) return;
     StatementScope scope(delete_);
-    finishWrite(delete_, bindText(delete_, 1, key), "delete", key);
+    if (finishWrite(delete_, bindText(delete_, 1, key), "delete", key)) remember(key, {});
+    else forget(key);
 }
 
 void SqliteStore::deleteAll() {
     if (!clear_ || !writable()) return;
     StatementScope scope(clear_);
-    finishWrite(clear_, SQLITE_OK, "delete", "*");
+    const bool done = finishWrite(clear_, SQLITE_OK, "delete", "*");
+    // Every key now reads absent from the file; the cache learns that key by key.
+    cache_.clear();
+    if (done && inGroup()) groupCleared_ = true;
+    if (!done && inGroup()) forgetGroup();
 }
 
 bool SqliteStore::startGroup() {
@@ -621,6 +673,8 @@ bool SqliteStore::finishGroup() {
     if (!db_) return false;
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
+        groupKeys_.clear();
+        groupCleared_ = false;
         if (writeFailing_) Log::info("store: saving to " + file_.string() + " works again");
         writeFailing_ = false;
         return true;
@@ -635,6 +689,7 @@ bool SqliteStore::finishGroup() {
 
 void SqliteStore::abandonGroup() {
     if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    forgetGroup();
 }
 
 std::vector<StoreEntry> SqliteStore::entries() const {

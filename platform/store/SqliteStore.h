@@ -1,11 +1,16 @@
 #pragma once
-// Store backed by one SQLite file. Every set is committed before it returns and every get
-// reads the file, so several processes (game, tools) can share it and a crash loses nothing.
+// Store backed by one SQLite file. Every set is committed before it returns, so a crash loses
+// nothing. A key is read from the file once and then answered from memory (values are read
+// every frame and on every hit); a write updates that copy only once it is committed, and a
+// group that rolls back or fails forgets what it wrote, so the copy never holds what the file
+// does not. Another process's writes are therefore not seen during a run.
 // Use one store object from one thread.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/store/KeyValueStore.h"
@@ -74,11 +79,32 @@ private:
     int prepareStatements();
     void closeDatabase();
 
+    // A key as the file holds it: its type code (0 when absent) and value.
+    struct Value {
+        int code = 0;
+        int intValue = 0;
+        float floatValue = 0;
+        std::string stringValue;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // From memory, or read from the file and kept; a failed read is answered (absent) but
+    // not kept.
+    const Value& read(std::string_view key) const;
     // Steps the lookup statement onto the key's row; returns its type code, 0 when absent.
     int lookUp(std::string_view key) const;
+    // After a write reached the file (or did not): keep the value, or forget the key so the
+    // next read asks the file.
+    void remember(std::string_view key, Value value);
+    void forget(std::string_view key);
+    // A group's writes are forgotten when it does not keep them.
+    void forgetGroup();
     // False when the write must be dropped: it belongs to a group that already failed.
     bool writable() const;
-    void finishWrite(sqlite3_stmt* stmt, int rc, std::string_view what, std::string_view key);
+    // True when the write reached the file.
+    bool finishWrite(sqlite3_stmt* stmt, int rc, std::string_view what, std::string_view key);
     void noteReadError(int rc) const;
 
     std::filesystem::path file_;
@@ -93,6 +119,10 @@ private:
     // Stores are touched every frame; a failing disk is reported once, not sixty times a second.
     bool writeFailing_ = false;
     mutable bool readFailing_ = false;
+    mutable std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> cache_;
+    mutable Value unread_;                  // the answer to a read that failed
+    std::vector<std::string> groupKeys_;    // written in the open group
+    bool groupCleared_ = false;             // the open group deleted every key
 };
 
 }  // namespace engine

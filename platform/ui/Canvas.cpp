@@ -29,23 +29,21 @@ struct NodeParts {
     bool mask = false;
 };
 
+// Walked for every node of every canvas each frame: kinds, not casts.
 NodeParts partsOf(const SceneObject& o) {
     NodeParts p;
     for (auto& c : o.components()) {
         if (c->isDestroyed()) continue;
         Component* raw = c.get();
-        if (!p.rect)
-            if (auto* rt = dynamic_cast<RectTransform*>(raw)) {
-                p.rect = rt;
-                continue;
-            }
-        if (!p.group)
-            if (auto* g = dynamic_cast<CanvasGroup*>(raw)) {
-                if (g->enabled()) p.group = g;
-                continue;
-            }
-        if (dynamic_cast<Canvas*>(raw)) p.canvas = true;
-        else if (auto* m = dynamic_cast<RectMask*>(raw); m && m->enabled()) p.mask = true;
+        if (raw->is(ComponentKind::RectTransform)) {
+            if (!p.rect) p.rect = static_cast<RectTransform*>(raw);
+        } else if (raw->is(ComponentKind::CanvasGroup)) {
+            if (!p.group && raw->enabled()) p.group = static_cast<CanvasGroup*>(raw);
+        } else if (raw->is(ComponentKind::Canvas)) {
+            p.canvas = true;
+        } else if (raw->is(ComponentKind::RectMask) && raw->enabled()) {
+            p.mask = true;
+        }
     }
     return p;
 }
@@ -81,7 +79,7 @@ struct DrawWalk {
     void node(const SceneObject& o, const UiMatrix& toScreen, Vec2 size, float alpha, bool mask = false) {
         for (auto& c : o.components()) {
             if (c->isDestroyed() || !c->enabled()) continue;
-            if (auto* d = dynamic_cast<UiDrawable*>(c.get())) {
+            if (UiDrawable* d = c->uiDrawable()) {
                 UiDrawContext ctx{renderer, canvas, toScreen, size, alpha, scale, screenHeight};
                 d->drawUi(ctx);
             }
@@ -141,7 +139,7 @@ const SceneObject* hitNode(const SceneObject& o, const UiMatrix& parentToScreen,
     bool target = false;
     for (auto& c : o.components()) {
         if (c->isDestroyed() || !c->enabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget()) {
+        if (c->is(ComponentKind::Graphic) && static_cast<Graphic*>(c.get())->raycastTarget()) {
             target = true;
             break;
         }

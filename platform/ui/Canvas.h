@@ -18,6 +18,7 @@ class SceneObject;
 
 class Canvas : public Component, public ScreenLayer {
 public:
+    Canvas() { addKind(ComponentKind::Canvas); }
     ~Canvas() override;
 
     int sortingOrder() const { return sortingOrder_; }

@@ -10,6 +10,7 @@ class SceneObject;
 
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { addKind(ComponentKind::CanvasGroup); }
     float alpha() const { return alpha_; }
     void setAlpha(float a) { alpha_ = clamp(a); }
     bool interactable() const { return interactable_; }

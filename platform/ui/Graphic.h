@@ -11,6 +11,10 @@ class RectTransform;
 
 class Graphic : public Component, public UiDrawable {
 public:
+    Graphic() {
+        addKind(ComponentKind::Graphic);
+        drawsInCanvas(this);
+    }
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
     float alpha() const { return color_.a; }

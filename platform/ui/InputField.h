@@ -19,6 +19,7 @@ class Text;
 
 class InputField : public Selectable, public UiDrawable {
 public:
+    InputField() { drawsInCanvas(this); }
     ~InputField() override;
 
     UiEvent<> onSelect;

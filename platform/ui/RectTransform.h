@@ -19,6 +19,7 @@ class SceneObject;
 
 class RectTransform : public Component {
 public:
+    RectTransform() { addKind(ComponentKind::RectTransform); }
     enum class Axis { Horizontal, Vertical };
     enum class Edge { Left, Right, Bottom, Top };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -150,6 +151,17 @@ TEST(Synth, BuildsClipsInEitherFormat) {
     EXPECT_NEAR(f->peak(), 0.5f, 1e-6f);
     EXPECT_NEAR(i->peak(), 0.5f, 1.0f / 32767);
     EXPECT_NE(f->id(), i->id());
+}
+
+// At exit the game abandons clips still being made: the work stops and gives nothing.
+TEST(Synth, AnAbandonedBuildGivesNothing) {
+    Synth s;
+    for (int i = 0; i < 4; ++i) s.tone(Wave::Sine, 220.0f * static_cast<float>(i + 1), 0.5f).at(0.1f * static_cast<float>(i));
+    std::atomic<bool> abandon{false};
+    ASSERT_NE(s.build("kept", SampleFormat::Float32, &abandon), nullptr);
+    abandon = true;
+    EXPECT_EQ(s.build("dropped", SampleFormat::Float32, &abandon), nullptr);
+    EXPECT_TRUE(s.render(&abandon).empty());
 }
 
 TEST(Synth, EnvelopeShape) {

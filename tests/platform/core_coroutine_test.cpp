@@ -187,10 +187,10 @@ TEST_F(Coroutines, ARepeatedSequenceReusesItsFrame) {
     };
     int ended = 0;
     for (int i = 0; i < 3; ++i) {
-        const uint64_t before = allocationCount();
+        const uint64_t before = threadAllocationCount();
         host->startCo(shake(ended));
         if (i > 0) {
-            EXPECT_EQ(allocationCount(), before) << "start " << i;
+            EXPECT_EQ(threadAllocationCount(), before) << "start " << i;
         }
         step(0.2f);
     }

@@ -339,9 +339,9 @@ TEST_F(Physics, SteadyStepsDoNotAllocate) {
     }
     steps(200);  // warm up: contacts, Box2D's pools, our buffers
     int before = hooks;
-    uint64_t a0 = allocationCount();
+    uint64_t a0 = threadAllocationCount();
     for (int i = 0; i < 200; ++i) world.onFixedStep(kStep);
-    EXPECT_EQ(allocationCount() - a0, 0u);
+    EXPECT_EQ(threadAllocationCount() - a0, 0u);
     EXPECT_GT(hooks - before, 200) << "the steps measured did run hooks";
 }
 

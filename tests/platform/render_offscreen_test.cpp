@@ -12,6 +12,7 @@
 #include "platform/art/AtlasBuilder.h"
 #include "platform/art/SpriteLibrary.h"
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -189,6 +190,42 @@ TEST_F(Offscreen, AnEnlargedPictureCrossingTheEdgesShowsItsOwnMiddle) {
         EXPECT_TRUE(near(p, 199, 399, c.bottomRight));
         engine().destroy(&big->object());
     }
+}
+
+// The software renderer makes every stretch itself: an image drawn at one size frame
+// after frame is stretched once into a kept copy, one whose size changes every frame (a
+// pulse) is stretched just before it is drawn. Either way the picture is what it should
+// be, tint, alpha and mirroring included, the same every frame, and nothing is allocated.
+TEST_F(Offscreen, StretchedPicturesKeepTheirLookAndAllocateNothing) {
+    auto* tinted = sprite("white", {-1, 1});  // about pixel (50, 150), mirrored
+    tinted->transform().setLocalScale({-1.7f, 2.3f, 1});
+    tinted->setColor(Color::rgb(0xffc080).withAlpha(0.6f));
+    auto* pulsing = sprite("block", {1, 2});  // about pixel (150, 100)
+    auto* crossing = sprite("quarters", {1.5f, -2});  // past the right edge
+    crossing->transform().setLocalScale({3.1f, 1.4f, 1});
+    const Rgb blended{(0xff * 6 + 0x20 * 4) / 10, (0xc0 * 6 + 0x30 * 4) / 10, (0x80 * 6 + 0x40 * 4) / 10};
+    auto& renderer = static_cast<SdlRenderer&>(rs->renderer());
+    Picture first;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        pulsing->transform().setLocalScale({1.1f + 0.13f * static_cast<float>(i), 1.2f, 1});
+        const uint64_t before = threadAllocationCount();
+        frames(1);
+        if (i >= 2 && countsEveryAllocation()) {
+            EXPECT_EQ(threadAllocationCount() - before, 0u);
+        }
+        Picture p;
+        ASSERT_TRUE(renderer.capture(p));
+        EXPECT_TRUE(near(p, 50, 150, blended, 4)) << "tinted and translucent";
+        EXPECT_TRUE(near(p, 150, 100, {255, 0, 0})) << "the pulse";
+        EXPECT_TRUE(near(p, 150, 100 + 36, kBg)) << "no taller than it is";
+        if (i == 0) first = p;
+        size_t differing = 0;
+        for (int y = 250; y < 400; ++y)
+            for (int x = 0; x < 200; ++x) differing += p.pixel(x, y) != first.pixel(x, y);
+        EXPECT_EQ(differing, 0u) << "the still pictures look the same every frame";
+    }
+    EXPECT_GE(renderer.scaledCopyCount(), 2u);
 }
 
 // Turned and far larger than the screen (a burst of rays behind a banner): SDL's

@@ -157,12 +157,12 @@ TEST_F(RenderOrder, SteadyFramesAllocateNothing) {
     frames(30);  // warm up: text cache, vertex buffers, particle array
 
     int counter = 0;
-    uint64_t before = allocationCount();
+    uint64_t before = threadAllocationCount();
     for (int f = 0; f < 20; ++f) {
         line->setPosition(1, {3.0f + static_cast<float>(f) * 0.01f, 0, 0});  // the aim moves every frame
         engine().frame(kFrame);
         counter += r.lastFrame().quads;
     }
-    EXPECT_EQ(allocationCount() - before, 0u);
+    EXPECT_EQ(threadAllocationCount() - before, 0u);
     EXPECT_GT(counter, 20 * 100) << "the frames did draw";
 }

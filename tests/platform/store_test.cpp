@@ -425,22 +425,105 @@ TEST_F(SqliteStoreTest, CreatesMissingDirectories) {
     EXPECT_TRUE(fs::exists(nested));
 }
 
-// Two connections on one file stand in for the game and a tool: neither may serve stale values.
-TEST_F(SqliteStoreTest, ReadsSeeWritesFromAnotherConnection) {
-    auto first = SqliteStore::open(file());
-    auto second = SqliteStore::open(file());
-    ASSERT_TRUE(first->persistent() && second->persistent()) << logs_.all();
-    first->setInt("coins", 10);
-    EXPECT_EQ(second->getInt("coins"), 10);
-    second->setInt("coins", 11);
-    EXPECT_EQ(first->getInt("coins"), 11);
-    second->setString("coins", "eleven");
-    EXPECT_EQ(first->getInt("coins", -1), -1);
-    second->deleteKey("coins");
-    EXPECT_FALSE(first->hasKey("coins"));
-    first->setInt("a", 1);
-    second->deleteAll();
-    EXPECT_TRUE(first->entries().empty());
+// Two connections on one file stand in for the game and a tool. A write is committed before
+// it returns, so the other sees it; a store answers its own reads from memory once a key is
+// known, so it is the other connection that must never be served stale values.
+TEST_F(SqliteStoreTest, AnotherConnectionSeesEveryWriteAtOnce) {
+    auto game = SqliteStore::open(file());
+    auto tool = SqliteStore::open(file());
+    ASSERT_TRUE(game->persistent() && tool->persistent()) << logs_.all();
+    game->setInt("coins", 10);
+    EXPECT_EQ(tool->getInt("coins"), 10);
+    game->setString("coins", "ten");
+    auto later = SqliteStore::open(file());
+    EXPECT_EQ(later->getString("coins"), "ten");
+    game->deleteKey("coins");
+    EXPECT_FALSE(SqliteStore::open(file())->hasKey("coins"));
+    game->setInt("a", 1);
+    game->deleteAll();
+    EXPECT_TRUE(SqliteStore::open(file())->entries().empty());
+}
+
+// Whatever becomes of a write or a group, a store's reads from memory answer what the file
+// holds: what a fresh connection reads. Every key is read first, so it is in memory.
+TEST_F(SqliteStoreTest, ReadsFromMemoryMatchTheFileWhateverAGroupDid) {
+    using engine::StoreTransaction;
+    using testing_support::SimulatedFullDisk;
+    struct Case {
+        const char* name;
+        std::function<void(SqliteStore&)> act;
+    };
+    const std::string big(1 << 20, 'x');
+    const Case cases[] = {
+        {"kept group",
+         [](SqliteStore& kv) {
+             StoreTransaction group(kv);
+             kv.setInt("Gem", 4);
+             kv.deleteKey("Coin");
+         }},
+        {"rolled back",
+         [](SqliteStore& kv) {
+             StoreTransaction group(kv);
+             kv.setInt("Gem", 4);
+             kv.setString("big", "new");
+             kv.deleteKey("Coin");
+             group.rollback();
+         }},
+        {"left by an exception",
+         [](SqliteStore& kv) {
+             try {
+                 StoreTransaction group(kv);
+                 kv.setInt("Gem", 4);
+                 kv.deleteAll();
+                 throw std::runtime_error("stop");
+             } catch (const std::runtime_error&) {
+             }
+         }},
+        {"a write of the group failed",
+         [&big](SqliteStore& kv) {
+             StoreTransaction group(kv);
+             kv.setInt("Gem", 4);
+             SimulatedFullDisk full;
+             kv.setString("big", big);
+             kv.setInt("Coin", 1);
+             group.commit();
+         }},
+        {"the commit failed",
+         [](SqliteStore& kv) {
+             StoreTransaction group(kv);
+             kv.setInt("Gem", 4);
+             kv.deleteKey("Coin");
+             kv.setString("NickName", "bo");
+             SimulatedFullDisk full;
+             group.commit();
+         }},
+        {"a write outside a group failed",
+         [&big](SqliteStore& kv) {
+             SimulatedFullDisk full;
+             kv.setString("NickName", big);
+             kv.setInt("Gem", 4);
+         }},
+    };
+    const char* keys[] = {"Gem", "Coin", "NickName", "big"};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_.path() / ("case" + std::to_string(n++) + ".db");
+        auto kv = SqliteStore::open(path);
+        ASSERT_TRUE(kv->persistent()) << logs_.all();
+        kv->setInt("Gem", 5);
+        kv->setInt("Coin", 100);
+        kv->setString("NickName", "ann");
+        for (const char* key : keys) kv->hasKey(key);
+        c.act(*kv);
+        EXPECT_FALSE(kv->inGroup());
+        auto fresh = SqliteStore::open(path);
+        for (const char* key : keys) {
+            EXPECT_EQ(kv->hasKey(key), fresh->hasKey(key)) << key;
+            EXPECT_EQ(kv->getInt(key, -1), fresh->getInt(key, -1)) << key;
+            EXPECT_EQ(kv->getString(key, "-"), fresh->getString(key, "-")) << key;
+        }
+    }
 }
 
 TEST_F(SqliteStoreTest, ValueSurvivesTheProcessBeingKilledRightAfterTheSet) {

@@ -742,10 +742,10 @@ TEST(TweenMemory, SteadyStateCreatesAndUpdatesWithoutHeapAllocation) {
     };
 
     round();  // warm-up
-    const uint64_t before = engine::allocationCount();
+    const uint64_t before = engine::threadAllocationCount();
     round();
     round();
-    EXPECT_EQ(engine::allocationCount() - before, 0u);
+    EXPECT_EQ(engine::threadAllocationCount() - before, 0u);
     EXPECT_EQ(tweens.capacity(), capacity);
     EXPECT_EQ(completions, 64 * 3);
 }

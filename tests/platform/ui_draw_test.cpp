@@ -488,9 +488,9 @@ TEST_F(UiDraw, UnchangedScreenRedrawsWithoutAllocatingOrLayingOutAgain) {
 
     draw();
     size_t quads = fake.quads.size();
-    uint64_t before = allocationCount();
+    uint64_t before = threadAllocationCount();
     for (int i = 0; i < 3; ++i) draw();
-    EXPECT_EQ(allocationCount() - before, 0u);
+    EXPECT_EQ(threadAllocationCount() - before, 0u);
     EXPECT_EQ(fake.quads.size(), quads);
     EXPECT_EQ(label->layoutCount(), 1);
 

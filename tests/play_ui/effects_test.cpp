@@ -236,9 +236,9 @@ TEST_F(Effects, DrawingTheShowsAllocatesNothing) {
         uint64_t drawn = 0;
         for (int i = 0; i < c.frames; ++i) {
             frames(1);
-            const uint64_t before = engine::allocationCount();
+            const uint64_t before = engine::threadAllocationCount();
             rs->drawFrame();
-            drawn += engine::allocationCount() - before;
+            drawn += engine::threadAllocationCount() - before;
         }
         EXPECT_EQ(drawn, 0u);
         hud().NextTurnReady();

@@ -36,7 +36,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<engine::Engine> makeGame(uint64_t seed, bool software = false) {
+// Without `drawn` nothing is drawn, as in `volley --headless`.
+std::unique_ptr<engine::Engine> makeGame(uint64_t seed, bool software = false, bool drawn = true) {
     engine::Log::setStderrEnabled(false);
     auto e = std::make_unique<engine::Engine>(seed);
     auto& app = e->app();
@@ -47,7 +48,7 @@ std::unique_ptr<engine::Engine> makeGame(uint64_t seed, bool software = false) {
     } else {
         renderer = std::make_unique<engine::HeadlessRenderer>(app.displayWidth, app.displayHeight);
     }
-    e->addSubsystem<engine::RenderSystem>(std::move(renderer));
+    e->addSubsystem<engine::RenderSystem>(std::move(renderer)).setDrawEveryFrame(drawn);
     volley::addEngineServices(*e, {false, "complete"});
     volley::registerGame(*e);
     return e;
@@ -174,7 +175,7 @@ void BM_AutoplayGame(benchmark::State& state) {
     double game = 0, wall = 0;
     uint64_t seed = 1;
     for (auto _ : state) {
-        auto e = makeGame(seed++);
+        auto e = makeGame(seed++, false, false);
         std::ostringstream out;
         auto t0 = Clock::now();
         const double g0 = e->timeState().time;

@@ -7,7 +7,12 @@
 
 namespace engine {
 
-HeadlessMixer::HeadlessMixer() { plays_.reserve(1024); }
+HeadlessMixer::HeadlessMixer() { plays_.reserve(recordLimit_); }
+
+void HeadlessMixer::setRecordLimit(size_t limit) {
+    recordLimit_ = limit < 2 ? 2 : limit;
+    plays_.reserve(recordLimit_);
+}
 
 std::string_view HeadlessMixer::intern(std::string_view s) {
     auto it = names_.find(s);

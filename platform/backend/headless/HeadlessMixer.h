@@ -27,8 +27,9 @@ struct SoundPlay {
 
 class HeadlessMixer : public Mixer {
 public:
-    // Plays kept before the oldest half is dropped (a long autoplay run plays a lot).
-    static constexpr size_t kDefaultRecordLimit = 100000;
+    // Plays kept before the oldest half is dropped (a long autoplay run plays a lot). The
+    // room is reserved up front, so recording never allocates once names are known.
+    static constexpr size_t kDefaultRecordLimit = 8192;
 
     HeadlessMixer();
 
@@ -50,7 +51,7 @@ public:
     // Every play since the start, including those cleared or dropped.
     uint64_t totalPlays() const { return totalPlays_; }
     int countPlays(std::string_view clip) const;
-    void setRecordLimit(size_t limit) { recordLimit_ = limit < 2 ? 2 : limit; }
+    void setRecordLimit(size_t limit);
     // The volume a live voice plays at now.
     float volume(VoiceId voice) const;
 

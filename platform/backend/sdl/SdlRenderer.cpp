@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/backend/sdl/ScaledCopies.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -33,7 +34,11 @@ std::string firstOpenable(const std::vector<std::string>& paths) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const FontFiles& fonts)
     : renderer_(renderer), target_(target) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        name_ = info.name ? info.name : "";
+    }
+    if (software_) scaled_ = std::make_unique<ScaledCopies>(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     textures_.reserve(256);
     colorScratch_.reserve(4096);
@@ -58,6 +63,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Font
 }
 
 SdlRenderer::~SdlRenderer() {
+    scaled_.reset();
     for (auto& t : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [key, f] : fonts_)
@@ -170,6 +176,9 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
         }
     }
     SDL_UpdateTexture(tex, nullptr, uploadScratch_.data(), width * 4);
+    // Atlas pages are uploaded a few times a run: their 16 MB are not kept for the rest of it.
+    constexpr size_t kKeptScratch = 512 * 512;
+    if (uploadScratch_.size() > kKeptScratch) uploadScratch_ = {};
     return adopt(tex, width, height);
 }
 
@@ -178,7 +187,10 @@ void SdlRenderer::destroyTexture(TextureId texture) {
     Tex& t = textures_[texture - 1];
     if (t.texture) SDL_DestroyTexture(t.texture);
     t = {};
+    if (scaled_) scaled_->forget(texture);
 }
+
+size_t SdlRenderer::scaledCopyCount() const { return scaled_ ? scaled_->copyCount() : 0; }
 
 int SdlRenderer::liveTextureCount() const {
     int n = 0;
@@ -229,6 +241,19 @@ bool clipScaledCopy(SDL_Rect& src, SDL_FRect& dst, int flip, int outputW, int ou
 }  // namespace
 
 
+std::string SdlRenderer::describe() const {
+    std::string text = name_.empty() ? "unknown" : name_;
+    if (name_.rfind("opengl", 0) == 0) {
+        // The renderer's context is current: ask the driver what it is.
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* driver = getString(kGlRenderer))
+                text += std::string(" (") + reinterpret_cast<const char*>(driver) + ")";
+    }
+    return text;
+}
+
 void SdlRenderer::begin(Color clear) {
     setViewport(nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -272,6 +297,20 @@ void SdlRenderer::drawQuad(const Quad& q) {
                      static_cast<int>(std::lround(q.source.w)), static_cast<int>(std::lround(q.source.h))};
         int flip = (c[1].x < c[0].x ? SDL_FLIP_HORIZONTAL : 0) | (c[3].y < c[0].y ? SDL_FLIP_VERTICAL : 0);
         if (software_ && !clipScaledCopy(src, dst, flip, outputW_, outputH_)) return;
+        if (scaled_) {
+            const int tinted = (col.r != 255 || col.g != 255 || col.b != 255 ? 1 : 0) | (col.a != 255 ? 2 : 0);
+            const ScaledCopies::Key key{q.texture, src, static_cast<int>(std::lround(dst.w)),
+                                        static_cast<int>(std::lround(dst.h)), flip, tinted};
+            const bool stretched = flip != 0 || key.width != src.w || key.height != src.h;
+            if (SDL_Texture* copy = stretched ? scaled_->find(tex->texture, key) : nullptr) {
+                SDL_SetTextureColorMod(copy, col.r, col.g, col.b);
+                SDL_SetTextureAlphaMod(copy, col.a);
+                const SDL_Rect part{0, 0, key.width, key.height};
+                const SDL_FRect at{dst.x, dst.y, static_cast<float>(key.width), static_cast<float>(key.height)};
+                SDL_RenderCopyF(renderer_, copy, &part, &at);
+                return;
+            }
+        }
         if (flip == 0)
             SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
         else
@@ -389,6 +428,7 @@ void SdlRenderer::end() {
     // Presenting and reading back cover the whole output.
     setViewport(nullptr);
     SDL_RenderPresent(renderer_);
+    if (scaled_) scaled_->endFrame();
 }
 
 bool SdlRenderer::capture(Picture& out) {

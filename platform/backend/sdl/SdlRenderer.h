@@ -23,6 +23,8 @@ struct _TTF_Font;
 
 namespace engine {
 
+class ScaledCopies;
+
 struct FontFiles {
     // Tried in order; the first that opens is used.
     std::vector<std::string> bold{"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
@@ -67,12 +69,17 @@ public:
 
     // --- diagnostics ---
     bool isSoftware() const { return software_; }
+    // The renderer SDL chose ("software", "opengl", ...) and, for OpenGL, the driver's own
+    // name: Mesa's llvmpipe is a CPU rasteriser behind an "accelerated" renderer.
+    std::string describe() const;
     bool hasFonts() const { return !boldPath_.empty() || !regularPath_.empty(); }
     const std::string& boldFontPath() const { return boldPath_; }
     size_t cachedTextCount() const { return textCache_.size(); }
     int textRenders() const { return textRenders_; }  // cache misses so far
     void setTextCacheCapacity(size_t entries);
     int liveTextureCount() const;
+    // Stretched images kept for the software renderer (0 on other renderers).
+    size_t scaledCopyCount() const;
 
 private:
     struct Tex {
@@ -95,8 +102,10 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;  // offscreen only; owned
+    std::unique_ptr<ScaledCopies> scaled_;  // software only
     SDL_Window* ownedWindow_ = nullptr;
     bool software_ = false;
+    std::string name_;
     int outputW_ = 0, outputH_ = 0;  // the viewport's size: taken at begin(), set with it
     bool ttfReady_ = false;
     std::vector<Tex> textures_;  // id - 1

@@ -76,7 +76,7 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return -1;
     }
-    Log::info(std::string("window renderer: ") + (renderer->isSoftware() ? "software" : "hardware"));
+    Log::info("window renderer: " + renderer->describe());
 
     // The input subsystem reads the drawable size, so the renderer must exist first.
     RenderSystem* rs = engine.subsystem<RenderSystem>();
