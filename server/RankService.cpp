@@ -66,7 +66,9 @@ void RankService::route() {
     const int threads = std::max(1, options_.threads);
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s.set_payload_max_length(kMaxBodyBytes);
-    s.set_keep_alive_max_count(100000);
+    s.set_keep_alive_max_count(static_cast<size_t>(std::max(1, options_.requestsPerConnection)));
+    // An idle connection holds a worker thread (and a stop) for at most this long.
+    s.set_keep_alive_timeout(2);
     s.set_read_timeout(5);
     s.set_write_timeout(5);
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

@@ -33,6 +33,8 @@ public:
         double requestsPerAddress = 50;  // a second; 0 for no limit
         double submissionsPerPlayer = 1;  // a second
         int threads = 64;
+        // Requests one connection may carry; 1 closes each after its answer.
+        int requestsPerConnection = 100000;
         // The top 100 are read from Redis at most this often; a read waits for a fresh
         // copy only when the one it has is older than twice this.
         std::chrono::milliseconds rankingCache{250};

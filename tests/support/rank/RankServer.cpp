@@ -8,6 +8,8 @@ rank::RankService::Options RankServer::testOptions() {
     rank::RankService::Options o;
     o.rankingCache = std::chrono::milliseconds(0);
     o.threads = 8;
+    // No connection outlives its answer, so stopping never waits for an idle client.
+    o.requestsPerConnection = 1;
     o.log = [](const std::string&) {};
     return o;
 }
