@@ -80,7 +80,9 @@ engine::Co PanelRanking::GetDataCo() {
         // The server's list and the player's rank there; the shipped list when it fails.
         myRank_ = kMyRank;
         FetchStanding(client->StandingAddress());
-        co_await FetchCo(server + "/" + kFileName, RankingClient::kTimeoutSeconds);
+        // Named, not temporaries: GCC 12 destroys temporaries in a co_await twice.
+        const std::string address = server + "/" + kFileName;
+        co_await FetchCo(address, RankingClient::kTimeoutSeconds);
         const double deadline = engine::Time::unscaledTimeAsDouble() + RankingClient::kTimeoutSeconds;
         while (standing_ && engine::Time::unscaledTimeAsDouble() < deadline) co_await engine::nextFrame();
         if (fetched_ && *fetched_) {
@@ -96,11 +98,12 @@ engine::Co PanelRanking::GetDataCo() {
         Loaded(text ? ParseRanking(text.value()) : RankingResult::failure(text.error()));
         co_return;
     }
-    co_await FetchCo(path, engine::WebRequest::Options{}.timeoutSeconds);
+    const long timeout = engine::WebRequest::Options{}.timeoutSeconds;
+    co_await FetchCo(path, timeout);
     Loaded(fetched_ ? std::move(*fetched_) : RankingResult::failure(path + ": no answer"));
 }
 
-engine::Co PanelRanking::FetchCo(std::string path, long timeoutSeconds) {
+engine::Co PanelRanking::FetchCo(const std::string& path, long timeoutSeconds) {
     fetched_.reset();
     if (request_) request_->abort();
     engine::WebRequest::Options o;

@@ -79,8 +79,8 @@ private:
     static engine::Result<std::vector<RankingData>> ParseRanking(const std::string& text);
     engine::Co ShowRankingCo();
     engine::Co GetDataCo();
-    // Fetches into fetched_, giving up after loadTimeout.
-    engine::Co FetchCo(std::string path, long timeoutSeconds);
+    // Fetches into fetched_, giving up after loadTimeout; `path` lives in the caller's frame.
+    engine::Co FetchCo(const std::string& path, long timeoutSeconds);
     // The player's rank on the server, into myRank_ when it answers.
     void FetchStanding(const std::string& address);
     void Loaded(engine::Result<std::vector<RankingData>> result);

@@ -66,6 +66,8 @@ void RankService::route() {
     const int threads = std::max(1, options_.threads);
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s.set_payload_max_length(kMaxBodyBytes);
+    // Answers go out as written: no waiting for the client's delayed acknowledgement.
+    s.set_tcp_nodelay(true);
     s.set_keep_alive_max_count(static_cast<size_t>(std::max(1, options_.requestsPerConnection)));
     // An idle connection holds a worker thread (and a stop) for at most this long.
     s.set_keep_alive_timeout(2);
@@ -124,6 +126,11 @@ std::string RankService::authenticate(const httplib::Request& req, httplib::Resp
         return {};
     }
     const std::string hash = sha256Hex(*secret);
+    {
+        std::lock_guard<std::mutex> guard(knownLock_);
+        if (auto it = known_.find(hash); it != known_.end() && (id.empty() || constantTimeEqual(it->second, id)))
+            return it->second;
+    }
     std::string player = id;
     if (player.empty()) player = store_.playerWithSecret(hash).value_or("");
     std::optional<std::string> stored = player.empty() ? std::nullopt : store_.secretHashOf(player);
@@ -132,6 +139,9 @@ std::string RankService::authenticate(const httplib::Request& req, httplib::Resp
         refuse(res, 401, "wrong secret");
         return {};
     }
+    std::lock_guard<std::mutex> guard(knownLock_);
+    if (known_.size() >= kKnownSecrets) known_.clear();
+    known_.emplace(hash, player);
     return player;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/RateLimiter.h"
@@ -86,6 +87,11 @@ private:
     std::mutex rebuildLock_;
     std::shared_ptr<const Cached> cached_;
     std::atomic<bool> storeDown_{false};
+    // Secrets never change, so a hash once matched to its player is not asked of Redis
+    // again; bounded, dropped whole when full.
+    static constexpr size_t kKnownSecrets = 1u << 18;
+    std::mutex knownLock_;
+    std::unordered_map<std::string, std::string> known_;  // secret hash -> player id
 };
 
 }  // namespace rank
