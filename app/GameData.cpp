@@ -81,13 +81,13 @@ std::string GameData::NickName() { return store().getString("NickName", ""); }
 void GameData::NickName(const std::string& v) { store().setString("NickName", v); }
 std::string GameData::RankServer() { return store().getString("Rank_Server", ""); }
 std::string GameData::RankId() { return store().getString("Rank_Id", ""); }
-std::string GameData::RankSecret() { return store().getString("Rank_Secret", ""); }
+std::string GameData::RankSecret() { return store().getString(kRankSecretKey, ""); }
 void GameData::RankPlayer(const std::string& server, const std::string& id, const std::string& secret) {
     // A new registration starts with nothing sent to it.
     auto group = Group();
     store().setString("Rank_Server", server);
     store().setString("Rank_Id", id);
-    store().setString("Rank_Secret", secret);
+    store().setString(kRankSecretKey, secret);
     seti("Rank_SentScore", 0);
     store().setString("Rank_SentProfile", "");
 }

@@ -58,6 +58,7 @@ public:
     // The online ranking: the server this player registered with, its id and secret there
     // (a credential: never logged), the best the server has acknowledged, and the
     // "name/country" it last accepted.
+    static constexpr const char* kRankSecretKey = "Rank_Secret";
     static std::string RankServer();
     static std::string RankId();
     static std::string RankSecret();

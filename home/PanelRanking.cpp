@@ -74,11 +74,11 @@ void PanelRanking::GetData() { startCo(GetDataCo()); }
 
 engine::Co PanelRanking::GetDataCo() {
     isLoading_ = true;
+    myRank_ = kMyRank;
     const RankingClient* client = RankingClient::current(object().engine());
     const std::string server = client ? client->server() : std::string();
     if (!server.empty()) {
         // The server's list and the player's rank there; the shipped list when it fails.
-        myRank_ = kMyRank;
         FetchStanding(client->StandingAddress());
         // Named, not temporaries: GCC 12 destroys temporaries in a co_await twice.
         const std::string address = server + "/" + kFileName;
@@ -127,7 +127,9 @@ void PanelRanking::FetchStanding(const std::string& address) {
     if (standing_) standing_->abort();
     standing_.reset();
     if (address.empty()) return;
-    standing_ = engine::WebRequest::get(address, [this](engine::WebRequest& r) {
+    engine::WebRequest::Options o;
+    o.timeoutSeconds = RankingClient::kTimeoutSeconds;
+    standing_ = engine::WebRequest::send(address, o, [this](engine::WebRequest& r) {
         standing_.reset();
         if (!r.succeeded()) return;  // not ranked yet, or not reachable: the row keeps 999
         engine::Result<engine::Json> doc = engine::parseJson(r.text());

@@ -34,9 +34,16 @@ std::optional<std::string> bearer(const httplib::Request& req) {
 
 }  // namespace
 
+namespace {
+RedisStore::Options storeOptions(RedisStore::Options o, std::function<void(const std::string&)> log) {
+    if (!o.log) o.log = std::move(log);
+    return o;
+}
+}  // namespace
+
 RankService::RankService(Options options)
     : options_(std::move(options)),
-      store_(options_.redis),
+      store_(storeOptions(options_.redis, [this](const std::string& line) { log(line); })),
       perAddress_(options_.requestsPerAddress, options_.clock),
       perPlayer_(options_.submissionsPerPlayer, options_.clock),
       http_(std::make_unique<httplib::Server>()) {
@@ -104,9 +111,7 @@ void RankService::route() {
 void RankService::guarded(Handler h, const httplib::Request& req, httplib::Response& res) {
     try {
         (this->*h)(req, res);
-        if (storeDown_.exchange(false)) log("Redis is back");
-    } catch (const StoreDown& e) {
-        if (!storeDown_.exchange(true)) log(e.what());
+    } catch (const StoreDown&) {
         // Nothing is served from before the failure: the next read goes to Redis again.
         std::lock_guard<std::mutex> guard(cacheLock_);
         cached_.reset();

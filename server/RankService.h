@@ -86,7 +86,6 @@ private:
     std::mutex cacheLock_;
     std::mutex rebuildLock_;
     std::shared_ptr<const Cached> cached_;
-    std::atomic<bool> storeDown_{false};
     // Secrets never change, so a hash once matched to its player is not asked of Redis
     // again; bounded, dropped whole when full.
     static constexpr size_t kKnownSecrets = 1u << 18;

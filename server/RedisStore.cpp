@@ -155,39 +155,45 @@ void RedisStore::release(std::unique_ptr<Connection> c) {
     idle_.push_back(std::move(c));
 }
 
+template <class F> auto RedisStore::with(F&& work) {
+    try {
+        auto c = acquire();
+        auto result = work(*c);
+        release(std::move(c));
+        if (down_.exchange(false) && options_.log) options_.log("Redis is back");
+        return result;
+    } catch (const StoreDown& e) {
+        if (!down_.exchange(true) && options_.log) options_.log(e.what());
+        throw;
+    }
+}
+
 bool RedisStore::createPlayer(const std::string& id, const std::string& secretHash) {
-    auto c = acquire();
-    bool created = number(c->script(kCreateScript, {kPlayer + id, kAuth + secretHash, secretHash, id}, 2).get()) == 1;
-    release(std::move(c));
-    return created;
+    return with([&](Connection& c) {
+        return number(c.script(kCreateScript, {kPlayer + id, kAuth + secretHash, secretHash, id}, 2).get()) == 1;
+    });
 }
 
 std::optional<std::string> RedisStore::playerWithSecret(const std::string& secretHash) {
-    auto c = acquire();
-    Reply r = c->one({"GET", kAuth + secretHash});
-    release(std::move(c));
+    Reply r = with([&](Connection& c) { return c.one({"GET", kAuth + secretHash}); });
     if (r->type != REDIS_REPLY_STRING) return std::nullopt;
     return text(r.get());
 }
 
 std::optional<std::string> RedisStore::secretHashOf(const std::string& id) {
-    auto c = acquire();
-    Reply r = c->one({"HGET", kPlayer + id, "secret"});
-    release(std::move(c));
+    Reply r = with([&](Connection& c) { return c.one({"HGET", kPlayer + id, "secret"}); });
     if (r->type != REDIS_REPLY_STRING) return std::nullopt;
     return text(r.get());
 }
 
 void RedisStore::setProfile(const std::string& id, const std::string& name, const std::string& country) {
-    auto c = acquire();
-    c->one({"HSET", kPlayer + id, "name", name, "country", country});
-    release(std::move(c));
+    with([&](Connection& c) { return c.one({"HSET", kPlayer + id, "name", name, "country", country}); });
 }
 
 Standing RedisStore::submit(const std::string& id, int64_t score, int64_t turn) {
-    auto c = acquire();
-    Reply r = c->script(kSubmitScript, {kScores, kPlayer + id, id, std::to_string(score), std::to_string(turn)}, 2);
-    release(std::move(c));
+    Reply r = with([&](Connection& c) {
+        return c.script(kSubmitScript, {kScores, kPlayer + id, id, std::to_string(score), std::to_string(turn)}, 2);
+    });
     Standing s;
     if (r->type == REDIS_REPLY_ARRAY && r->elements == 3) {
         s.rank = number(r->element[0]) + 1;
@@ -198,39 +204,39 @@ Standing RedisStore::submit(const std::string& id, int64_t score, int64_t turn) 
 }
 
 std::optional<Standing> RedisStore::standingOf(const std::string& id) {
-    auto c = acquire();
-    auto replies = c->run({{"ZREVRANK", kScores, id}, {"ZSCORE", kScores, id}, {"HGET", kPlayer + id, "turn"}});
-    release(std::move(c));
+    auto replies = with([&](Connection& c) {
+        return c.run({{"ZREVRANK", kScores, id}, {"ZSCORE", kScores, id}, {"HGET", kPlayer + id, "turn"}});
+    });
     if (replies[0]->type != REDIS_REPLY_INTEGER) return std::nullopt;
     return Standing{replies[0]->integer + 1, number(replies[1].get()), number(replies[2].get())};
 }
 
 std::vector<Entry> RedisStore::top(int limit) {
-    std::vector<Entry> out;
-    if (limit <= 0) return out;
-    auto c = acquire();
-    Reply ids = c->one({"ZREVRANGE", kScores, "0", std::to_string(limit - 1), "WITHSCORES"});
-    std::vector<std::vector<std::string>> details;
-    if (ids->type == REDIS_REPLY_ARRAY)
-        for (size_t i = 0; i + 1 < ids->elements; i += 2) {
-            Entry e;
-            e.rank = static_cast<int64_t>(out.size()) + 1;
-            e.score = number(ids->element[i + 1]);
-            out.push_back(std::move(e));
-            details.push_back({"HMGET", kPlayer + text(ids->element[i]), "name", "country", "turn"});
+    if (limit <= 0) return {};
+    return with([&](Connection& c) {
+        std::vector<Entry> out;
+        Reply ids = c.one({"ZREVRANGE", kScores, "0", std::to_string(limit - 1), "WITHSCORES"});
+        std::vector<std::vector<std::string>> details;
+        if (ids->type == REDIS_REPLY_ARRAY)
+            for (size_t i = 0; i + 1 < ids->elements; i += 2) {
+                Entry e;
+                e.rank = static_cast<int64_t>(out.size()) + 1;
+                e.score = number(ids->element[i + 1]);
+                out.push_back(std::move(e));
+                details.push_back({"HMGET", kPlayer + text(ids->element[i]), "name", "country", "turn"});
+            }
+        if (!details.empty()) {
+            auto replies = c.run(details);
+            for (size_t i = 0; i < replies.size(); ++i) {
+                const redisReply* r = replies[i].get();
+                if (r->type != REDIS_REPLY_ARRAY || r->elements != 3) continue;
+                out[i].name = text(r->element[0]);
+                out[i].country = text(r->element[1]);
+                out[i].turn = number(r->element[2]);
+            }
         }
-    if (!details.empty()) {
-        auto replies = c->run(details);
-        for (size_t i = 0; i < replies.size(); ++i) {
-            const redisReply* r = replies[i].get();
-            if (r->type != REDIS_REPLY_ARRAY || r->elements != 3) continue;
-            out[i].name = text(r->element[0]);
-            out[i].country = text(r->element[1]);
-            out[i].turn = number(r->element[2]);
-        }
-    }
-    release(std::move(c));
-    return out;
+        return out;
+    });
 }
 
 }  // namespace rank

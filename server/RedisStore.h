@@ -6,7 +6,9 @@
 //
 // A call that cannot reach Redis, or gets no answer in time, throws StoreDown; the next
 // call connects again, so the service recovers by itself once Redis is back.
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -44,6 +46,8 @@ public:
         int port = 6379;
         std::chrono::milliseconds connectTimeout{250};
         std::chrono::milliseconds commandTimeout{2000};
+        // Told once when Redis goes away and once when it is back.
+        std::function<void(const std::string&)> log;
     };
     explicit RedisStore(Options options);
     ~RedisStore();
@@ -64,11 +68,14 @@ public:
 
 private:
     class Connection;
+    // Runs `work` on a pooled connection; a failure to reach Redis is noted and rethrown.
+    template <class F> auto with(F&& work);
     std::unique_ptr<Connection> acquire();
     void release(std::unique_ptr<Connection> c);
     Options options_;
     std::mutex lock_;
     std::vector<std::unique_ptr<Connection>> idle_;
+    std::atomic<bool> down_{false};
 };
 
 }  // namespace rank
