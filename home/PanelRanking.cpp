@@ -115,7 +115,8 @@ engine::Co PanelRanking::FetchCo(const std::string& path, long timeoutSeconds) {
     request_.reset();
     if (!request->isDone()) {
         request->abort();
-        fetched_ = RankingResult::failure(path + ": no answer in " + std::to_string(static_cast<int>(loadTimeout)) + " s");
+        fetched_ =
+            RankingResult::failure(path + ": no answer in " + std::to_string(static_cast<int>(loadTimeout)) + " s");
     } else if (!request->succeeded()) {
         fetched_ = RankingResult::failure(path + ": " + request->error());
     } else {

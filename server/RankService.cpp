@@ -154,7 +154,8 @@ void RankService::registerPlayer(const httplib::Request&, httplib::Response& res
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::optional<std::string> id = randomToken(), secret = randomToken();
         if (!id || !secret) throw std::runtime_error("the system gives no random numbers");
-        if (store_.createPlayer(*id, sha256Hex(*secret))) return answer(res, 201, Json{{"id", *id}, {"secret", *secret}});
+        if (store_.createPlayer(*id, sha256Hex(*secret)))
+            return answer(res, 201, Json{{"id", *id}, {"secret", *secret}});
     }
     throw std::runtime_error("no free player id");
 }

@@ -21,7 +21,8 @@ if (not best) or tonumber(ARGV[2]) > tonumber(best) then
   redis.call('ZADD', KEYS[1], ARGV[2], ARGV[1])
   redis.call('HSET', KEYS[2], 'turn', ARGV[3])
 end
-return {redis.call('ZREVRANK', KEYS[1], ARGV[1]), redis.call('ZSCORE', KEYS[1], ARGV[1]), redis.call('HGET', KEYS[2], 'turn')}
+return {redis.call('ZREVRANK', KEYS[1], ARGV[1]), redis.call('ZSCORE', KEYS[1], ARGV[1]),
+        redis.call('HGET', KEYS[2], 'turn')}
 )";
 
 // KEYS: player, auth. ARGV: secret hash, id. 0 when the id is taken.

@@ -24,7 +24,8 @@ std::string refusal(const std::string& url, bool withBody) {
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     if (scheme == "http" || scheme == "https") return {};
     if (scheme == "file" && !withBody) return {};
-    return "protocol \"" + scheme + "\" refused: only " + (withBody ? "http and https take a body" : "file, http and https are allowed");
+    return "protocol \"" + scheme + "\" refused: only " +
+           (withBody ? "http and https take a body" : "file, http and https are allowed");
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ private:
         status = std::atoi(head.c_str() + head.find(' ') + 1);
         size_t length = 0;
         for (const char* key : {"Content-Length: ", "content-length: "})
-            if (size_t at = head.find(key); at != std::string::npos) length = std::strtoul(head.c_str() + at + 16, nullptr, 10);
+            if (size_t at = head.find(key); at != std::string::npos)
+                length = std::strtoul(head.c_str() + at + std::strlen(key), nullptr, 10);
         while (buffer_.size() < end + 4 + length)
             if (!fill()) return false;
         body = buffer_.substr(end + 4, length);
