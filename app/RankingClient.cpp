@@ -152,9 +152,17 @@ void RankingClient::OnBestSent(engine::WebRequest& r) {
     Step();
 }
 
+engine::Co RankingClient::RetryCo() {
+    co_await engine::waitRealtime(kRetryAfterSeconds);
+    Sync();
+}
+
 RankingClient::Answer RankingClient::Judge(engine::WebRequest& r) {
     const long status = r.status();
-    if (r.succeeded()) return Answer::Done;
+    if (r.succeeded()) {
+        retries_ = 0;
+        return Answer::Done;
+    }
     if (status == 401 && !registeredAgain_) {
         // The server no longer knows us (its data was reset): register once more.
         registeredAgain_ = true;
@@ -166,6 +174,12 @@ RankingClient::Answer RankingClient::Judge(engine::WebRequest& r) {
         engine::Log::warning("Ranking: " + server_ + " refused " + r.method() + " (HTTP " + std::to_string(status) +
                              "): " + r.text().substr(0, 200));
         return Answer::Refused;
+    }
+    if (status == 429 && retries_ < kRetries) {
+        // Two bests within a second: the later one goes once the limit allows it.
+        ++retries_;
+        startCo(RetryCo());
+        return Answer::Failed;
     }
     note(r.error() + "; tried again later");
     return Answer::Failed;

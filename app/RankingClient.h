@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Co.h"
 #include "platform/core/Component.h"
 
 namespace engine {
@@ -20,6 +21,9 @@ namespace volley {
 class RankingClient : public engine::Component {
 public:
     static constexpr long kTimeoutSeconds = 5;
+    // After a 429 (one submission a second) the client waits this long and tries again.
+    static constexpr float kRetryAfterSeconds = 1.5f;
+    static constexpr int kRetries = 3;
 
     // The running game's client, if a server was ever configured in this run.
     static RankingClient* current(engine::Engine& e);
@@ -48,6 +52,7 @@ private:
     // Sorts an answer out; a refusal is logged, the rest of the work waits for a later Sync.
     Answer Judge(engine::WebRequest& r);
     bool IsRegistered() const;
+    engine::Co RetryCo();
 
     std::string server_;
     std::shared_ptr<engine::WebRequest> request_;
@@ -55,6 +60,7 @@ private:
     int sendingScore_ = 0;
     bool again_ = false;       // a Sync came while a request ran
     bool registeredAgain_ = false;
+    int retries_ = 0;  // 429s waited out since the last success
 };
 
 }  // namespace volley

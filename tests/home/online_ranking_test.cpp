@@ -36,7 +36,7 @@ protected:
         // The game's sends follow each other within a second here; a player's limit is the
         // service's own test.
         auto options = RankServer::testOptions();
-        options.submissionsPerPlayer = 0;
+        options.submissionsPerPlayer = playerLimited() ? 1 : 0;
         server_ = std::make_unique<RankServer>(options);
         ASSERT_TRUE(server_->ready()) << server_->why();
         volley::registerFlagArt(engine());
@@ -56,6 +56,7 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
+    virtual bool playerLimited() const { return false; }
     void useServer(const std::string& address) { std::ofstream(dir_ / "settings.txt") << "ranking = " << address << "\n"; }
 
     // Another player on the server, with a name and a best.
@@ -187,6 +188,25 @@ TEST_F(OnlineRanking, ABestMadeWhileTheServerWasDownIsSentAtTheNextStart) {
     }();
     EXPECT_EQ(GameData::RankId(), id) << "the same player";
     EXPECT_EQ(standing(), (json{{"rank", 1}, {"score", 4321}, {"turn", 33}}));
+}
+
+// The service's own limit of one submission a second per player, as it stands.
+class OnlineRankingLimited : public OnlineRanking {
+protected:
+    bool playerLimited() const override { return true; }
+};
+
+TEST_F(OnlineRankingLimited, ASecondBestWithinTheSecondGoesOnceTheLimitAllowsIt) {
+    useServer(server_->url());
+    GameData::BestScore(1000);
+    GameData::BestTurn(12);
+    loadHome("Kitebird");
+    ASSERT_TRUE(until([] { return GameData::RankSentScore() == 1000; }));
+    GameData::BestScore(2000);
+    GameData::BestTurn(20);
+    RankingClient::current(engine())->Sync();  // as the result screen does, at once
+    ASSERT_TRUE(until([] { return GameData::RankSentScore() == 2000; })) << "waited out the 429";
+    EXPECT_EQ(standing(), (json{{"rank", 1}, {"score", 2000}, {"turn", 20}}));
 }
 
 }  // namespace
