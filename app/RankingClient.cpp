@@ -68,10 +68,7 @@ std::string RankingClient::StandingAddress() const {
 
 void RankingClient::Sync() {
     registeredAgain_ = false;
-    if (request_) {
-        again_ = true;
-        return;
-    }
+    // A request running now is followed by the next step, which reads the store afresh.
     Step();
 }
 
@@ -82,11 +79,7 @@ void RankingClient::Step() {
     const std::string profile = name + "/" + country();
     if (!name.empty() && profile != GameData::RankSentProfile()) return SendProfile(profile);
     const int best = GameData::BestScore();
-    if (best > 0 && best > GameData::RankSentScore()) return SendBest(best, GameData::BestTurn());
-    if (again_) {
-        again_ = false;
-        Step();
-    }
+    if (best > 0 && best > GameData::RankSentScore()) SendBest(best, GameData::BestTurn());
 }
 
 void RankingClient::Start(const std::string& method, const std::string& path, const std::string& body,

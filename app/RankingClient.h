@@ -58,7 +58,6 @@ private:
     std::shared_ptr<engine::WebRequest> request_;
     std::string sending_;  // the profile in flight
     int sendingScore_ = 0;
-    bool again_ = false;       // a Sync came while a request ran
     bool registeredAgain_ = false;
     int retries_ = 0;  // 429s waited out since the last success
 };
