@@ -79,6 +79,22 @@ std::string GameData::CountryCode() { return store().getString("CountryCode", ""
 void GameData::CountryCode(const char* v) { store().setString("CountryCode", v); }
 std::string GameData::NickName() { return store().getString("NickName", ""); }
 void GameData::NickName(const std::string& v) { store().setString("NickName", v); }
+std::string GameData::RankServer() { return store().getString("Rank_Server", ""); }
+std::string GameData::RankId() { return store().getString("Rank_Id", ""); }
+std::string GameData::RankSecret() { return store().getString(kRankSecretKey, ""); }
+void GameData::RankPlayer(const std::string& server, const std::string& id, const std::string& secret) {
+    // A new registration starts with nothing sent to it.
+    auto group = Group();
+    store().setString("Rank_Server", server);
+    store().setString("Rank_Id", id);
+    store().setString(kRankSecretKey, secret);
+    seti("Rank_SentScore", 0);
+    store().setString("Rank_SentProfile", "");
+}
+int GameData::RankSentScore() { return geti("Rank_SentScore"); }
+void GameData::RankSentScore(int v) { seti("Rank_SentScore", v); }
+std::string GameData::RankSentProfile() { return store().getString("Rank_SentProfile", ""); }
+void GameData::RankSentProfile(const std::string& v) { store().setString("Rank_SentProfile", v); }
 bool GameData::HapticOff() { return PrefsBool::GetBool("HapticOff"); }
 void GameData::HapticOff(bool v) { PrefsBool::SetBool("HapticOff", v); }
 int GameData::Coin() { return geti("Coin"); }

@@ -55,6 +55,18 @@ public:
     static void CountryCode(const char* v);
     static std::string NickName();
     static void NickName(const std::string& v);
+    // The online ranking: the server this player registered with, its id and secret there
+    // (a credential: never logged), the best the server has acknowledged, and the
+    // "name/country" it last accepted.
+    static constexpr const char* kRankSecretKey = "Rank_Secret";
+    static std::string RankServer();
+    static std::string RankId();
+    static std::string RankSecret();
+    static void RankPlayer(const std::string& server, const std::string& id, const std::string& secret);
+    static int RankSentScore();
+    static void RankSentScore(int v);
+    static std::string RankSentProfile();
+    static void RankSentProfile(const std::string& v);
     static bool HapticOff();
     static void HapticOff(bool v);
     static int Coin();

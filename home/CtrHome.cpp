@@ -4,6 +4,7 @@
 #include "app/Data.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
+#include "app/RankingClient.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "home/MyInfo.h"
@@ -48,6 +49,7 @@ void CtrHome::awake() {
         pm->isPopupOn = false;
     }
     pages = ExternalPages::Load(engine::Application::persistentDataPath());
+    RankingClient::Use(object().engine(), pages.ranking);
 }
 
 void CtrHome::start() {
@@ -79,7 +81,11 @@ void CtrHome::SetData() {
     if (named) SetMyInfoMyPage();
 }
 
-void CtrHome::SetMyInfoMyPage() { startCo(SetMyInfoMyPageCo()); }
+void CtrHome::SetMyInfoMyPage() {
+    // A first name goes to the ranking server too.
+    if (RankingClient* ranking = RankingClient::current(object().engine())) ranking->Sync();
+    startCo(SetMyInfoMyPageCo());
+}
 
 engine::Co CtrHome::SetMyInfoMyPageCo() {
     co_await engine::nextFrame();

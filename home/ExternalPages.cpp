@@ -96,13 +96,16 @@ ExternalPages ExternalPages::Parse(std::string_view text, std::string_view sourc
         std::string* slot = key == "review" ? &pages.review
                             : key == "other_games" ? &pages.otherGames
                             : key == "social" ? &pages.social
+                            : key == "ranking" ? &pages.ranking
                                                : nullptr;
         if (!slot) {
             warn(source, number, "unknown key " + engine::Log::quoted(key) + ", line skipped");
             continue;
         }
         if (!IsWebAddress(value)) {
-            warn(source, number, "'" + std::string(key) + "' is not an http(s) address, the built-in one stays");
+            warn(source, number,
+                 "'" + std::string(key) + "' is not an http(s) address, " +
+                     (key == "ranking" ? "the shipped ranking stays" : "the built-in one stays"));
             continue;
         }
         *slot = std::string(value);

@@ -1,12 +1,14 @@
 #pragma once
 // The addresses the settings panel opens (store page, the maker's other games, the
-// social page). They live in a small key=value file beside the player data so they
-// can change without a new build; a missing file or key keeps the built-in address.
+// social page), and the online ranking server. They live in a small key=value file
+// beside the player data so they can change without a new build; a missing file or key
+// keeps the built-in address (no ranking server: the shipped ranking file).
 //
 //   # settings.txt
 //   review = https://...
 //   other_games = https://...
 //   social = https://...
+//   ranking = http://127.0.0.1:8080
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,7 @@ public:
     std::string review;
     std::string otherGames;
     std::string social;
+    std::string ranking;  // empty: none
 
     ExternalPages();  // the built-in addresses
 

@@ -5,6 +5,7 @@
 #include "app/CommonUI.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
+#include "app/RankingClient.h"
 #include "home/CtrHome.h"
 #include "home/KeyboardLift.h"
 #include "home/MyInfo.h"
@@ -35,6 +36,7 @@ void PanelNickName::ClickOK() {
         return;
     }
     GameData::NickName(name);
+    if (RankingClient* ranking = RankingClient::current(object().engine())) ranking->Sync();
     showToast("Success!!");
     if (CtrHome* home = CtrHome::current(); home && home->_MyInfo) home->_MyInfo->SetMyInfo();
     object().engine().destroy(&object());

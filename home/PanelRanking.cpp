@@ -6,6 +6,7 @@
 
 #include "app/GameData.h"
 #include "app/LoadingAnim.h"
+#include "app/RankingClient.h"
 #include "home/RankingList.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -29,6 +30,8 @@ void PanelRanking::onDisable() {
     // Closed while a fetch runs: its sequence has stopped, so nobody waits for it.
     if (request_) request_->abort();
     request_.reset();
+    if (standing_) standing_->abort();
+    standing_.reset();
     isLoading_ = false;
 }
 
@@ -70,27 +73,71 @@ engine::Co PanelRanking::ShowRankingCo() {
 void PanelRanking::GetData() { startCo(GetDataCo()); }
 
 engine::Co PanelRanking::GetDataCo() {
-    const std::string path = streamingPath + "/" + kFileName;
     isLoading_ = true;
+    myRank_ = kMyRank;
+    const RankingClient* client = RankingClient::current(object().engine());
+    const std::string server = client ? client->server() : std::string();
+    if (!server.empty()) {
+        // The server's list and the player's rank there; the shipped list when it fails.
+        FetchStanding(client->StandingAddress());
+        // Named, not temporaries: GCC 12 destroys temporaries in a co_await twice.
+        const std::string address = server + "/" + kFileName;
+        co_await FetchCo(address, RankingClient::kTimeoutSeconds);
+        const double deadline = engine::Time::unscaledTimeAsDouble() + RankingClient::kTimeoutSeconds;
+        while (standing_ && engine::Time::unscaledTimeAsDouble() < deadline) co_await engine::nextFrame();
+        if (fetched_ && *fetched_) {
+            Loaded(std::move(*fetched_));
+            co_return;
+        }
+        engine::Log::info("Ranking server unavailable, the shipped ranking shows: " +
+                          (fetched_ ? fetched_->error() : std::string("no answer")));
+    }
+    const std::string path = streamingPath + "/" + kFileName;
     if (path.find("://") == std::string::npos) {
         engine::Result<std::string> text = engine::readTextFile(path);
         Loaded(text ? ParseRanking(text.value()) : RankingResult::failure(text.error()));
         co_return;
     }
+    const long timeout = engine::WebRequest::Options{}.timeoutSeconds;
+    co_await FetchCo(path, timeout);
+    Loaded(fetched_ ? std::move(*fetched_) : RankingResult::failure(path + ": no answer"));
+}
+
+engine::Co PanelRanking::FetchCo(const std::string& path, long timeoutSeconds) {
+    fetched_.reset();
     if (request_) request_->abort();
-    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::get(path);
+    engine::WebRequest::Options o;
+    o.timeoutSeconds = timeoutSeconds;
+    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::send(path, o);
     request_ = request;
     const double deadline = engine::Time::unscaledTimeAsDouble() + loadTimeout;
     while (!request->isDone() && engine::Time::unscaledTimeAsDouble() < deadline) co_await engine::nextFrame();
     request_.reset();
     if (!request->isDone()) {
         request->abort();
-        Loaded(RankingResult::failure(path + ": no answer in " + std::to_string(static_cast<int>(loadTimeout)) + " s"));
+        fetched_ =
+            RankingResult::failure(path + ": no answer in " + std::to_string(static_cast<int>(loadTimeout)) + " s");
     } else if (!request->succeeded()) {
-        Loaded(RankingResult::failure(path + ": " + request->error()));
+        fetched_ = RankingResult::failure(path + ": " + request->error());
     } else {
-        Loaded(ParseRanking(request->text()));
+        fetched_ = ParseRanking(request->text());
     }
+}
+
+void PanelRanking::FetchStanding(const std::string& address) {
+    if (standing_) standing_->abort();
+    standing_.reset();
+    if (address.empty()) return;
+    engine::WebRequest::Options o;
+    o.timeoutSeconds = RankingClient::kTimeoutSeconds;
+    standing_ = engine::WebRequest::send(address, o, [this](engine::WebRequest& r) {
+        standing_.reset();
+        if (!r.succeeded()) return;  // not ranked yet, or not reachable: the row keeps 999
+        engine::Result<engine::Json> doc = engine::parseJson(r.text());
+        int rank = 0;
+        std::string err;
+        if (doc && engine::readInt(doc.value(), "rank", rank, err) && rank > 0) myRank_ = rank;
+    });
 }
 
 void PanelRanking::Loaded(RankingResult result) {
@@ -131,7 +178,7 @@ RankingResult PanelRanking::ParseRanking(const std::string& text) {
 
 void PanelRanking::Fill() {
     if (myRankingList)
-        myRankingList->SetList(kMyRank, GetLangFlag(GameData::CountryCode()), GameData::NickName(),
+        myRankingList->SetList(myRank_, GetLangFlag(GameData::CountryCode()), GameData::NickName(),
                                GameData::BestScore(), GameData::BestTurn());
     const size_t shown = std::min(rankingDatas.size(), rankingLists.size());
     for (size_t i = 0; i < shown; ++i) {

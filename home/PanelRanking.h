@@ -1,9 +1,11 @@
 #pragma once
 // The ranking: up to 100 players read from the shipped ranking file (or fetched, when
-// the streaming folder is an address), the player's own row pinned below them, and
-// a spinning indicator until the list is in. A file that cannot be had or read shows
-// "Ranking unavailable" in place of the list.
+// the streaming folder is an address, or from the ranking server when one is set up),
+// the player's own row pinned below them, and a spinning indicator until the list is
+// in. A server that fails gives way to the shipped file; a file that cannot be had or
+// read shows "Ranking unavailable" in place of the list.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,10 +79,17 @@ private:
     static engine::Result<std::vector<RankingData>> ParseRanking(const std::string& text);
     engine::Co ShowRankingCo();
     engine::Co GetDataCo();
+    // Fetches into fetched_, giving up after loadTimeout; `path` lives in the caller's frame.
+    engine::Co FetchCo(const std::string& path, long timeoutSeconds);
+    // The player's rank on the server, into myRank_ when it answers.
+    void FetchStanding(const std::string& address);
     void Loaded(engine::Result<std::vector<RankingData>> result);
     void Fill();
     bool isLoading_ = false;
     std::shared_ptr<engine::WebRequest> request_;
+    std::shared_ptr<engine::WebRequest> standing_;
+    std::optional<engine::Result<std::vector<RankingData>>> fetched_;
+    int myRank_ = kMyRank;
 };
 
 }  // namespace volley

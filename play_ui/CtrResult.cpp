@@ -10,6 +10,7 @@
 #include "app/Data.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
+#include "app/RankingClient.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "app/Utility.h"
@@ -133,6 +134,8 @@ void CtrResult::storeResult() {
 
 void CtrResult::awake() {
     storeResult();
+    // A new best goes to the ranking server in the background, when there is one.
+    if (RankingClient* ranking = RankingClient::current(object().engine())) ranking->Sync();
 
     scaleTo0(objRibon);
     scaleTo0(buttonHome);

@@ -16,14 +16,16 @@ WebRequests* g_current = nullptr;
 CURLM* multi(void* m) { return static_cast<CURLM*>(m); }
 CURL* easy(void* e) { return static_cast<CURL*>(e); }
 
-// Empty when the address may be fetched; else why not.
-std::string refusal(const std::string& url) {
+// Empty when the address may be fetched (or, with a body, sent to); else why not.
+std::string refusal(const std::string& url, bool withBody) {
     size_t colon = url.find("://");
     if (colon == std::string::npos || colon == 0) return "not an address with a protocol (file://, http://, https://)";
     std::string scheme = url.substr(0, colon);
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (scheme == "file" || scheme == "http" || scheme == "https") return {};
-    return "protocol \"" + scheme + "\" refused: only file, http and https are allowed";
+    if (scheme == "http" || scheme == "https") return {};
+    if (scheme == "file" && !withBody) return {};
+    return "protocol \"" + scheme + "\" refused: only " +
+           (withBody ? "http and https take a body" : "file, http and https are allowed");
 }
 
 }  // namespace
@@ -54,7 +56,7 @@ WebRequests::~WebRequests() {
     if (g_current == this) g_current = nullptr;
     for (auto& r : running_) {
         release(*r);
-        r->error_ = "GET " + r->url_ + " failed: the app shut down";
+        r->error_ = r->method_ + " " + r->url_ + " failed: the app shut down";
     }
     for (auto* list : {&running_, &finished_, &delivering_})
         for (auto& r : *list) {
@@ -69,17 +71,23 @@ WebRequests::~WebRequests() {
 WebRequests* WebRequests::current() { return g_current; }
 
 std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callback onComplete) {
-    auto request = std::make_shared<WebRequest>(std::move(url));
+    return send(std::move(url), WebRequest::Options{}, std::move(onComplete));
+}
+
+std::shared_ptr<WebRequest> WebRequests::send(std::string url, WebRequest::Options o, WebRequest::Callback onComplete) {
+    auto request = std::make_shared<WebRequest>(std::move(url), o.method);
     WebRequest& r = *request;
     r.owner_ = this;
     r.onComplete_ = std::move(onComplete);
 
     auto failLater = [&](const std::string& why) {
-        r.error_ = "GET " + r.url_ + " failed: " + why;
+        r.error_ = r.method_ + " " + r.url_ + " failed: " + why;
         finished_.push_back(request);
         return request;
     };
-    if (std::string why = refusal(r.url_); !why.empty()) return failLater(why);
+    const bool withBody = o.method == "POST" || o.method == "PUT";
+    if (!withBody && o.method != "GET") return failLater("only GET, POST and PUT are made");
+    if (std::string why = refusal(r.url_, withBody); !why.empty()) return failLater(why);
     if (!multi_) return failLater("libcurl is not available");
     CURL* e = curl_easy_init();
     if (!e) return failLater("libcurl could not make a transfer");
@@ -97,7 +105,18 @@ std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callba
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, std::max(1L, o.timeoutSeconds));
+    if (withBody) {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, o.method.c_str());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(o.body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, o.body.c_str());
+        // A body never follows a redirect: it was meant for this address only.
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    }
+    curl_slist* headers = nullptr;
+    for (const std::string& h : o.headers) headers = curl_slist_append(headers, h.c_str());
+    if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    r.headers_ = headers;
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // timeouts must not raise signals in the game
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Volley");
@@ -105,13 +124,20 @@ std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callba
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.curlError_);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
+    r.easy_ = e;
     if (curl_multi_add_handle(multi(multi_), e) != CURLM_OK) {
         curl_easy_cleanup(e);
+        r.easy_ = nullptr;
+        releaseHeaders(r);
         return failLater("libcurl refused the transfer");
     }
-    r.easy_ = e;
     running_.push_back(request);
     return request;
+}
+
+void WebRequests::releaseHeaders(WebRequest& request) {
+    curl_slist_free_all(static_cast<curl_slist*>(request.headers_));
+    request.headers_ = nullptr;
 }
 
 void WebRequests::release(WebRequest& request) {
@@ -119,13 +145,14 @@ void WebRequests::release(WebRequest& request) {
     curl_multi_remove_handle(multi(multi_), easy(request.easy_));
     curl_easy_cleanup(easy(request.easy_));
     request.easy_ = nullptr;
+    releaseHeaders(request);
 }
 
 void WebRequests::finish(WebRequest& r, int code) {
     long status = 0;
     curl_easy_getinfo(easy(r.easy_), CURLINFO_RESPONSE_CODE, &status);
     r.status_ = status;
-    std::string prefix = "GET " + r.url_ + " failed: ";
+    std::string prefix = r.method_ + " " + r.url_ + " failed: ";
     if (r.tooLarge_) {
         r.error_ = prefix + "the answer is larger than " + std::to_string(kMaxBodyBytes >> 20) + " MB";
     } else if (code != CURLE_OK) {

@@ -15,7 +15,6 @@ namespace engine {
 class WebRequests : public Subsystem {
 public:
     static constexpr long kConnectTimeoutSeconds = 10;
-    static constexpr long kTotalTimeoutSeconds = 30;
     static constexpr size_t kMaxBodyBytes = 16u << 20;  // more than any ranking file
 
     WebRequests();
@@ -27,6 +26,7 @@ public:
     static WebRequests* current();
 
     std::shared_ptr<WebRequest> get(std::string url, WebRequest::Callback onComplete = {});
+    std::shared_ptr<WebRequest> send(std::string url, WebRequest::Options options, WebRequest::Callback onComplete = {});
     // Moves transfers on, finishes those that ended and runs their callbacks.
     void poll();
     size_t activeCount() const { return running_.size() + finished_.size(); }
@@ -38,6 +38,7 @@ private:
     static size_t onBody(char* data, size_t size, size_t count, void* user);
     void finish(WebRequest& request, int curlCode);
     void release(WebRequest& request);
+    static void releaseHeaders(WebRequest& request);
     void abort(WebRequest& request);
     void deliverLater(std::shared_ptr<WebRequest> request);
 

@@ -18,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const volley::ExternalPages pages = volley::ExternalPages::Parse(text, "settings.txt");
     for (const std::string* address : {&pages.review, &pages.otherGames, &pages.social})
         if (!volley::ExternalPages::IsWebAddress(*address)) std::abort();
+    if (!pages.ranking.empty() && !volley::ExternalPages::IsWebAddress(pages.ranking)) std::abort();
     return 0;
 }

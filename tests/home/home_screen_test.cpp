@@ -226,6 +226,20 @@ TEST_F(HomeScreen, SettingsLinesThatAreNotAddressesKeepTheBuiltInOnes) {
         EXPECT_EQ(pages.social, builtIn.social) << c.text;
         EXPECT_EQ(log.count(engine::LogLevel::Warning), c.warnings) << c.text;
     }
+    // The ranking server: none unless a good address is given.
+    const std::pair<const char*, std::string> rankingCases[] = {
+        {"", ""},
+        {"ranking = http://127.0.0.1:8080\n", "http://127.0.0.1:8080"},
+        {"ranking = https://rank.example/volley\n", "https://rank.example/volley"},
+        {"ranking = file:///etc/passwd\n", ""},
+        {"ranking = http://user@rank.example\n", ""},
+    };
+    for (const auto& [text, ranking] : rankingCases) {
+        log.clear();
+        volley::ExternalPages pages = volley::ExternalPages::Parse(text, "settings.txt");
+        EXPECT_EQ(pages.ranking, ranking) << text;
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), ranking.empty() && *text ? 1 : 0) << text;
+    }
     {
         // A NUL in the middle, and a line of 5 MB.
         log.clear();

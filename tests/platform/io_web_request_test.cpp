@@ -177,6 +177,49 @@ TEST_F(Web, OtherProtocolsAreRefused) {
     }
 }
 
+TEST_F(Web, PostAndPutSendTheirBodyAndHeaders) {
+    for (const char* method : {"POST", "PUT"}) {
+        SCOPED_TRACE(method);
+        OneRequestServer server(httpResponse("201 Created", R"({"id": "a"})"));
+        WebRequest::Options o;
+        o.method = method;
+        o.body = R"({"score": 900})";
+        o.headers = {"Content-Type: application/json", "Authorization: Bearer abc"};
+        o.timeoutSeconds = 5;
+        auto req = WebRequest::send(server.url("/v1/scores"), o);
+        runUntilDone(*req);
+        EXPECT_TRUE(req->succeeded()) << req->error();
+        EXPECT_EQ(req->status(), 201);
+        EXPECT_EQ(req->text(), R"({"id": "a"})");
+        const std::string sent = server.request();
+        EXPECT_EQ(sent.rfind(std::string(method) + " /v1/scores HTTP/1.1\r\n", 0), 0u) << sent;
+        EXPECT_NE(sent.find("Authorization: Bearer abc\r\n"), std::string::npos) << sent;
+        EXPECT_NE(sent.find("Content-Length: 14\r\n"), std::string::npos) << sent;
+    }
+}
+
+TEST_F(Web, ABodyGoesOnlyToHttpAndOnlyGetPostAndPutAreMade) {
+    struct Case {
+        const char *method, *url, *why;
+    } cases[] = {
+        {"POST", "file:///tmp/volley-post.json", "protocol"},
+        {"PUT", "ftp://127.0.0.1/x", "protocol"},
+        {"DELETE", "http://127.0.0.1:1/x", "only GET, POST and PUT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method + std::string(" ") + c.url);
+        WebRequest::Options o;
+        o.method = c.method;
+        o.body = "{}";
+        auto req = WebRequest::send(c.url, o);
+        runUntilDone(*req);
+        EXPECT_FALSE(req->succeeded());
+        EXPECT_EQ(req->error().rfind(std::string(c.method) + " ", 0), 0u) << req->error();
+        EXPECT_NE(req->error().find(c.why), std::string::npos) << req->error();
+    }
+    EXPECT_FALSE(fs::exists("/tmp/volley-post.json"));
+}
+
 TEST_F(Web, ARedirectCannotLeadIntoALocalFile) {
     fs::path file = fs::temp_directory_path() / ("volley-secret-" + std::to_string(::getpid()));
     std::ofstream(file) << "secret";

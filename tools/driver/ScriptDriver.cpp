@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/GameData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
@@ -213,6 +214,10 @@ std::string ScriptDriver::dumpJson() {
     d["timeScale"] = engine_.timeState().timeScale;
     json store = json::object();
     for (const engine::StoreEntry& e : engine_.store().entries()) {
+        if (e.key == GameData::kRankSecretKey) {
+            store[e.key] = "(hidden)";  // a credential
+            continue;
+        }
         switch (e.type) {
             case engine::StoreType::Int: store[e.key] = e.intValue; break;
             case engine::StoreType::Float: store[e.key] = e.floatValue; break;

@@ -1,0 +1,96 @@
+#pragma once
+// The ranking service over HTTP: players register, name themselves, submit their best
+// and read the top of the ranking. Every answer is JSON; every refusal is a 4xx with
+// {"error": why}, and 503 while Redis cannot be reached.
+//
+//   RankService service(options);
+//   int port = service.bind("127.0.0.1", 8080);   // 0: any free port
+//   service.run();                                 // until stop()
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "server/RateLimiter.h"
+#include "server/RedisStore.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace rank {
+
+class RankService {
+public:
+    static constexpr int kMaxRanking = 100;
+
+    struct Options {
+        RedisStore::Options redis;
+        double requestsPerAddress = 50;  // a second; 0 for no limit
+        double submissionsPerPlayer = 1;  // a second
+        int threads = 64;
+        // Requests one connection may carry; 1 closes each after its answer.
+        int requestsPerConnection = 100000;
+        // The top 100 are read from Redis at most this often; a read waits for a fresh
+        // copy only when the one it has is older than twice this.
+        std::chrono::milliseconds rankingCache{250};
+        Clock clock = [] { return std::chrono::steady_clock::now(); };
+        // Where lines about the service go (never a secret); empty: standard error.
+        std::function<void(const std::string&)> log;
+    };
+
+    explicit RankService(Options options);
+    ~RankService();
+    RankService(const RankService&) = delete;
+    RankService& operator=(const RankService&) = delete;
+
+    // The port bound (the one asked for, or a free one for 0), or -1.
+    int bind(const std::string& host, int port);
+    // Serves until stop(); answers false when it could not serve.
+    bool run();
+    void stop();
+
+private:
+    using Handler = void (RankService::*)(const httplib::Request&, httplib::Response&);
+    void route();
+    // Runs a handler with the store's failures turned into answers.
+    void guarded(Handler h, const httplib::Request& req, httplib::Response& res);
+    void registerPlayer(const httplib::Request& req, httplib::Response& res);
+    void renamePlayer(const httplib::Request& req, httplib::Response& res);
+    void submitScore(const httplib::Request& req, httplib::Response& res);
+    void ranking(const httplib::Request& req, httplib::Response& res);
+    void shippedRanking(const httplib::Request& req, httplib::Response& res);
+    void standing(const httplib::Request& req, httplib::Response& res);
+    // The player the request's bearer secret belongs to, or empty (answered 401).
+    std::string authenticate(const httplib::Request& req, httplib::Response& res, const std::string& id = {});
+    void answerRanking(int limit, httplib::Response& res);
+    struct Cached;
+    std::shared_ptr<const Cached> topEntries();
+    void log(const std::string& line);
+
+    Options options_;
+    RedisStore store_;
+    RateLimiter perAddress_;
+    RateLimiter perPlayer_;
+    std::unique_ptr<httplib::Server> http_;
+
+    struct Cached {
+        std::vector<Entry> entries;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::mutex cacheLock_;
+    std::mutex rebuildLock_;
+    std::shared_ptr<const Cached> cached_;
+    // Secrets never change, so a hash once matched to its player is not asked of Redis
+    // again; bounded, dropped whole when full.
+    static constexpr size_t kKnownSecrets = 1u << 18;
+    std::mutex knownLock_;
+    std::unordered_map<std::string, std::string> known_;  // secret hash -> player id
+};
+
+}  // namespace rank

@@ -1,0 +1,41 @@
+#pragma once
+// What the service accepts from a client. Every check answers the reason it failed,
+// which goes back to the client as the JSON error.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace rank {
+
+// No game reaches more than this many points per turn it has played (plus the rows it
+// starts with). A turn adds one row of at most five blocks; a block breaks once, for at
+// most 100 points at combo level 10; a turn's lucky and all-clear bonuses come to at
+// most 400. So a game at turn T has at most 5 (T + 10) blocks and 900 T + 5000 points;
+// doubling that leaves room for any rule we have not thought of.
+constexpr int64_t kMaxPointsPerTurn = 2000;
+constexpr int64_t kStartRows = 10;
+constexpr int64_t maxScoreAtTurn(int64_t turn) { return kMaxPointsPerTurn * (turn + kStartRows); }
+
+constexpr size_t kMaxBodyBytes = 1024;
+
+struct Profile {
+    std::string name;
+    std::string country;
+};
+struct Score {
+    int64_t score = 0;
+    int64_t turn = 0;
+};
+
+// The game's nickname rule: 3 to 12 ASCII letters and digits.
+bool isNickName(std::string_view name);
+// Two lower-case ASCII letters.
+bool isCountry(std::string_view code);
+
+// The body as exactly the fields asked for, or why not (malformed JSON, not an object,
+// a missing, unknown or mistyped field, a value out of range).
+std::variant<Profile, std::string> parseProfile(std::string_view body);
+std::variant<Score, std::string> parseScore(std::string_view body);
+
+}  // namespace rank

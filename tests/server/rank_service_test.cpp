@@ -1,0 +1,279 @@
+// The ranking service against a real redis-server: registration, names, best-only
+// scores and ranks, the ranking's exact JSON, every refusal, the rate limits, and the
+// answers while Redis is down and after it is back.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <memory>
+
+#include "server/RedisStore.h"
+#include "server/Secrets.h"
+#include "support/rank/RankServer.h"
+
+namespace {
+
+using nlohmann::json;
+using rank_testing::RankServer;
+
+// Time stands still unless a test moves it, so the limits answer the same on any machine.
+struct ManualClock {
+    std::atomic<int64_t> ms{0};
+    void advance(int64_t by) { ms += by; }
+};
+
+struct Player {
+    std::string id, secret;
+};
+
+class RankService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (rank_testing::RedisProcess::binary().empty())
+            GTEST_SKIP() << "redis-server is not installed (scripts/deps installs it)";
+        start(0);
+    }
+    // requestsPerAddress 0 leaves the address limit out of the tests that are not about it.
+    void start(double requestsPerAddress) {
+        server_.reset();
+        auto o = RankServer::testOptions();
+        o.requestsPerAddress = requestsPerAddress;
+        auto clock = clock_;
+        o.clock = [clock] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clock->ms.load())); };
+        server_ = std::make_unique<RankServer>(o);
+        ASSERT_TRUE(server_->ready()) << server_->why();
+    }
+
+    httplib::Result send(const std::string& method, const std::string& path, const std::string& body = {},
+                         const std::string& secret = {}) {
+        httplib::Client c = server_->client();
+        httplib::Headers h;
+        if (!secret.empty()) h.emplace("Authorization", "Bearer " + secret);
+        if (method == "POST") return c.Post(path.c_str(), h, body, "application/json");
+        if (method == "PUT") return c.Put(path.c_str(), h, body, "application/json");
+        return c.Get(path.c_str(), h);
+    }
+    Player registerPlayer() {
+        auto r = send("POST", "/v1/players");
+        EXPECT_TRUE(r);
+        if (!r) return {};
+        EXPECT_EQ(r->status, 201);
+        json j = json::parse(r->body);
+        return {j.at("id"), j.at("secret")};
+    }
+    int rename(const Player& p, const std::string& name, const std::string& country) {
+        return send("PUT", "/v1/players/" + p.id, json{{"name", name}, {"country", country}}.dump(), p.secret)->status;
+    }
+    // Each submission a second after the last, inside the player's limit.
+    httplib::Result submit(const Player& p, const std::string& body) {
+        clock_->advance(1000);
+        return send("POST", "/v1/scores", body, p.secret);
+    }
+    httplib::Result submit(const Player& p, int score, int turn) {
+        return submit(p, json{{"score", score}, {"turn", turn}}.dump());
+    }
+    json standing(const Player& p) {
+        auto r = send("GET", "/v1/players/" + p.id + "/rank");
+        return r && r->status == 200 ? json::parse(r->body) : json();
+    }
+    rank::RedisStore store() {
+        rank::RedisStore::Options o;
+        o.port = server_->redis().port();
+        return rank::RedisStore(o);
+    }
+
+    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+    std::unique_ptr<RankServer> server_;
+};
+
+TEST_F(RankService, RegistrationGivesFreshRandomCredentialsAndKeepsOnlyTheSecretsHash) {
+    Player a = registerPlayer(), b = registerPlayer();
+    for (const Player& p : {a, b}) {
+        EXPECT_TRUE(rank::isToken(p.id)) << p.id;
+        EXPECT_TRUE(rank::isToken(p.secret)) << "128 bits as hex";
+    }
+    EXPECT_NE(a.id, b.id);
+    EXPECT_NE(a.secret, b.secret);
+    EXPECT_NE(a.id, a.secret);
+    rank::RedisStore s = store();
+    EXPECT_EQ(s.secretHashOf(a.id), rank::sha256Hex(a.secret));
+    EXPECT_EQ(s.playerWithSecret(rank::sha256Hex(b.secret)), b.id);
+    EXPECT_FALSE(s.playerWithSecret(b.secret)) << "the secret itself is stored nowhere";
+}
+
+TEST_F(RankService, ThePlayersBestIsKeptWithItsTurnAndRanksFollowTheScores) {
+    Player mina = registerPlayer(), ava = registerPlayer();
+    ASSERT_EQ(rename(mina, "Mina", "kr"), 200);
+    ASSERT_EQ(rename(ava, "Ava7", "us"), 200);
+
+    struct Step {
+        const Player* who;
+        int score, turn;
+        int rank, keptScore, keptTurn;
+    } steps[] = {
+        {&mina, 5000, 40, 1, 5000, 40},
+        {&ava, 3000, 30, 2, 3000, 30},
+        {&ava, 9000, 60, 1, 9000, 60},
+        {&mina, 4000, 90, 2, 5000, 40},  // lower: the best and its turn stay
+        {&mina, 5000, 95, 2, 5000, 40},  // a tie is not better
+        {&mina, 12000, 70, 1, 12000, 70},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.score));
+        auto r = submit(*s.who, s.score, s.turn);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200) << r->body;
+        EXPECT_EQ(json::parse(r->body), (json{{"rank", s.rank}, {"score", s.keptScore}, {"turn", s.keptTurn}}));
+        EXPECT_EQ(standing(*s.who), (json{{"rank", s.rank}, {"score", s.keptScore}, {"turn", s.keptTurn}}));
+    }
+    ASSERT_EQ(rename(mina, "MinaK", "jp"), 200) << "a new name keeps the score";
+
+    const std::string expected =
+        R"([{"rank":1,"countryName":"jp","userName":"MinaK","score":12000,"turn":70},)"
+        R"({"rank":2,"countryName":"us","userName":"Ava7","score":9000,"turn":60}])";
+    EXPECT_EQ(send("GET", "/v1/ranking")->body, expected);
+    EXPECT_EQ(send("GET", "/SampleRankingData.json")->body, expected);
+    EXPECT_EQ(send("GET", "/SampleRankingData.json")->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(send("GET", "/v1/ranking?limit=1")->body, "[" + nlohmann::ordered_json::parse(expected).at(0).dump() + "]");
+    for (const char* bad : {"0", "101", "-1", "ten", "1.5", ""}) {
+        auto r = send("GET", std::string("/v1/ranking?limit=") + bad);
+        EXPECT_EQ(r->status, 400) << bad;
+        EXPECT_TRUE(json::parse(r->body).contains("error"));
+    }
+}
+
+TEST_F(RankService, TheTopHundredComeInOrderAndAPlayerWithoutAScoreHasNoRank) {
+    std::vector<Player> players;
+    for (int i = 0; i < 105; ++i) {
+        players.push_back(registerPlayer());
+        ASSERT_EQ(submit(players.back(), 100 + i * 10, 50)->status, 200);
+    }
+    json top = json::parse(send("GET", "/v1/ranking?limit=100")->body);
+    ASSERT_EQ(top.size(), 100u);
+    for (size_t i = 0; i < top.size(); ++i) {
+        EXPECT_EQ(top[i]["rank"], i + 1);
+        EXPECT_EQ(top[i]["score"], 100 + (104 - static_cast<int>(i)) * 10);
+    }
+    EXPECT_EQ(standing(players[0])["rank"], 105) << "ranked beyond the list";
+    Player quiet = registerPlayer();
+    EXPECT_EQ(send("GET", "/v1/players/" + quiet.id + "/rank")->status, 404);
+    EXPECT_EQ(send("GET", "/v1/players/" + std::string(32, 'a') + "/rank")->status, 404);
+    EXPECT_EQ(send("GET", "/v1/players/nothex/rank")->status, 404);
+}
+
+TEST_F(RankService, EveryRefusalIsAJsonErrorAndStoresNothing) {
+    Player p = registerPlayer(), other = registerPlayer();
+    ASSERT_EQ(rename(p, "Kitebird", "kr"), 200);
+    ASSERT_EQ(submit(p, 500, 10)->status, 200);
+    const std::string scores = "/v1/scores", profile = "/v1/players/" + p.id;
+    const std::string okScore = R"({"score": 900, "turn": 20})";
+    struct Case {
+        const char* what;
+        std::string method, path, body, auth;
+        int status;
+    } cases[] = {
+        {"no secret", "POST", scores, okScore, "", 401},
+        {"not a bearer", "POST", scores, okScore, "Basic " + p.secret, 401},
+        {"wrong secret", "POST", scores, okScore, "Bearer " + std::string(32, '0'), 401},
+        {"malformed secret", "POST", scores, okScore, "Bearer " + p.secret + "x", 401},
+        {"another's secret", "PUT", profile, R"({"name":"Thief","country":"kr"})", "Bearer " + other.secret, 401},
+        {"no secret to rename", "PUT", profile, R"({"name":"Thief","country":"kr"})", "", 401},
+        {"over 1 KB", "POST", scores, R"({"score": 900, "turn": 20, "pad": ")" + std::string(1100, 'x') + "\"}",
+         "Bearer " + p.secret, 413},
+        {"not JSON", "POST", scores, R"({"score": 900, "turn")", "Bearer " + p.secret, 400},
+        {"not an object", "POST", scores, "[900, 20]", "Bearer " + p.secret, 400},
+        {"unknown field", "POST", scores, R"({"score": 900, "turn": 20, "rank": 1})", "Bearer " + p.secret, 400},
+        {"missing field", "POST", scores, R"({"score": 900})", "Bearer " + p.secret, 400},
+        {"score as text", "POST", scores, R"({"score": "900", "turn": 20})", "Bearer " + p.secret, 400},
+        {"negative", "POST", scores, R"({"score": -900, "turn": 20})", "Bearer " + p.secret, 400},
+        {"fraction", "POST", scores, R"({"score": 900.5, "turn": 20})", "Bearer " + p.secret, 400},
+        {"whole float", "POST", scores, R"({"score": 900.0, "turn": 20})", "Bearer " + p.secret, 400},
+        {"beyond an int", "POST", scores, R"({"score": 900, "turn": 4294967296})", "Bearer " + p.secret, 400},
+        {"turn 0", "POST", scores, R"({"score": 0, "turn": 0})", "Bearer " + p.secret, 400},
+        {"implausible", "POST", scores, R"({"score": 1000000, "turn": 3})", "Bearer " + p.secret, 400},
+        {"short name", "PUT", profile, R"({"name":"Al","country":"kr"})", "Bearer " + p.secret, 400},
+        {"long name", "PUT", profile, R"({"name":"ThirteenChars","country":"kr"})", "Bearer " + p.secret, 400},
+        {"name with a blank", "PUT", profile, R"({"name":"Kite bird","country":"kr"})", "Bearer " + p.secret, 400},
+        {"non-ASCII name", "PUT", profile, R"({"name":"Kitébird","country":"kr"})", "Bearer " + p.secret, 400},
+        {"name as number", "PUT", profile, R"({"name":12345,"country":"kr"})", "Bearer " + p.secret, 400},
+        {"upper-case country", "PUT", profile, R"({"name":"Kitebird","country":"KR"})", "Bearer " + p.secret, 400},
+        {"long country", "PUT", profile, R"({"name":"Kitebird","country":"kor"})", "Bearer " + p.secret, 400},
+        {"unknown path", "GET", "/v1/nothing", "", "", 404},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock_->advance(1000);
+        httplib::Client client = server_->client();
+        httplib::Headers h;
+        if (!c.auth.empty()) h.emplace("Authorization", c.auth);
+        auto r = c.method == "POST" ? client.Post(c.path.c_str(), h, c.body, "application/json")
+                 : c.method == "PUT" ? client.Put(c.path.c_str(), h, c.body, "application/json")
+                                     : client.Get(c.path.c_str(), h);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << r->body;
+        json body = json::parse(r->body, nullptr, false);
+        EXPECT_TRUE(body.is_object() && body.contains("error") && body["error"].is_string()) << r->body;
+    }
+    EXPECT_EQ(standing(p), (json{{"rank", 1}, {"score", 500}, {"turn", 10}})) << "no refused score was kept";
+    EXPECT_EQ(json::parse(send("GET", "/v1/ranking")->body)[0]["userName"], "Kitebird");
+    EXPECT_EQ(submit(p, 20000, 1)->status, 200) << "the bound is generous: 2,000 points a turn past ten rows";
+    EXPECT_EQ(submit(p, 22001, 1)->status, 400);
+}
+
+TEST_F(RankService, SubmissionsPerPlayerAndRequestsPerAddressAreLimited) {
+    Player p = registerPlayer();
+    ASSERT_EQ(submit(p, 100, 5)->status, 200);
+    auto again = send("POST", "/v1/scores", R"({"score": 200, "turn": 6})", p.secret);
+    EXPECT_EQ(again->status, 429) << "a second submission within the second";
+    EXPECT_TRUE(json::parse(again->body).contains("error"));
+    EXPECT_EQ(standing(p)["score"], 100);
+    clock_->advance(999);
+    EXPECT_EQ(send("POST", "/v1/scores", R"({"score": 200, "turn": 6})", p.secret)->status, 429);
+    clock_->advance(1);
+    EXPECT_EQ(send("POST", "/v1/scores", R"({"score": 200, "turn": 6})", p.secret)->status, 200);
+
+    start(50);
+    int ok = 0;
+    for (int i = 0; i < 50; ++i) ok += send("GET", "/v1/ranking")->status == 200;
+    EXPECT_EQ(ok, 50);
+    auto over = send("GET", "/v1/ranking");
+    EXPECT_EQ(over->status, 429) << "the 51st in the same second";
+    EXPECT_TRUE(json::parse(over->body).contains("error"));
+    clock_->advance(100);
+    EXPECT_EQ(send("GET", "/v1/ranking")->status, 200) << "a tenth of a second buys five more";
+}
+
+TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItIsBack) {
+    Player p = registerPlayer();
+    ASSERT_EQ(rename(p, "Kitebird", "kr"), 200);
+    ASSERT_EQ(submit(p, 700, 12)->status, 200);
+    server_->redis().kill();  // SIGKILL: what was acknowledged must already be on disk
+
+    struct Call {
+        std::string method, path, body;
+        bool auth;
+    } calls[] = {
+        {"POST", "/v1/players", "", false},
+        {"PUT", "/v1/players/" + p.id, R"({"name":"Kite","country":"kr"})", true},
+        {"POST", "/v1/scores", R"({"score": 900, "turn": 20})", true},
+        {"GET", "/v1/ranking", "", false},
+        {"GET", "/SampleRankingData.json", "", false},
+        {"GET", "/v1/players/" + p.id + "/rank", "", false},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.method + " " + c.path);
+        clock_->advance(1000);
+        auto r = send(c.method, c.path, c.body, c.auth ? p.secret : "");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 503);
+        EXPECT_TRUE(json::parse(r->body).contains("error"));
+    }
+    ASSERT_TRUE(server_->redis().start()) << server_->redis().why();
+    EXPECT_EQ(standing(p), (json{{"rank", 1}, {"score", 700}, {"turn", 12}})) << "the acknowledged score survived";
+    auto r = submit(p, 900, 20);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << "the same service, connected again";
+    EXPECT_EQ(json::parse(send("GET", "/v1/ranking")->body)[0]["userName"], "Kitebird");
+}
+
+}  // namespace

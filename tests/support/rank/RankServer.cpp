@@ -1,0 +1,45 @@
+#include "support/rank/RankServer.h"
+
+#include <chrono>
+
+namespace rank_testing {
+
+rank::RankService::Options RankServer::testOptions() {
+    rank::RankService::Options o;
+    o.rankingCache = std::chrono::milliseconds(0);
+    o.threads = 8;
+    // No connection outlives its answer, so stopping never waits for an idle client.
+    o.requestsPerConnection = 1;
+    o.log = [](const std::string&) {};
+    return o;
+}
+
+RankServer::RankServer(rank::RankService::Options options) {
+    if (!redis_.start()) {
+        why_ = redis_.why();
+        return;
+    }
+    options.redis.port = redis_.port();
+    service_ = std::make_unique<rank::RankService>(std::move(options));
+    const int port = service_->bind("127.0.0.1", 0);
+    if (port <= 0) {
+        why_ = "the service could not bind a loopback port";
+        return;
+    }
+    thread_ = std::thread([this] { service_->run(); });
+    port_ = port;
+}
+
+RankServer::~RankServer() {
+    if (service_) service_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+httplib::Client RankServer::client() const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(std::chrono::seconds(5));
+    c.set_read_timeout(std::chrono::seconds(5));
+    return c;
+}
+
+}  // namespace rank_testing

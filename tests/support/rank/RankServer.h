@@ -1,0 +1,42 @@
+#pragma once
+// The ranking service on a free loopback port over a RedisProcess of its own, for tests.
+//
+//   RankServer server;               // check server.ready() (or skip with server.why())
+//   httplib::Client client = server.client();
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/RankService.h"
+#include "support/rank/RedisProcess.h"
+
+namespace rank_testing {
+
+class RankServer {
+public:
+    // Tests want every answer from Redis as it is: no cached ranking by default.
+    static rank::RankService::Options testOptions();
+
+    explicit RankServer(rank::RankService::Options options = testOptions());
+    ~RankServer();
+    RankServer(const RankServer&) = delete;
+    RankServer& operator=(const RankServer&) = delete;
+
+    bool ready() const { return port_ > 0; }
+    const std::string& why() const { return why_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int port() const { return port_; }
+    httplib::Client client() const;
+    RedisProcess& redis() { return redis_; }
+
+private:
+    RedisProcess redis_;
+    std::unique_ptr<rank::RankService> service_;
+    std::thread thread_;
+    int port_ = 0;
+    std::string why_;
+};
+
+}  // namespace rank_testing

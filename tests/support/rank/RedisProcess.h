@@ -1,0 +1,40 @@
+#pragma once
+// A redis-server of the test's own on a free loopback port, with its data directory and
+// its append-only file fsynced on every write, as the service runs it. Stopping and
+// starting again keeps the port and the data.
+#include <sys/types.h>
+
+#include <string>
+
+namespace rank_testing {
+
+class RedisProcess {
+public:
+    // Empty when there is no redis-server to run.
+    static std::string binary();
+
+    RedisProcess();
+    ~RedisProcess();
+    RedisProcess(const RedisProcess&) = delete;
+    RedisProcess& operator=(const RedisProcess&) = delete;
+
+    // Starts it and waits until it answers; false (with why()) if it never does.
+    bool start();
+    // SIGKILL: no chance to write anything more.
+    void kill();
+    bool running() const { return pid_ > 0; }
+    int port() const { return port_; }
+    const std::string& dir() const { return dir_; }
+    const std::string& why() const { return why_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::string dir_;
+    std::string why_;
+};
+
+// A loopback port nobody listens on at the moment of asking.
+int freeLoopbackPort();
+
+}  // namespace rank_testing
