@@ -206,6 +206,22 @@ void repairCompanions(const fs::path& file) {
     }
 }
 
+// The store holds credentials (the online ranking's secret) beside the player's data:
+// the file and its companions are the player's alone, as SQLite's later companions
+// follow the file's mode.
+void keepPrivate(const fs::path& file) {
+    constexpr fs::perms shared = fs::perms::group_all | fs::perms::others_all;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path f = file;
+        f += suffix;
+        std::error_code ec;
+        const fs::file_status st = fs::symlink_status(f, ec);
+        if (ec || st.type() != fs::file_type::regular || (st.permissions() & shared) == fs::perms::none) continue;
+        fs::permissions(f, shared, fs::perm_options::remove, ec);
+        if (ec) Log::warning("store: cannot make " + f.string() + " private (" + ec.message() + ")");
+    }
+}
+
 bool pathTaken(const fs::path& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
@@ -396,6 +412,7 @@ SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
     keepLog = 0;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    keepPrivate(file_);
     return Attempt::Ready;
 }
 

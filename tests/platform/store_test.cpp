@@ -417,6 +417,28 @@ TEST_F(SqliteStoreTest, ValuesAndDeletionsSurviveReopening) {
     EXPECT_EQ(logs_.count(LogLevel::Warning) + logs_.count(LogLevel::Error), 0) << logs_.all();
 }
 
+// It holds the online ranking's secret: only the player may read it, a file made before
+// this rule included.
+TEST_F(SqliteStoreTest, TheFileAndItsLogAreThePlayersAlone) {
+    constexpr fs::perms shared = fs::perms::group_all | fs::perms::others_all;
+    {
+        auto kv = SqliteStore::open(file());
+        kv->setString("Rank_Secret", "s");
+    }
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    auto kv = SqliteStore::open(file());
+    ASSERT_TRUE(kv->persistent()) << logs_.all();
+    kv->setInt("x", 1);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path f = file();
+        f += suffix;
+        if (!fs::exists(f)) continue;
+        EXPECT_EQ(fs::status(f).permissions() & shared, fs::perms::none) << f;
+        EXPECT_NE(fs::status(f).permissions() & fs::perms::owner_write, fs::perms::none) << f;
+    }
+    EXPECT_EQ(kv->getString("Rank_Secret", ""), "s");
+}
+
 TEST_F(SqliteStoreTest, CreatesMissingDirectories) {
     const fs::path nested = dir_.path() / "a" / "b" / "store.db";
     auto kv = SqliteStore::open(nested);
