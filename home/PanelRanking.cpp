@@ -95,7 +95,7 @@ engine::Co PanelRanking::GetDataCo() {
     const std::string path = streamingPath + "/" + kFileName;
     if (path.find("://") == std::string::npos) {
         engine::Result<std::string> text = engine::readTextFile(path);
-        Loaded(text ? ParseRanking(text.value()) : RankingResult::failure(text.error()));
+        Loaded(text ? ParseRanking(text.value(), kRows) : RankingResult::failure(text.error()));
         co_return;
     }
     const long timeout = engine::WebRequest::Options{}.timeoutSeconds;
@@ -120,7 +120,7 @@ engine::Co PanelRanking::FetchCo(const std::string& path, long timeoutSeconds) {
     } else if (!request->succeeded()) {
         fetched_ = RankingResult::failure(path + ": " + request->error());
     } else {
-        fetched_ = ParseRanking(request->text());
+        fetched_ = ParseRanking(request->text(), kRows);
     }
 }
 
@@ -151,29 +151,6 @@ void PanelRanking::Loaded(RankingResult result) {
     }
     isLoading_ = false;
     isRankingDataLoad = true;
-}
-
-RankingResult PanelRanking::ParseRanking(const std::string& text) {
-    engine::Result<engine::Json> doc = engine::parseJson(text);
-    if (!doc) return RankingResult::failure(doc.error());
-    const engine::Json& array = doc.value();
-    if (!array.is_array())
-        return RankingResult::failure(std::string("expected an array at the top level, found ") + array.type_name());
-    std::vector<RankingData> out;
-    out.reserve(std::min<size_t>(array.size(), kRows));
-    for (size_t i = 0; i < array.size(); ++i) {
-        const engine::Json& item = array[i];
-        if (!item.is_object()) continue;
-        if (out.size() == static_cast<size_t>(kRows)) break;
-        RankingData d;
-        std::string err;
-        if (!engine::readInt(item, "rank", d.rank, err) || !engine::readString(item, "countryName", d.countryName, err) ||
-            !engine::readString(item, "userName", d.userName, err) || !engine::readInt(item, "score", d.score, err) ||
-            !engine::readInt(item, "turn", d.turn, err))
-            return RankingResult::failure("entry " + std::to_string(i) + ": " + err);
-        out.push_back(std::move(d));
-    }
-    return RankingResult::success(std::move(out));
 }
 
 void PanelRanking::Fill() {

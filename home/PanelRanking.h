@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "home/PanelBase.h"
+#include "home/RankingData.h"
 #include "platform/core/Co.h"
 #include "platform/core/Math.h"
 #include "platform/io/Result.h"
@@ -27,14 +28,6 @@ struct Prefab;
 namespace volley {
 
 class RankingList;
-
-struct RankingData {
-    int rank = 0;
-    std::string countryName;
-    std::string userName;
-    int score = 0;
-    int turn = 0;
-};
 
 class PanelRanking : public PanelBase {
 public:
@@ -73,10 +66,6 @@ public:
     void onDisable() override;
 
 private:
-    // The entries of a ranking file: the first 100 objects of the top-level array, in
-    // order (anything else in it is skipped). Not JSON, not an array, or a missing
-    // field or one of the wrong type fails with the reason.
-    static engine::Result<std::vector<RankingData>> ParseRanking(const std::string& text);
     engine::Co ShowRankingCo();
     engine::Co GetDataCo();
     // Fetches into fetched_, giving up after loadTimeout; `path` lives in the caller's frame.

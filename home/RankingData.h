@@ -1,0 +1,23 @@
+#pragma once
+// One entry of a ranking file, and the file's reader: the first `limit` objects of its
+// top-level array, in order (anything else in it is skipped). Not JSON, not an array,
+// or a missing field or one of the wrong type fails with the reason.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/io/Result.h"
+
+namespace volley {
+
+struct RankingData {
+    int rank = 0;
+    std::string countryName;
+    std::string userName;
+    int score = 0;
+    int turn = 0;
+};
+
+engine::Result<std::vector<RankingData>> ParseRanking(const std::string& text, size_t limit);
+
+}  // namespace volley
