@@ -14,6 +14,11 @@
 #include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindowLoop.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/art/SpriteLibrary.h"
+#include "platform/backend/web/BakedArt.h"
+#include "platform/backend/web/BrowserLoop.h"
+#endif
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/TextFile.h"
@@ -160,7 +165,17 @@ int runVolley(const CommandLine& opt) {
             eng.scenes().loadScene(firstScene(eng));
         };
         w.afterFrame = [&] { return afterFrame() && inTime(); };
+#ifdef __EMSCRIPTEN__
+        // The page cannot draw the art: the native build baked it.
+        w.onReady = [&eng, ready = w.onReady] {
+            engine::loadBakedArt(eng.subsystem<engine::RenderSystem>()->renderer(), engine::SpriteLibrary::shared(),
+                                 VOLLEY_BAKED_ART);
+            ready();
+        };
+        if (engine::runInBrowser(eng, w) < 0) {
+#else
         if (engine::runWindowed(eng, w) < 0) {
+#endif
             std::fprintf(stderr, "volley: no window could be opened; try --headless (or --shots DIR for pictures)\n");
             return 1;
         }

@@ -30,6 +30,7 @@ Color blue() { return Color::rgb(0x3F8BFF); }
 Color light() { return Color::rgb(0xDBD5E4); }
 }  // namespace palette
 
+#ifndef VOLLEY_NO_CAIRO
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -159,8 +160,10 @@ ArtCanvas backdrop() {
 }
 
 }  // namespace
+#endif  // VOLLEY_NO_CAIRO
 
 void registerAppArt(engine::Engine& e) {
+#ifndef VOLLEY_NO_CAIRO
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
     struct Piece {
@@ -188,6 +191,9 @@ void registerAppArt(engine::Engine& e) {
         atlas.add(piece.name, piece.draw(), 100, {0.5f, 0.5f}, b > 0 ? border : nullptr);
     }
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
+#else
+    (void)e;  // baked: loaded before the game registers (loadBakedArt)
+#endif
 }
 
 }  // namespace volley

@@ -221,14 +221,18 @@ public:
         synthesizeAll();
         recipes = nullptr;
         clips_.resize(recipes_.size());
+        auto work = [this] {
+            for (size_t i = next_++; i < recipes_.size(); i = next_++) {
+                clips_[i] = recipes_[i].synth.build(recipes_[i].name);
+                ++done_;
+            }
+        };
+#ifdef __EMSCRIPTEN__
+        work();  // a page has no threads: rendered here, before the first frame
+#else
         unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-        for (unsigned t = 0; t < n; ++t)
-            workers_.emplace_back([this] {
-                for (size_t i = next_++; i < recipes_.size(); i = next_++) {
-                    clips_[i] = recipes_[i].synth.build(recipes_[i].name);
-                    ++done_;
-                }
-            });
+        for (unsigned t = 0; t < n; ++t) workers_.emplace_back(work);
+#endif
     }
     bool ready() const { return started_ && done_.load() == recipes_.size(); }
     const std::vector<std::shared_ptr<engine::AudioClip>>& finish() {

@@ -1,0 +1,23 @@
+# The browser build's page: the game linked to volley.js and volley.wasm, its files
+# packed into volley.data, and index.html. Included by CMakeLists.txt under emcmake.
+add_executable(volley app/main.cpp app/Runtime.cpp)
+set_target_properties(volley PROPERTIES SUFFIX ".js")
+target_link_libraries(volley PRIVATE tools assets app)
+target_compile_definitions(volley PRIVATE VOLLEY_ASSET_DIR="/assets" VOLLEY_BAKED_ART="/baked")
+# The page's files, packed into volley.data at the paths the game opens.
+set(fonts /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf /usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf
+    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+set(packed "--preload-file=${CMAKE_CURRENT_SOURCE_DIR}/assets/streaming@/assets/streaming"
+    "--preload-file=${VOLLEY_BAKED}@/baked")
+foreach(f ${fonts})
+  list(APPEND packed "--preload-file=${f}@${f}")
+endforeach()
+target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1
+                    -sENVIRONMENT=web -sEXIT_RUNTIME=0)
+set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${VOLLEY_BAKED}/art.json)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/assets/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+# The page's main loop leaves main() by a JavaScript throw, keeping main's and
+# runVolley's frames (which hold the engine) on the stack. A C++ landing pad on the
+# way would reset the stack pointer above them and hand them to the next calls, so
+# these two files are built without exceptions.
+set_source_files_properties(app/main.cpp app/Runtime.cpp PROPERTIES COMPILE_OPTIONS -fno-exceptions)
