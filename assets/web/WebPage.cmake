@@ -13,8 +13,10 @@ foreach(f ${fonts})
   list(APPEND packed "--preload-file=${f}@${f}")
 endforeach()
 target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1
-                    -sENVIRONMENT=web -sEXIT_RUNTIME=0)
-set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${VOLLEY_BAKED}/art.json)
+                    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js
+                    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js")
+set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${VOLLEY_BAKED}/art.json
+             ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/assets/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 # The page's main loop leaves main() by a JavaScript throw, keeping main's and
 # runVolley's frames (which hold the engine) on the stack. A C++ landing pad on the

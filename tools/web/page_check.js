@@ -172,6 +172,15 @@ async function main() {
   await drag([0.5, 0.55], [0.4, 0.62]); await sleep(1200); check(); await shot('05_volley');
   await sleep(8000); check(); await shot('06_next_turn');
 
+  // The player's data is kept in IndexedDB: a reload goes straight to the home, named.
+  const stored = await page('Runtime.evaluate', {
+    expression: 'indexedDB.databases().then((d) => JSON.stringify(d.map((x) => x.name)))', awaitPromise: true,
+    returnByValue: true });
+  console.log(`IndexedDB: ${stored.result.value}`);
+  if (!/volley/.test(stored.result.value)) throw new Error('the player data was not stored in IndexedDB');
+  await page('Page.reload', {});
+  await sleep(7000); check(); await shot('07_reloaded_home');
+
   console.log('page log:\n  ' + log.slice(-40).join('\n  '));
   ws.close(); browser.child.kill(); server.close();
   fs.rmSync(browser.profile, { recursive: true, force: true });
