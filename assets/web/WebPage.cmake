@@ -17,7 +17,9 @@ target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_M
                     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js")
 set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${VOLLEY_BAKED}/art.json
              ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js)
-configure_file(${CMAKE_CURRENT_SOURCE_DIR}/assets/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+foreach(page index.html sw.js manifest.webmanifest)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/assets/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)
+endforeach()
 # The page's main loop leaves main() by a JavaScript throw, keeping main's and
 # runVolley's frames (which hold the engine) on the stack. A C++ landing pad on the
 # way would reset the stack pointer above them and hand them to the next calls, so

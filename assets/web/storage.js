@@ -31,19 +31,23 @@ Module.preRun.push(function () {
     lost(e);
     return;
   }
-  // Every write below the folder asks for a sync after the current frame.
-  var stream = MEMFS.ops_table.file.stream, write = stream.write;
-  var queued = false;
-  stream.write = function (s) {
-    if (usable && s.path && s.path.indexOf(dir + '/') === 0 && !queued) {
-      queued = true;
-      setTimeout(function () { queued = false; sync(); }, 0);
-    }
-    return write.apply(this, arguments);
-  };
+  // Every write below the folder asks for a sync after the current frame; watched only
+  // once the stored files are in, or their own loading would write back a half.
+  function watchWrites() {
+    var stream = MEMFS.ops_table.file.stream, write = stream.write;
+    var queued = false;
+    stream.write = function (s) {
+      if (usable && s.path && s.path.indexOf(dir + '/') === 0 && !queued) {
+        queued = true;
+        setTimeout(function () { queued = false; sync(); }, 0);
+      }
+      return write.apply(this, arguments);
+    };
+  }
   addRunDependency('volley-data');
   FS.syncfs(true, function (err) {
     if (err) lost(err);
+    else watchWrites();
     removeRunDependency('volley-data');
   });
 });

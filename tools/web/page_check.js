@@ -79,6 +79,21 @@ async function main() {
   const server = await serve(dir);
   const url = `http://127.0.0.1:${server.address().port}/index.html`;
   const browser = await launchChromium();
+  try {
+    await drive(server, url, browser);
+  } finally {
+    if (browser.child.exitCode === null) {
+      const ended = new Promise((ok) => browser.child.on('exit', ok));
+      browser.child.kill();
+      await ended;
+    }
+    fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    server.close();
+    server.closeAllConnections();
+  }
+}
+
+async function drive(server, url, browser) {
   const ws = new WebSocket(browser.url);
   await new Promise((ok, fail) => { ws.on('open', ok); ws.on('error', fail); });
   const s = new Session(ws);
@@ -169,8 +184,17 @@ async function main() {
   // A tap outside the field ends the editing (the panel comes down), the next one is OK's.
   await tap(...nameLifted); await sleep(700); await tap(...nameOk); await sleep(1500); check(); await shot('03_home');
   await tap(...playButton); await sleep(3500); check(); await shot('04_play');
+  // The browser's frames while a volley flies: each gap is one frame of the game.
+  await page('Runtime.evaluate', { expression:
+    'window.frameTimes = []; (function tick(t) { frameTimes.push(t); requestAnimationFrame(tick); })(performance.now())' });
   await drag([0.5, 0.55], [0.4, 0.62]); await sleep(1200); check(); await shot('05_volley');
   await sleep(8000); check(); await shot('06_next_turn');
+  const gaps = (await page('Runtime.evaluate', { expression:
+    'JSON.stringify(frameTimes.slice(1).map((t, i) => t - frameTimes[i]))', returnByValue: true })).result.value;
+  const sorted = JSON.parse(gaps).sort((a, b) => a - b);
+  const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))].toFixed(1);
+  console.log(`frames during the volley: ${sorted.length}, p50 ${pick(0.5)} ms, p99 ${pick(0.99)} ms, ` +
+              `longest ${sorted[sorted.length - 1].toFixed(1)} ms`);
 
   // The player's data is kept in IndexedDB: a reload goes straight to the home, named.
   const stored = await page('Runtime.evaluate', {
@@ -181,9 +205,16 @@ async function main() {
   await page('Page.reload', {});
   await sleep(7000); check(); await shot('07_reloaded_home');
 
+  // Offline once loaded: with the server gone the service worker serves the files.
+  server.close(); server.closeAllConnections();
+  await page('Page.reload', {});
+  await sleep(7000); check();
+  const started2 = await page('Runtime.evaluate', { expression: '!document.getElementById("status")', returnByValue: true });
+  if (!started2.result.value) throw new Error('the page did not start offline');
+  await shot('08_offline_home');
+
   console.log('page log:\n  ' + log.slice(-40).join('\n  '));
-  ws.close(); browser.child.kill(); server.close();
-  fs.rmSync(browser.profile, { recursive: true, force: true });
+  ws.close();
 }
 
 main().catch((e) => { console.error(`page_check: ${e.message}`); process.exit(1); });
