@@ -4,9 +4,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessMixer.h"
-#ifndef __EMSCRIPTEN__
 #include "platform/backend/sdl/SdlMixer.h"
-#endif
 #include "platform/core/Engine.h"
 #include "platform/io/WebRequests.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -30,13 +28,8 @@ void addEngineServices(engine::Engine& eng, const ServiceOptions& o) {
     // Before any scene: colliders join the physics world when they enable.
     eng.addSubsystem<engine::PhysicsWorld>();
     std::unique_ptr<engine::Mixer> mixer;
-#ifdef __EMSCRIPTEN__
-    // The page has no mixer of its own yet: sounds go to the recording one.
-    mixer = std::make_unique<engine::HeadlessMixer>();
-#else
     if (o.window) mixer = engine::SdlMixer::openOrHeadless();
     else mixer = std::make_unique<engine::HeadlessMixer>();
-#endif
     eng.addSubsystem<engine::AudioSystem>(std::move(mixer));
     eng.addSubsystem<engine::WebRequests>();
     eng.addSubsystem<engine::MainThreadQueue>();

@@ -7,11 +7,11 @@ if(NOT EXISTS "${VOLLEY_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${VOLLEY_BAKED
   message(FATAL_ERROR "the browser build needs its libraries and the baked art: run scripts/web")
 endif()
 
-# The page has no Cairo, no libcurl and no SDL_mixer: the art is baked, requests go
-# through the browser's fetch (platform/backend/web), sounds to the recording mixer.
+# The page has no Cairo and no libcurl: the art is baked, requests go through the
+# browser's fetch (platform/backend/web).
 add_compile_definitions(VOLLEY_NO_CAIRO)
 set(VOLLEY_SKIP_SOURCES "/platform/art/(ArtCanvas|AtlasBuilder)\\.cpp$" "/platform/io/WebRequests\\.cpp$"
-    "/platform/backend/sdl/SdlMixer\\.cpp$" "/assets/art/AppIcon\\.cpp$")
+    "/assets/art/AppIcon\\.cpp$")
 # Header-only libraries from the machine, without the rest of its headers.
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${host_headers})
@@ -28,7 +28,7 @@ add_library(volley_deps INTERFACE)
 target_include_directories(volley_deps SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/platform/backend/web/compat
                            ${VOLLEY_WEB_PREFIX}/include ${VOLLEY_WEB_PREFIX}/include/SDL2
                            ${host_headers})
-foreach(lib SDL2_ttf freetype SDL2 box2d sqlite3)
+foreach(lib SDL2_mixer SDL2_ttf freetype SDL2 box2d sqlite3)
   target_link_libraries(volley_deps INTERFACE ${VOLLEY_WEB_PREFIX}/lib/lib${lib}.a)
 endforeach()
 

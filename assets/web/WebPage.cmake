@@ -14,7 +14,11 @@ foreach(f ${fonts})
 endforeach()
 target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1
                     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js
-                    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js")
+                    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js"
+                    # SDL's audio calls these from its JavaScript (the first resumes the sound
+                    # once a tap or a key allows it); a library built outside emscripten's
+                    # ports does not pull them in by itself. A file, as the shell eats '$'.
+                    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/assets/web/sdl_audio_funcs.json")
 set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${VOLLEY_BAKED}/art.json
              ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js)
 foreach(page index.html sw.js manifest.webmanifest)

@@ -184,6 +184,11 @@ async function drive(server, url, browser) {
   // A tap outside the field ends the editing (the panel comes down), the next one is OK's.
   await tap(...nameLifted); await sleep(700); await tap(...nameOk); await sleep(1500); check(); await shot('03_home');
   await tap(...playButton); await sleep(3500); check(); await shot('04_play');
+  // The taps have let the sound start.
+  const audio = (await page('Runtime.evaluate', { expression:
+    'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"', returnByValue: true })).result.value;
+  console.log(`sound: ${audio}`);
+  if (audio !== 'running') throw new Error(`the sound did not start (${audio})`);
   // The browser's frames while a volley flies: each gap is one frame of the game.
   await page('Runtime.evaluate', { expression:
     'window.frameTimes = []; (function tick(t) { frameTimes.push(t); requestAnimationFrame(tick); })(performance.now())' });
