@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 
 #include "platform/core/Log.h"
 #include "platform/io/TextFile.h"
@@ -13,8 +12,6 @@
 
 namespace engine {
 namespace {
-
-WebRequests* g_current = nullptr;
 
 emscripten_fetch_t* fetchOf(void* f) { return static_cast<emscripten_fetch_t*>(f); }
 
@@ -32,28 +29,12 @@ size_t WebRequests::onBody(char* data, size_t size, size_t /*count*/, void* user
 }
 
 WebRequests::WebRequests() {
-    running_.reserve(8);
-    finished_.reserve(8);
-    delivering_.reserve(8);
-    g_current = this;
+    becomeCurrent();
 }
 
 WebRequests::~WebRequests() {
-    if (g_current == this) g_current = nullptr;
-    for (auto& r : running_) {
-        release(*r);
-        r->error_ = "GET " + r->url_ + " failed: the app shut down";
-    }
-    for (auto* list : {&running_, &finished_, &delivering_})
-        for (auto& r : *list) {
-            r->done_ = true;
-            r->delivered_ = true;
-            r->owner_ = nullptr;
-            r->onComplete_ = nullptr;
-        }
+    endAll();
 }
-
-WebRequests* WebRequests::current() { return g_current; }
 
 std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callback onComplete) {
     auto request = std::make_shared<WebRequest>(std::move(url));
@@ -120,43 +101,6 @@ void WebRequests::finish(WebRequest& r, int code) {
     running_.erase(it);
 }
 
-void WebRequests::abort(WebRequest& request) {
-    release(request);
-    auto same = [&request](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; };
-    std::erase_if(running_, same);
-    std::erase_if(finished_, same);
-    request.owner_ = nullptr;
-}
-
-void WebRequests::deliverLater(std::shared_ptr<WebRequest> request) {
-    if (std::find(finished_.begin(), finished_.end(), request) == finished_.end())
-        finished_.push_back(std::move(request));
-}
-
-void WebRequests::poll() {
-    if (finished_.empty()) return;
-
-    // Callbacks may start or abort requests; they work on the lists, not on this batch.
-    delivering_.clear();
-    delivering_.swap(finished_);
-    for (auto& r : delivering_) {
-        r->done_ = true;
-        r->delivered_ = true;
-    }
-    for (size_t i = 0; i < delivering_.size(); ++i) {
-        std::shared_ptr<WebRequest> r = delivering_[i];
-        WebRequest::Callback callback = std::move(r->onComplete_);
-        r->onComplete_ = nullptr;  // a callback that holds its own request must not keep it alive
-        if (!callback) continue;
-        try {
-            callback(*r);
-        } catch (const std::exception& e) {
-            Log::error("A web request callback failed for " + r->url_ + ": " + e.what());
-        } catch (...) {
-            Log::error("A web request callback failed for " + r->url_);
-        }
-    }
-    delivering_.clear();
-}
+void WebRequests::poll() { deliver(); }
 
 }  // namespace engine
