@@ -57,6 +57,10 @@ uint64_t seedFrom(const CommandLine& o) {
 // (<prefix>/bin/volley reads <prefix>/share/volley); else the source tree a build
 // came from.
 std::string streamingAssets() {
+#ifdef __EMSCRIPTEN__
+    // The page's own folder, read through the browser's fetch.
+    return engine::pageFolder() + "streaming";
+#else
     if (const char* env = std::getenv("VOLLEY_ASSETS")) return std::string(env) + "/streaming";
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -65,6 +69,7 @@ std::string streamingAssets() {
         if (std::filesystem::is_directory(installed, ec)) return installed.string();
     }
     return std::string(VOLLEY_ASSET_DIR) + "/streaming";
+#endif
 }
 
 void setUpApp(Engine& eng, const CommandLine& opt, bool pictures) {

@@ -3,12 +3,12 @@
 add_executable(volley app/main.cpp app/Runtime.cpp)
 set_target_properties(volley PROPERTIES SUFFIX ".js")
 target_link_libraries(volley PRIVATE tools assets app)
-target_compile_definitions(volley PRIVATE VOLLEY_ASSET_DIR="/assets" VOLLEY_BAKED_ART="/baked")
-# The page's files, packed into volley.data at the paths the game opens.
+target_compile_definitions(volley PRIVATE VOLLEY_BAKED_ART="/baked")
+# The page's files, packed into volley.data at the paths the game opens; the
+# streaming assets (the ranking) sit beside the page and come by fetch.
 set(fonts /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf /usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf
     /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
-set(packed "--preload-file=${CMAKE_CURRENT_SOURCE_DIR}/assets/streaming@/assets/streaming"
-    "--preload-file=${VOLLEY_BAKED}@/baked")
+set(packed "--preload-file=${VOLLEY_BAKED}@/baked")
 foreach(f ${fonts})
   list(APPEND packed "--preload-file=${f}@${f}")
 endforeach()
@@ -21,6 +21,7 @@ target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_M
                     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/assets/web/sdl_audio_funcs.json")
 set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${VOLLEY_BAKED}/art.json
              ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js)
+file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/assets/streaming DESTINATION ${CMAKE_BINARY_DIR})
 foreach(page index.html sw.js manifest.webmanifest)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/assets/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)
 endforeach()

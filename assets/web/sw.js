@@ -3,7 +3,8 @@
 // from this cache when there is none.
 const CACHE = 'volley';
 const FILES = ['./', 'index.html', 'volley.js', 'volley.wasm', 'volley.data', 'manifest.webmanifest',
-               'icons/256/volley.png', 'icons/512/volley.png'];
+               'icons/64/volley.png', 'icons/256/volley.png', 'icons/512/volley.png',
+               'streaming/SampleRankingData.json'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));

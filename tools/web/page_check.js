@@ -87,7 +87,8 @@ async function main() {
       browser.child.kill();
       await ended;
     }
-    fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    // Chromium's helpers may still be writing there: what is left goes with /tmp.
+    try { fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }); } catch {}
     server.close();
     server.closeAllConnections();
   }
@@ -178,11 +179,17 @@ async function drive(server, url, browser) {
   // Where things are, in 0..1 of the game's portrait frame.
   // The welcome panel rises while its field is edited (above a phone's keyboard).
   const nameField = [0.5, 0.525], nameLifted = [0.5, 0.535], nameOk = [0.5, 0.6], playButton = [0.5, 0.7];
+  const rankingTile = [0.615, 0.92];
   await sleep(1200); check(); await shot('01_splash');
   await sleep(5500); check(); await shot('02_welcome');
   await tap(...nameField); await sleep(300); await type('webtester'); await sleep(300);
   // A tap outside the field ends the editing (the panel comes down), the next one is OK's.
   await tap(...nameLifted); await sleep(700); await tap(...nameOk); await sleep(1500); check(); await shot('03_home');
+  // The ranking comes from the page's folder, through the browser's fetch.
+  await tap(...rankingTile); await sleep(2500); check(); await shot('03_ranking');
+  await page('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+  await page('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+  await sleep(1500); check(); await shot('03_back_home');
   await tap(...playButton); await sleep(3500); check(); await shot('04_play');
   // The taps have let the sound start.
   const audio = (await page('Runtime.evaluate', { expression:

@@ -72,4 +72,8 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
     return 0;  // not reached: the call above hands the page to the browser
 }
 
+std::string pageFolder() {
+    return emscripten_run_script_string("new URL('.', document.baseURI).href");
+}
+
 }  // namespace engine
