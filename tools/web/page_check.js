@@ -181,6 +181,8 @@ async function drive(server, url, browser) {
   const nameField = [0.5, 0.525], nameLifted = [0.5, 0.535], nameOk = [0.5, 0.6], playButton = [0.5, 0.7];
   const rankingTile = [0.615, 0.92];
   await sleep(1200); check(); await shot('01_splash');
+  const startedMs = (await page('Runtime.evaluate', { expression: 'window.volleyStartedMs', returnByValue: true })).result.value;
+  console.log(`the game started ${(startedMs / 1000).toFixed(2)} s after the page began loading`);
   await sleep(5500); check(); await shot('02_welcome');
   await tap(...nameField); await sleep(300); await type('webtester'); await sleep(300);
   // A tap outside the field ends the editing (the panel comes down), the next one is OK's.
