@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core/Log.h"
 #include "platform/io/TextFile.h"
 #include "platform/io/WebRequests.h"
 
@@ -28,13 +27,9 @@ size_t WebRequests::onBody(char* data, size_t size, size_t /*count*/, void* user
     return size;
 }
 
-WebRequests::WebRequests() {
-    becomeCurrent();
-}
+WebRequests::WebRequests() { becomeCurrent(); }
 
-WebRequests::~WebRequests() {
-    endAll();
-}
+WebRequests::~WebRequests() { endAll(); }
 
 std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callback onComplete) {
     auto request = std::make_shared<WebRequest>(std::move(url));
