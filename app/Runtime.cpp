@@ -14,6 +14,11 @@
 #include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindowLoop.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/art/SpriteLibrary.h"
+#include "platform/backend/web/BakedArt.h"
+#include "platform/backend/web/BrowserLoop.h"
+#endif
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/TextFile.h"
@@ -52,6 +57,10 @@ uint64_t seedFrom(const CommandLine& o) {
 // (<prefix>/bin/volley reads <prefix>/share/volley); else the source tree a build
 // came from.
 std::string streamingAssets() {
+#ifdef __EMSCRIPTEN__
+    // The page's own folder, read through the browser's fetch.
+    return engine::pageFolder() + "streaming";
+#else
     if (const char* env = std::getenv("VOLLEY_ASSETS")) return std::string(env) + "/streaming";
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -60,6 +69,7 @@ std::string streamingAssets() {
         if (std::filesystem::is_directory(installed, ec)) return installed.string();
     }
     return std::string(VOLLEY_ASSET_DIR) + "/streaming";
+#endif
 }
 
 void setUpApp(Engine& eng, const CommandLine& opt, bool pictures) {
@@ -164,7 +174,17 @@ int runVolley(const CommandLine& opt) {
             eng.scenes().loadScene(firstScene(eng));
         };
         w.afterFrame = [&] { return afterFrame() && inTime(); };
+#ifdef __EMSCRIPTEN__
+        // The page cannot draw the art: the native build baked it.
+        w.onReady = [&eng, ready = w.onReady] {
+            engine::loadBakedArt(eng.subsystem<engine::RenderSystem>()->renderer(), engine::SpriteLibrary::shared(),
+                                 VOLLEY_BAKED_ART);
+            ready();
+        };
+        if (engine::runInBrowser(eng, w) < 0) {
+#else
         if (engine::runWindowed(eng, w) < 0) {
+#endif
             std::fprintf(stderr, "volley: no window could be opened; try --headless (or --shots DIR for pictures)\n");
             return 1;
         }

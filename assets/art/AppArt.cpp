@@ -33,6 +33,7 @@ Color cardDeep() { return Color::rgb(0x2A2348); }
 Color ink() { return Color::rgb(0x3C2412); }
 }  // namespace palette
 
+#ifndef VOLLEY_NO_CAIRO
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -162,8 +163,10 @@ ArtCanvas backdrop() {
 }
 
 }  // namespace
+#endif  // VOLLEY_NO_CAIRO
 
 void registerAppArt(engine::Engine& e) {
+#ifndef VOLLEY_NO_CAIRO
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
     struct Piece {
@@ -191,6 +194,9 @@ void registerAppArt(engine::Engine& e) {
         atlas.add(piece.name, piece.draw(), 100, {0.5f, 0.5f}, b > 0 ? border : nullptr);
     }
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
+#else
+    (void)e;  // baked: loaded before the game registers (loadBakedArt)
+#endif
 }
 
 }  // namespace volley

@@ -1,6 +1,8 @@
 #include "assets/art/EffectArt.h"
 
+#ifndef VOLLEY_NO_CAIRO
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,11 @@ using engine::Vec2;
 
 namespace {
 
+// The two moods of the all-clear: cool, and hot for a big volley.
+Color coolHeat() { return Color::rgb(0x4FD8FF); }
+Color hotHeat() { return Color::rgb(0xFFB52E); }
+
+#ifndef VOLLEY_NO_CAIRO
 constexpr const char* kFont = "Quicksand";
 
 // --- painting at start ---
@@ -41,9 +48,6 @@ struct TextStyle {
 const TextStyle kCool{Color::rgb(0xFFFFFF), Color::rgb(0x5FDcFF), Color::rgb(0x17407A)};
 const TextStyle kHot{Color::rgb(0xFFF4C4), Color::rgb(0xFFA21F), Color::rgb(0x7A2410)};
 const TextStyle kLuckyText{Color::rgb(0xFFF7C9), Color::rgb(0xFFC233), Color::rgb(0x145A30)};
-
-Color coolHeat() { return Color::rgb(0x4FD8FF); }
-Color hotHeat() { return Color::rgb(0xFFB52E); }
 
 void setSource(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
@@ -106,33 +110,26 @@ float advance(cairo_t* cr, const char* s, float size) {
     return static_cast<float>(te.x_advance);
 }
 
-// One word drawn a letter at a time, so the letters can pop in one after another.
-struct Glyph {
-    std::string name;
-    SpriteRef sprite;
-    float x = 0;  // centre, from the word's centre (UI units)
-};
-struct Word {
-    std::vector<Glyph> glyphs;
-    float width = 0;
-};
-
-Word paintWord(engine::AtlasBuilder& atlas, const std::string& prefix, const char* text, float size,
+// One word drawn a letter at a time, so the letters can pop in one after another;
+// where each letter sits goes into the library's numbers (wordOf reads it back).
+void paintWord(engine::AtlasBuilder& atlas, const std::string& prefix, const char* text, float size,
                const TextStyle& st) {
-    Word w;
     ArtCanvas probe(4, 4);
     cairo_t* cr = probe.cairo();
-    if (!cr) return w;
+    if (!cr) return;
+    engine::SpriteLibrary& library = engine::SpriteLibrary::shared();
     const FontMetrics fm = metrics(cr, size);
     const float pad = st.rimWidth + 12;
     const float spacing = size * 0.04f;
     std::vector<float> adv;
+    float width = 0;
     for (const char* p = text; *p; ++p) {
         char one[2] = {*p, 0};
         adv.push_back(advance(cr, one, size) + spacing);
-        w.width += adv.back();
+        width += adv.back();
     }
-    float pen = -w.width * 0.5f;
+    library.setNumber(prefix + "width", width);
+    float pen = -width * 0.5f;
     int i = 0;
     for (const char* p = text; *p; ++p, ++i) {
         const float a = adv[static_cast<size_t>(i)];
@@ -142,15 +139,12 @@ Word paintWord(engine::AtlasBuilder& atlas, const std::string& prefix, const cha
             const int ch = static_cast<int>(std::ceil(fm.ascent + fm.descent + pad * 2));
             ArtCanvas c(cw, ch);
             styledText(c, one, pad + spacing * 0.5f, pad + fm.ascent, size, st);
-            Glyph g;
-            g.name = prefix + std::to_string(i);
-            g.x = pen + a * 0.5f;
-            atlas.add(g.name, std::move(c), 100);
-            w.glyphs.push_back(std::move(g));
+            const std::string name = prefix + std::to_string(i);
+            library.setNumber(name + ".x", pen + a * 0.5f);
+            atlas.add(name, std::move(c), 100);
         }
         pen += a;
     }
-    return w;
 }
 
 ArtCanvas raysArt() {
@@ -361,7 +355,35 @@ ArtCanvas shotSparkArt() {
     return c;
 }
 
+#endif  // VOLLEY_NO_CAIRO
+
 // --- what the draw callbacks put together ---
+
+struct Glyph {
+    std::string name;
+    SpriteRef sprite;
+    float x = 0;  // centre, from the word's centre (UI units)
+};
+struct Word {
+    std::vector<Glyph> glyphs;
+    float width = 0;
+};
+
+Word wordOf(const std::string& prefix, const char* text) {
+    const engine::SpriteLibrary& library = engine::SpriteLibrary::shared();
+    Word w;
+    w.width = library.number(prefix + "width");
+    if (std::isnan(w.width)) return {};
+    for (int i = 0; text[i]; ++i) {
+        if (text[i] == ' ') continue;
+        Glyph g;
+        g.name = prefix + std::to_string(i);
+        g.x = library.number(g.name + ".x");
+        g.sprite = library.get(g.name);
+        w.glyphs.push_back(std::move(g));
+    }
+    return w;
+}
 
 struct Pieces {
     SpriteRef rays, glow, ring, sparkle, shine, ribbonCool, ribbonHot, badge, clover;
@@ -553,8 +575,7 @@ engine::ParticleSystem::Settings shotBurst() {
 void registerEffectArt(engine::Engine& e) {
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
-    Pieces& p = pieces();
-    p = {};
+#ifndef VOLLEY_NO_CAIRO
     engine::AtlasBuilder atlas(2048, 2);
     atlas.add("fx_rays", raysArt(), 100);
     atlas.add("fx_glow", glowArt(), 100);
@@ -567,9 +588,11 @@ void registerEffectArt(engine::Engine& e) {
     atlas.add("fx_clover", cloverArt(), 100);
     atlas.add(effectart::kLuckyPicture, luckyPictureArt(), 100);
     atlas.add("fx_shot_spark", shotSparkArt(), 200);
-    p.clearCool = paintWord(atlas, "fx_allclear_cool_", "ALL CLEAR", 150, kCool);
-    p.clearHot = paintWord(atlas, "fx_allclear_hot_", "ALL CLEAR", 150, kHot);
+    paintWord(atlas, "fx_allclear_cool_", "ALL CLEAR", 150, kCool);
+    paintWord(atlas, "fx_allclear_hot_", "ALL CLEAR", 150, kHot);
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
+#endif
+    Pieces& p = pieces();
     p.rays = lookup("fx_rays");
     p.glow = lookup("fx_glow");
     p.ring = lookup("fx_ring");
@@ -579,8 +602,8 @@ void registerEffectArt(engine::Engine& e) {
     p.ribbonHot = lookup("fx_ribbon_hot");
     p.badge = lookup("fx_badge_x2");
     p.clover = lookup("fx_clover");
-    for (Word* w : {&p.clearCool, &p.clearHot})
-        for (Glyph& g : w->glyphs) g.sprite = lookup(g.name);
+    p.clearCool = wordOf("fx_allclear_cool_", "ALL CLEAR");
+    p.clearHot = wordOf("fx_allclear_hot_", "ALL CLEAR");
 }
 
 }  // namespace volley

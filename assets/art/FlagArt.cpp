@@ -1,9 +1,12 @@
 #include "assets/art/FlagArt.h"
 
+#ifndef VOLLEY_NO_CAIRO
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -24,6 +27,10 @@ using engine::Vec2;
 
 namespace {
 
+// Each flag's place in the list, kept with the art so that baked art brings the list.
+constexpr const char* kFlagOrder = "rank_flag_order.";
+
+#ifndef VOLLEY_NO_CAIRO
 constexpr float kPi = 3.14159265f;
 constexpr int kFlagW = 96, kFlagH = 64;
 constexpr float W = kFlagW, H = kFlagH;
@@ -349,6 +356,7 @@ ArtCanvas podiumIcon() {
     c.star({35, 22}, 15, 6.5f, 5, palette::accent());
     return c;
 }
+#endif  // VOLLEY_NO_CAIRO
 
 }  // namespace
 
@@ -356,7 +364,15 @@ namespace rankart {
 const std::vector<std::string>& flagCodes() {
     static const std::vector<std::string> codes = [] {
         std::vector<std::string> out;
+#ifndef VOLLEY_NO_CAIRO
         for (const Flag& f : flags()) out.emplace_back(f.code);
+#else
+        std::vector<std::pair<float, std::string>> placed;
+        for (const auto& [name, place] : engine::SpriteLibrary::shared().numbers())
+            if (name.starts_with(kFlagOrder)) placed.emplace_back(place, name.substr(std::strlen(kFlagOrder)));
+        std::sort(placed.begin(), placed.end());
+        for (auto& [place, code] : placed) out.push_back(std::move(code));
+#endif
         return out;
     }();
     return codes;
@@ -365,14 +381,22 @@ std::string medal(int place) { return "ranking_medal_" + std::to_string(place); 
 }  // namespace rankart
 
 void registerFlagArt(engine::Engine& e) {
+#ifndef VOLLEY_NO_CAIRO
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
     engine::AtlasBuilder atlas(1024, 2);
-    for (const Flag& f : flags()) atlas.add(f.code, flagPicture(f.draw), 100);
+    float order = 0;
+    for (const Flag& f : flags()) {
+        atlas.add(f.code, flagPicture(f.draw), 100);
+        engine::SpriteLibrary::shared().setNumber(std::string(kFlagOrder) + f.code, order++);
+    }
     atlas.add(rankart::kDefaultFlag, flagPicture(globe), 100);
     for (int place = 1; place <= 3; ++place) atlas.add(rankart::medal(place), medalPicture(place), 100);
     atlas.add(rankart::kIcon, podiumIcon(), 100);
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
+#else
+    (void)e;  // baked: loaded before the game registers (loadBakedArt)
+#endif
 }
 
 }  // namespace volley

@@ -18,6 +18,7 @@ using engine::Color;
 using engine::Rect;
 using engine::Vec2;
 
+#ifndef VOLLEY_NO_CAIRO
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -224,8 +225,10 @@ ArtCanvas dimArt() {
 }
 
 }  // namespace
+#endif  // VOLLEY_NO_CAIRO
 
 void registerHomeArt(engine::Engine& e) {
+#ifndef VOLLEY_NO_CAIRO
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
     engine::AtlasBuilder atlas(2048, 2);
@@ -243,6 +246,9 @@ void registerHomeArt(engine::Engine& e) {
     atlas.add("home_name", nameIcon(), 100);
     atlas.add("home_dim", dimArt(), 100);
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
+#else
+    (void)e;  // baked: loaded before the game registers (loadBakedArt)
+#endif
 }
 
 }  // namespace volley

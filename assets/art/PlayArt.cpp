@@ -20,10 +20,12 @@ using engine::Color;
 using engine::Rect;
 using engine::Vec2;
 
+#ifndef VOLLEY_NO_CAIRO
 namespace {
 Color shade(Color c, float k) { return {std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k), c.a}; }
 Color lighten(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
 }  // namespace
+#endif
 
 namespace playart {
 
@@ -51,6 +53,7 @@ Color blockColor(int level) {
     return {engine::lerp(a.r, b.r, f), engine::lerp(a.g, b.g, f), engine::lerp(a.b, b.b, f), 1};
 }
 
+#ifndef VOLLEY_NO_CAIRO
 void drawBall(ArtCanvas& c, Vec2 m, float r, int skin) {
     static const uint32_t bases[] = {0xFFFFFF, 0xFFD447, 0x49D6FF, 0xFF7BB5, 0x66E08A, 0xFF9A3D, 0xA97BFF, 0xFF5A5A};
     Color base = Color::rgb(bases[skin % 8]);
@@ -69,9 +72,11 @@ void drawBall(ArtCanvas& c, Vec2 m, float r, int skin) {
     }
     c.fillCircle({m.x - r * 0.35f, m.y - r * 0.4f}, r * 0.18f, Color{1, 1, 1, 0.8f});
 }
+#endif
 
 }  // namespace playart
 
+#ifndef VOLLEY_NO_CAIRO
 namespace {
 
 constexpr int kBlockPx = 135;  // 0.9 units
@@ -208,6 +213,7 @@ ArtCanvas spark() {
 }
 
 }  // namespace
+#endif  // VOLLEY_NO_CAIRO
 
 void registerPlayHitSound(engine::Engine& e) {
     if (e.resources().load<engine::AudioClip>(std::string("Sounds/") + playart::kHitClip)) return;
@@ -218,6 +224,7 @@ void registerPlayHitSound(engine::Engine& e) {
 }
 
 void registerPlayArt(engine::Engine& e) {
+#ifndef VOLLEY_NO_CAIRO
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
     engine::AtlasBuilder atlas(2048, 2);
@@ -238,6 +245,9 @@ void registerPlayArt(engine::Engine& e) {
     atlas.add("play_hud_bar", hudBar(), 100);
     atlas.add("play_spark", spark(), 100);
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
+#else
+    (void)e;  // baked: loaded before the game registers (loadBakedArt)
+#endif
 }
 
 }  // namespace volley

@@ -15,6 +15,7 @@ using engine::ArtCanvas;
 using engine::Color;
 using engine::Vec2;
 
+#ifndef VOLLEY_NO_CAIRO
 namespace {
 
 const Color kRocketRed = Color::rgb(0xFF5A5F);
@@ -186,8 +187,10 @@ ArtCanvas toggleBg() {
 }
 
 }  // namespace
+#endif  // VOLLEY_NO_CAIRO
 
 void registerPopupArt(engine::Engine& e) {
+#ifndef VOLLEY_NO_CAIRO
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
     engine::AtlasBuilder atlas(2048, 2);
@@ -215,6 +218,9 @@ void registerPopupArt(engine::Engine& e) {
     atlas.add("popup_ads", adsIcon(), 100);
     atlas.add("popup_toggle", toggleBg(), 100);
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
+#else
+    (void)e;  // baked: loaded before the game registers (loadBakedArt)
+#endif
 }
 
 }  // namespace volley

@@ -13,6 +13,7 @@ using engine::ArtCanvas;
 using engine::Color;
 using engine::Vec2;
 
+#ifndef VOLLEY_NO_CAIRO
 namespace {
 
 Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
@@ -119,8 +120,10 @@ ArtCanvas divider() {
 }
 
 }  // namespace
+#endif  // VOLLEY_NO_CAIRO
 
 void registerResultArt(engine::Engine& e) {
+#ifndef VOLLEY_NO_CAIRO
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
     engine::AtlasBuilder atlas(2048, 2);
@@ -135,6 +138,9 @@ void registerResultArt(engine::Engine& e) {
     atlas.add("result_crown", crown(), 100);
     atlas.add("result_divider", divider(), 100);
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
+#else
+    (void)e;  // baked: loaded before the game registers (loadBakedArt)
+#endif
 }
 
 }  // namespace volley

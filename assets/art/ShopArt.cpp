@@ -1,6 +1,8 @@
 #include "assets/art/ShopArt.h"
 
+#ifndef VOLLEY_NO_CAIRO
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,7 @@ const char* coinPack(int pack) {
 }
 }  // namespace shopart
 
+#ifndef VOLLEY_NO_CAIRO
 namespace {
 
 constexpr int kPackW = 260, kPackH = 200;
@@ -146,8 +149,10 @@ ArtCanvas checkMark() {
 }
 
 }  // namespace
+#endif  // VOLLEY_NO_CAIRO
 
 void registerShopArt(engine::Engine& e) {
+#ifndef VOLLEY_NO_CAIRO
     auto* rs = e.subsystem<engine::RenderSystem>();
     if (!rs) return;
     engine::AtlasBuilder atlas(2048, 2);
@@ -159,6 +164,9 @@ void registerShopArt(engine::Engine& e) {
     atlas.add("shop_back", backButton(), 100);
     atlas.add("shop_check", checkMark(), 100);
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
+#else
+    (void)e;  // baked: loaded before the game registers (loadBakedArt)
+#endif
 }
 
 }  // namespace volley

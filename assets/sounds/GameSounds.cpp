@@ -228,14 +228,18 @@ public:
         synthesizeAll();
         recipes = nullptr;
         clips_.resize(recipes_.size());
+        auto work = [this] {
+            for (size_t i = next_++; i < recipes_.size() && !abandon_; i = next_++) {
+                clips_[i] = recipes_[i].synth.build(recipes_[i].name, engine::SampleFormat::Float32, &abandon_);
+                ++done_;
+            }
+        };
+#ifdef __EMSCRIPTEN__
+        work();  // a page has no threads: rendered here, before the first frame
+#else
         unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-        for (unsigned t = 0; t < n; ++t)
-            workers_.emplace_back([this] {
-                for (size_t i = next_++; i < recipes_.size() && !abandon_; i = next_++) {
-                    clips_[i] = recipes_[i].synth.build(recipes_[i].name, engine::SampleFormat::Float32, &abandon_);
-                    ++done_;
-                }
-            });
+        for (unsigned t = 0; t < n; ++t) workers_.emplace_back(work);
+#endif
     }
     bool ready() const { return started_ && done_.load() == recipes_.size(); }
     const std::vector<std::shared_ptr<engine::AudioClip>>& finish() {
@@ -280,10 +284,15 @@ public:
         return clip;
     }
     void prepare(int track) {
+#ifdef __EMSCRIPTEN__
+        (void)track;  // a page has no threads: the track is made when it is first played
+        (void)asked_;
+#else
         std::lock_guard<std::mutex> guard(lock_);
         if (asked_[static_cast<size_t>(track)]) return;
         asked_[static_cast<size_t>(track)] = true;
         workers_.emplace_back([this, track] { get(track); });
+#endif
     }
     int made() const { return made_.load(); }
 

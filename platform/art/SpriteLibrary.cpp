@@ -1,6 +1,7 @@
 #include "platform/art/SpriteLibrary.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Log.h"
 
@@ -47,8 +48,17 @@ bool SpriteLibrary::has(std::string_view name) const {
     return sprites_.find(name) != sprites_.end();
 }
 
+float SpriteLibrary::number(std::string_view name) const {
+    auto it = numbers_.find(name);
+    if (it != numbers_.end()) return it->second;
+    runMissHandler();
+    it = numbers_.find(name);
+    return it != numbers_.end() ? it->second : std::numeric_limits<float>::quiet_NaN();
+}
+
 void SpriteLibrary::clear() {
     sprites_.clear();
+    numbers_.clear();
     warned_.clear();
 }
 

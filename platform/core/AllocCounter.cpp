@@ -20,7 +20,7 @@ uint64_t allocationCount() { return g_allocations.load(std::memory_order_relaxed
 uint64_t threadAllocationCount() { return t_allocations; }
 }  // namespace engine
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if VOLLEY_COUNTS_MALLOC
 // glibc's own entry points; ours are found first by every library of the process.
 extern "C" {
 void* __libc_malloc(std::size_t size);

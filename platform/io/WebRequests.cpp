@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
 #include <mutex>
 
 #include "platform/core/Log.h"
 
 namespace engine {
 namespace {
-WebRequests* g_current = nullptr;
 
 CURLM* multi(void* m) { return static_cast<CURLM*>(m); }
 CURL* easy(void* e) { return static_cast<CURL*>(e); }
@@ -46,29 +44,13 @@ WebRequests::WebRequests() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
     if (!multi_) Log::error("libcurl could not start: every web request will fail");
-    running_.reserve(8);
-    finished_.reserve(8);
-    delivering_.reserve(8);
-    g_current = this;
+    becomeCurrent();
 }
 
 WebRequests::~WebRequests() {
-    if (g_current == this) g_current = nullptr;
-    for (auto& r : running_) {
-        release(*r);
-        r->error_ = r->method_ + " " + r->url_ + " failed: the app shut down";
-    }
-    for (auto* list : {&running_, &finished_, &delivering_})
-        for (auto& r : *list) {
-            r->done_ = true;
-            r->delivered_ = true;
-            r->owner_ = nullptr;
-            r->onComplete_ = nullptr;
-        }
+    endAll();
     if (multi_) curl_multi_cleanup(multi(multi_));
 }
-
-WebRequests* WebRequests::current() { return g_current; }
 
 std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callback onComplete) {
     return send(std::move(url), WebRequest::Options{}, std::move(onComplete));
@@ -164,19 +146,6 @@ void WebRequests::finish(WebRequest& r, int code) {
     release(r);
 }
 
-void WebRequests::abort(WebRequest& request) {
-    release(request);
-    auto same = [&request](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; };
-    std::erase_if(running_, same);
-    std::erase_if(finished_, same);
-    request.owner_ = nullptr;
-}
-
-void WebRequests::deliverLater(std::shared_ptr<WebRequest> request) {
-    if (std::find(finished_.begin(), finished_.end(), request) == finished_.end())
-        finished_.push_back(std::move(request));
-}
-
 void WebRequests::poll() {
     if (multi_ && !running_.empty()) {
         int stillRunning = 0;
@@ -195,29 +164,7 @@ void WebRequests::poll() {
             running_.erase(it);
         }
     }
-    if (finished_.empty()) return;
-
-    // Callbacks may start or abort requests; they work on the lists, not on this batch.
-    delivering_.clear();
-    delivering_.swap(finished_);
-    for (auto& r : delivering_) {
-        r->done_ = true;
-        r->delivered_ = true;
-    }
-    for (size_t i = 0; i < delivering_.size(); ++i) {
-        std::shared_ptr<WebRequest> r = delivering_[i];
-        WebRequest::Callback callback = std::move(r->onComplete_);
-        r->onComplete_ = nullptr;  // a callback that holds its own request must not keep it alive
-        if (!callback) continue;
-        try {
-            callback(*r);
-        } catch (const std::exception& e) {
-            Log::error("A web request callback failed for " + r->url_ + ": " + e.what());
-        } catch (...) {
-            Log::error("A web request callback failed for " + r->url_);
-        }
-    }
-    delivering_.clear();
+    deliver();
 }
 
 }  // namespace engine

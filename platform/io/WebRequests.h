@@ -1,6 +1,7 @@
 #pragma once
 // The web request facility: a libcurl multi handle polled once a frame, at input
-// time, so transfers never block the frame loop. The app adds it at start:
+// time, so transfers never block the frame loop (in the browser, its fetch:
+// platform/backend/web/FetchRequests.cpp). The app adds it at start:
 // engine.addSubsystem<WebRequests>().
 #include <cstddef>
 #include <memory>
@@ -41,6 +42,14 @@ private:
     static void releaseHeaders(WebRequest& request);
     void abort(WebRequest& request);
     void deliverLater(std::shared_ptr<WebRequest> request);
+    // Both transfers share these (WebRequestDelivery.cpp): the facility made the
+    // current one, the finished requests to their callbacks, and every request ended
+    // when the facility goes.
+    void becomeCurrent();
+    void deliver();
+    void endAll();
+
+    static WebRequests* current_;
 
     void* multi_ = nullptr;  // CURLM*
     std::vector<std::shared_ptr<WebRequest>> running_;

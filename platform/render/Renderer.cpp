@@ -1,6 +1,8 @@
 #include "platform/render/Renderer.h"
 
+#ifndef VOLLEY_NO_CAIRO
 #include <cairo.h>
+#endif
 
 #include "platform/core/Log.h"
 
@@ -14,6 +16,12 @@ uint32_t Picture::pixel(int x, int y) const {
 }
 
 // Cairo writes the PNG: it wants premultiplied native-endian ARGB words.
+#ifdef VOLLEY_NO_CAIRO
+bool Picture::savePng(const std::string& path) const {
+    Log::error("Picture::savePng: this build writes no pictures (" + path + ")");
+    return false;
+}
+#else
 bool Picture::savePng(const std::string& path) const {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         Log::error("Picture::savePng: empty picture for " + path);
@@ -45,5 +53,6 @@ bool Picture::savePng(const std::string& path) const {
     }
     return true;
 }
+#endif
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // overlap and copies each one to its place, and the library finds them by name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -167,4 +168,21 @@ TEST(SpriteLibraryTest, FindsByNameAndWarnsOncePerMissingName) {
     EXPECT_EQ(lib.get("ball_skin_9"), nullptr);
     EXPECT_EQ(log.count(LogLevel::Warning), 1);
     EXPECT_FALSE(lib.has("ball_skin_9"));
+}
+
+TEST(SpriteLibraryTest, NumbersWaitForPendingArtAndGoWithClear) {
+    SpriteLibrary lib;
+    EXPECT_TRUE(std::isnan(lib.number("fx_word_width"))) << "no number: nan, not a made-up zero";
+    int drawn = 0;
+    lib.setMissHandler([&] {
+        ++drawn;
+        lib.setNumber("fx_word_width", 823);
+    });
+    EXPECT_EQ(lib.number("fx_word_width"), 823.0f) << "art still waiting is drawn before the answer";
+    EXPECT_EQ(lib.number("fx_word_width"), 823.0f);
+    EXPECT_EQ(drawn, 1);
+    lib.setNumber("fx_word_width", 790);
+    EXPECT_EQ(lib.number("fx_word_width"), 790.0f) << "a later number replaces one of the same name";
+    lib.clear();
+    EXPECT_TRUE(lib.numbers().empty());
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Runs the engine in a browser page: an SDL window on the page's canvas (SDL's
+// Emscripten back end, WebGL), frames on the browser's animation frames, and SdlInput
+// for the pointer (mouse, or one finger), the back key (Escape) and typing. The
+// canvas keeps the window's portrait size; the page scales it to fit.
+#include <string>
+
+#include "platform/backend/sdl/SdlWindowLoop.h"
+
+namespace engine {
+
+// Returns -1 when no canvas could be opened (the reason is logged). Otherwise it
+// does not return: the frames run from the browser until the game quits or the page
+// closes, so whatever the caller set up must outlive the call.
+long runInBrowser(Engine& engine, const WindowOptions& options);
+
+// The address of the folder the page was loaded from, ending in '/'.
+std::string pageFolder();
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// What the two transfers of WebRequests share: libcurl's on the desktop
+// (WebRequests.cpp), the browser's fetch in the page (platform/backend/web).
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/Log.h"
+#include "platform/io/WebRequests.h"
+
+namespace engine {
+
+WebRequests* WebRequests::current_ = nullptr;
+
+WebRequests* WebRequests::current() { return current_; }
+
+void WebRequests::abort(WebRequest& request) {
+    release(request);
+    auto same = [&request](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; };
+    std::erase_if(running_, same);
+    std::erase_if(finished_, same);
+    request.owner_ = nullptr;
+}
+
+void WebRequests::deliverLater(std::shared_ptr<WebRequest> request) {
+    if (std::find(finished_.begin(), finished_.end(), request) == finished_.end())
+        finished_.push_back(std::move(request));
+}
+
+void WebRequests::deliver() {
+    if (finished_.empty()) return;
+
+    // Callbacks may start or abort requests; they work on the lists, not on this batch.
+    delivering_.clear();
+    delivering_.swap(finished_);
+    for (auto& r : delivering_) {
+        r->done_ = true;
+        r->delivered_ = true;
+    }
+    for (size_t i = 0; i < delivering_.size(); ++i) {
+        std::shared_ptr<WebRequest> r = delivering_[i];
+        WebRequest::Callback callback = std::move(r->onComplete_);
+        r->onComplete_ = nullptr;  // a callback that holds its own request must not keep it alive
+        if (!callback) continue;
+        try {
+            callback(*r);
+        } catch (const std::exception& e) {
+            Log::error("A web request callback failed for " + r->url_ + ": " + e.what());
+        } catch (...) {
+            Log::error("A web request callback failed for " + r->url_);
+        }
+    }
+    delivering_.clear();
+}
+
+void WebRequests::becomeCurrent() {
+    running_.reserve(8);
+    finished_.reserve(8);
+    delivering_.reserve(8);
+    current_ = this;
+}
+
+void WebRequests::endAll() {
+    if (current_ == this) current_ = nullptr;
+    for (auto& r : running_) {
+        release(*r);
+        r->error_ = r->method_ + " " + r->url_ + " failed: the app shut down";
+    }
+    for (auto* list : {&running_, &finished_, &delivering_})
+        for (auto& r : *list) {
+            r->done_ = true;
+            r->delivered_ = true;
+            r->owner_ = nullptr;
+            r->onComplete_ = nullptr;
+        }
+}
+
+}  // namespace engine
