@@ -291,6 +291,16 @@ engine::Vec2 uiToWorld(const engine::SceneObject& o) {
     return {w.x, w.y};
 }
 
+CoinGem* coinGem() {
+    PlayManager* pm = PlayManager::Instance();
+    return pm && pm->commonUI ? pm->commonUI->_CoinGem : nullptr;
+}
+
+GetItem* getItem() {
+    PlayManager* pm = PlayManager::Instance();
+    return pm && pm->commonUI ? pm->commonUI->_GetItem : nullptr;
+}
+
 void showToast(const std::string& text, float seconds) {
     PlayManager* pm = PlayManager::Instance();
     if (pm && pm->commonUI) pm->commonUI->SetToast(text, seconds);

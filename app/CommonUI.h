@@ -110,6 +110,10 @@ private:
 // Where a UI object's centre is in the world, as flights start from.
 engine::Vec2 uiToWorld(const engine::SceneObject& o);
 
+// The currency display and the coin and gem flights of the common UI, when it is there.
+CoinGem* coinGem();
+GetItem* getItem();
+
 // A toast on the common UI, when it is there.
 void showToast(const std::string& text, float seconds = 1.5f);
 

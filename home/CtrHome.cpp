@@ -26,11 +26,6 @@
 namespace volley {
 
 namespace {
-CoinGem* coinGem() {
-    PlayManager* pm = PlayManager::Instance();
-    return pm && pm->commonUI ? pm->commonUI->_CoinGem : nullptr;
-}
-
 void createPopup(engine::Engine& e, const char* path) {
     if (const engine::Prefab* prefab = e.resources().prefab(path)) e.instantiate(*prefab);
 }

@@ -6,6 +6,7 @@
 #include "app/Utility.h"
 #include "home/PopupBuy.h"
 #include "home/Purchase.h"
+#include "home/SetActive.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -15,14 +16,6 @@
 #include "platform/ui/Text.h"
 
 namespace volley {
-
-namespace {
-
-void setActive(engine::SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
-}  // namespace
 
 void PanelBallSkinList::SetList() {
     setActive(selected, false);

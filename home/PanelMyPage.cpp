@@ -21,10 +21,6 @@
 namespace volley {
 
 namespace {
-CoinGem* coinGem() {
-    PlayManager* pm = PlayManager::Instance();
-    return pm && pm->commonUI ? pm->commonUI->_CoinGem : nullptr;
-}
 void setCount(engine::Text* label, int value) {
     if (label) label->setText(Utility::ChangeThousandsSeparator(value));
 }

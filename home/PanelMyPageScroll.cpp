@@ -6,6 +6,7 @@
 #include "app/Utility.h"
 #include "home/PanelMyPage.h"
 #include "home/PanelMyPageScrollContent.h"
+#include "home/SetActive.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/TransformTweens.h"
@@ -17,9 +18,6 @@
 namespace volley {
 
 namespace {
-void setActive(engine::SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
 engine::RectTransform* rectOf(engine::Transform* t) {
     return t ? t->object().getComponent<engine::RectTransform>() : nullptr;
 }

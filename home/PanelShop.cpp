@@ -18,8 +18,7 @@ namespace {
 
 // Credits the balance, with the flight to the counter when the common UI is there.
 void grant(bool gems, int value, engine::Vec2 at) {
-    PlayManager* pm = PlayManager::Instance();
-    GetItem* item = pm && pm->commonUI ? pm->commonUI->_GetItem : nullptr;
+    GetItem* item = getItem();
     if (item && gems) item->GetGem(value, at);
     else if (item) item->GetCoin(value, at);
     else if (gems) GameData::Gem(GameData::Gem() + value);

@@ -1,6 +1,7 @@
 #include "home/PopupBuy.h"
 
 #include "app/Utility.h"
+#include "home/SetActive.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -19,9 +20,6 @@ void show(engine::Image* image, const engine::SpriteRef& sprite) {
     image->object().setActive(true);
     image->setSprite(sprite);
     image->setNativeSize();
-}
-void setActive(engine::SceneObject* o, bool on) {
-    if (o) o->setActive(on);
 }
 }  // namespace
 

@@ -25,8 +25,7 @@ bool Pay(CostType type, int cost, const std::function<void()>& grant) {
     else GameData::Gem(GameData::Gem() - cost);
     if (grant) grant();
     const bool kept = group.commit();
-    PlayManager* pm = PlayManager::Instance();
-    if (CoinGem* cg = pm && pm->commonUI ? pm->commonUI->_CoinGem : nullptr) {
+    if (CoinGem* cg = coinGem()) {
         if (type == CostType::Coin) cg->SetCoin();
         else cg->SetGem();
     }

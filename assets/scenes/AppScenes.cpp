@@ -144,7 +144,6 @@ void namedPlayer() {
     GameData::CountHighestCombo(9);
 }
 
-// A player somewhere below the top hundred.
 // The longest name and numbers the store holds: nothing may run out of its box.
 void limitPlayer() {
     namedPlayer();
@@ -156,18 +155,23 @@ void limitPlayer() {
     GameData::BestTurn(99999);
 }
 
+// A player somewhere below the top hundred.
 void rankedPlayer() {
     namedPlayer();
-    GameData::BestScore(12345);
     GameData::BestTurn(64);
     GameData::CountryCode("kr");
 }
 
+// Frames of 1/60 s: a screen settles before its picture.
+void settle(engine::Engine& e, int frames) {
+    for (int i = 0; i < frames; ++i) e.frame(1.0f / 60.0f);
+}
+
 // The home settles, then one of its panels opens and fades in.
 void openPanel(engine::Engine& e, void (CtrHome::*click)()) {
-    for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+    settle(e, 30);
     if (CtrHome* home = CtrHome::current()) (home->*click)();
-    for (int i = 0; i < 45; ++i) e.frame(1.0f / 60.0f);
+    settle(e, 45);
 }
 
 // Choosing mode, swiped by finger from the chosen icon to `icon`.
@@ -175,7 +179,7 @@ void chooseIcon(engine::Engine& e, int icon) {
     CtrHome* home = CtrHome::current();
     if (!home || !home->panelMyPage) return;
     home->panelMyPage->Click_ChangeIcon();
-    for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+    settle(e, 20);
     const float y = static_cast<float>(e.app().screenHeight) * 0.66f;
     const float x = static_cast<float>(e.app().screenWidth) * 0.8f;
     for (int step = home->panelMyPage->panelMyPageScroll->selectNum; step < icon; ++step) {
@@ -184,7 +188,7 @@ void chooseIcon(engine::Engine& e, int icon) {
         e.pointer().push({engine::PointerEvent::Kind::Move, {x - 120, y}});
         e.frame(1.0f / 60.0f);
         e.pointer().push({engine::PointerEvent::Kind::Up, {x - 120, y}});
-        for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+        settle(e, 20);
     }
 }
 }  // namespace
@@ -198,13 +202,13 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
         {"home_first_run", Data::scene_home, 0.0f,
          [](engine::Engine& e) {
              GameData::NickName("");
-             for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 20);
              engine::SceneObject* o = e.findObject("textNickInput");
              auto* field = o ? o->getComponent<engine::InputField>() : nullptr;
              if (!field) return;
              field->select();
              field->typeText("Kite bird!");
-             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 30);
          }},
         {"home", Data::scene_home, 2.0f, [](engine::Engine&) { namedPlayer(); }},
         {"home_limits", Data::scene_home, 2.0f, [](engine::Engine&) { limitPlayer(); }},
@@ -221,28 +225,28 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
         {"home_settings", Data::scene_home, 0.0f,
          [](engine::Engine& e) {
              namedPlayer();
-             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 30);
              if (CtrHome* home = CtrHome::current()) home->Click_Settings();
-             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 30);
          }},
         {"home_start_panel", Data::scene_home, 0.0f,
          [](engine::Engine& e) {
              namedPlayer();
              GameData::Save_Turn(46);
              GameData::Save_Score(12345);
-             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 30);
              if (CtrHome* home = CtrHome::current()) home->ClickPlay();
-             for (int i = 0; i < 13; ++i) e.frame(1.0f / 60.0f);  // in, the glow on its way down
+             settle(e, 13);  // in, the glow on its way down
          }},
         {"home_exit", Data::scene_home, 0.0f,
          [](engine::Engine& e) {
              namedPlayer();
-             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 30);
              e.app().backKeyHeld = true;
              e.app().backKeyDownThisFrame = true;
              e.frame(1.0f / 60.0f);
              e.app().backKeyHeld = false;
-             for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 30);
          }},
         // Mid-flight coins and a toast over the home.
         {"home_reward", Data::scene_home, 0.0f,
@@ -255,7 +259,7 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              pm->commonUI->_CoinGem->SetGem();
              pm->commonUI->_GetItem->GetCoin(250, {0, -1.5f});
              pm->commonUI->SetToast("Success!!");
-             for (int i = 0; i < 33; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 33);
          }},
         // The profile page: its statistics, choosing mode on a locked icon, and the
         // purchase popup for that icon.
@@ -277,7 +281,7 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              chooseIcon(e, 3);
              if (CtrHome* home = CtrHome::current(); home && home->panelMyPage)
                  home->panelMyPage->panelMyPageScroll->Click_Buy();
-             for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 20);
          }},
         // The shop, the skin list with a row in each state, and the purchase popup for
         // a coin pack and for a skin.
@@ -300,7 +304,7 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              GameData::Gem(60);
              openPanel(e, &CtrHome::Click_Shop);
              if (CtrHome* home = CtrHome::current(); home && home->panelShop) home->panelShop->Click_BuyCoin(1);
-             for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 20);
          }},
         {"home_buy_skin", Data::scene_home, 0.0f,
          [](engine::Engine& e) {
@@ -309,7 +313,7 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              CtrHome* home = CtrHome::current();
              if (home && home->panelBallSkin && home->panelBallSkin->panelBallLists.size() > 1)
                  home->panelBallSkin->panelBallLists[1]->Click_List();
-             for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 20);
          }},
         // The ranking with the player's own row, and its indicator up as while a slow
         // fetch runs (the shipped file is read at once, so it is put up by hand).
@@ -327,7 +331,7 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              if (!panel || !panel->content) return;
              panel->content->object().setActive(false);
              panel->Loading(true);
-             for (int i = 0; i < 20; ++i) e.frame(1.0f / 60.0f);
+             settle(e, 20);
          }},
     };
     // Other screens join once their scenes exist.
@@ -349,7 +353,7 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                                e.pointer().push({engine::PointerEvent::Kind::Down, at});
                                e.frame(1.0f / 60.0f);
                                e.pointer().push({engine::PointerEvent::Kind::Up, at});
-                               for (int i = 0; i < 45; ++i) e.frame(1.0f / 60.0f);
+                               settle(e, 45);
                            }});
         auto untilReady = [](engine::Engine& e) {
             // A paused screen taken before leaves the clock stopped.
@@ -360,11 +364,8 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                 e.frame(1.0f / 60.0f);
             }
         };
-        auto settle = [](engine::Engine& e, int n) {
-            for (int i = 0; i < n; ++i) e.frame(1.0f / 60.0f);
-        };
         // A long volley fast-forwarded: 150 balls still leaving after 4 s, tapped to 3x.
-        screens.push_back({"play_fastforward", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+        screens.push_back({"play_fastforward", Data::scene_play, 0.0f, [untilReady](engine::Engine& e) {
                                untilReady(e);
                                Player* player = Player::instance();
                                engine::Camera* cam = engine::Camera::main();
@@ -384,7 +385,7 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                                settle(e, 12);
                            }});
         // The rocket charged, then its column choice open.
-        screens.push_back({"play_rocket_ready", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+        screens.push_back({"play_rocket_ready", Data::scene_play, 0.0f, [untilReady](engine::Engine& e) {
                                untilReady(e);
                                CtrUI* ui = CtrUI::instance();
                                if (!ui || !ui->_ButtonRocket) return;
@@ -392,7 +393,7 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                                ui->_ButtonRocket->CheckRocketCoolTime();
                                settle(e, 12);
                            }});
-        screens.push_back({"play_rocket_aim", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+        screens.push_back({"play_rocket_aim", Data::scene_play, 0.0f, [untilReady](engine::Engine& e) {
                                untilReady(e);
                                CtrUI* ui = CtrUI::instance();
                                if (!ui || !ui->_ButtonRocket) return;
@@ -400,7 +401,7 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                                ui->_ButtonRocket->Click_Rocket();
                                settle(e, 40);
                            }});
-        screens.push_back({"play_rocket_flight", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+        screens.push_back({"play_rocket_flight", Data::scene_play, 0.0f, [untilReady](engine::Engine& e) {
                                untilReady(e);
                                CtrUI* ui = CtrUI::instance();
                                if (!ui || !ui->_ButtonRocket) return;
@@ -416,15 +417,15 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                 for (BlockGroup* row : std::vector<BlockGroup*>(board->blockGroups))
                     for (BlockBase* item : std::vector<BlockBase*>(row->blockBases))
                         if (item && !item->isDestory) item->Destory();
-            for (int i = 0; i < 30; ++i) e.frame(1.0f / 60.0f);
+            settle(e, 30);
         };
-        screens.push_back({"play_allclear", Data::scene_play, 0.0f, [untilReady, settle, clearBoard](engine::Engine& e) {
+        screens.push_back({"play_allclear", Data::scene_play, 0.0f, [untilReady, clearBoard](engine::Engine& e) {
                                untilReady(e);
                                clearBoard(e);
                                if (CtrUI* ui = CtrUI::instance()) ui->AllClear();
                                settle(e, 48);
                            }});
-        screens.push_back({"play_allclear_x2", Data::scene_play, 0.0f, [untilReady, settle, clearBoard](engine::Engine& e) {
+        screens.push_back({"play_allclear_x2", Data::scene_play, 0.0f, [untilReady, clearBoard](engine::Engine& e) {
                                untilReady(e);
                                clearBoard(e);
                                CtrUI* ui = CtrUI::instance();
@@ -436,17 +437,17 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                                ui->AllClear();
                                settle(e, 48);
                            }});
-        screens.push_back({"play_lucky", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+        screens.push_back({"play_lucky", Data::scene_play, 0.0f, [untilReady](engine::Engine& e) {
                                untilReady(e);
                                if (CtrUI* ui = CtrUI::instance()) ui->LuckyBonus();
                                settle(e, 30);
                            }});
-        screens.push_back({"play_pause", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+        screens.push_back({"play_pause", Data::scene_play, 0.0f, [untilReady](engine::Engine& e) {
                                untilReady(e);
                                if (CtrUI* ui = CtrUI::instance()) ui->Click_Pause();
                                settle(e, 20);
                            }});
-        screens.push_back({"play_continue", Data::scene_play, 0.0f, [untilReady, settle](engine::Engine& e) {
+        screens.push_back({"play_continue", Data::scene_play, 0.0f, [untilReady](engine::Engine& e) {
                                untilReady(e);
                                if (PlayManager* pm = PlayManager::Instance()) pm->score = 12345;
                                if (CtrGame* game = CtrGame::instance()) {

@@ -1,5 +1,6 @@
 #include "platform/ui/VerticalLayout.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 
@@ -31,6 +32,10 @@ void VerticalLayout::layout() {
 }
 
 void VerticalLayout::update() {
+    // Rows come and go only with a change of the tree: the rest of the frames look no further.
+    const uint64_t version = object().engine().treeVersion();
+    if (version == seenTree_) return;
+    seenTree_ = version;
     if (activeChildren() != laidOut_) layout();
 }
 
