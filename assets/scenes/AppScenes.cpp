@@ -91,7 +91,8 @@ void buildTitle() {
     SceneObject* panel = ui::node(canvas, "canvasGroupLoading", {0.5f, 0}, {0.5f, 0}, {0, 260}, {400, 240});
     auto* group = panel->addComponent<engine::CanvasGroup>();
     group->setAlpha(0);
-    SceneObject* spin = ui::node(panel, "loading", {0.5f, 1}, {0.5f, 1}, {0, 0}, {112, 112});
+    // Pivoted at its middle, so it spins in place instead of circling its top edge.
+    SceneObject* spin = ui::node(panel, "loading", {0.5f, 1}, {0.5f, 0.5f}, {0, -56}, {112, 112});
     ui::image(*spin, "app_spinner", engine::Color::white())->setRaycastTarget(false);
     SceneObject* label = ui::node(panel, "LoadingText", {0.5f, 0}, {0.5f, 0}, {0, 20}, {400, 60});
     ui::text(*label, "Loading", 36, palette::textDim());

@@ -20,6 +20,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace volley;
 
@@ -90,7 +91,18 @@ TEST_F(StartUp, SplashShowsTheLogoThenTitleThenHomeOnTime) {
     frames(2);
     ASSERT_NE(title->loadingAnim, nullptr);
     EXPECT_TRUE(title->loadingAnim->canvasGroupLoading->object().activeSelf());
-    step(1.8f);
+    // The spinner turns in place: its middle stays put while it turns.
+    auto spinnerMiddle = [&] {
+        engine::Vec2 c[4];
+        EXPECT_TRUE(title->loadingAnim->loading->object().getComponent<engine::RectTransform>()->screenCorners(c));
+        return engine::Vec2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    };
+    const engine::Vec2 before = spinnerMiddle();
+    step(0.3f);
+    const engine::Vec2 after = spinnerMiddle();
+    EXPECT_NEAR(after.x, before.x, 0.5f);
+    EXPECT_NEAR(after.y, before.y, 0.5f);
+    step(1.5f);
     EXPECT_EQ(sceneName(), Data::scene_title);
     EXPECT_FALSE(pm().isLoadScene);
     step(0.3f);
