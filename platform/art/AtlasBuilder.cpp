@@ -13,7 +13,8 @@ namespace engine {
 AtlasBuilder::AtlasBuilder(int pageSize, int padding) : pageSize_(std::max(16, pageSize)), padding_(std::max(0, padding)) {}
 
 void AtlasBuilder::add(std::string name, ArtCanvas&& canvas, float pixelsPerUnit, Vec2 pivot, const float border[4]) {
-    Item item{std::move(name), std::move(canvas), pixelsPerUnit > 0 ? pixelsPerUnit : 100, pivot, {0, 0, 0, 0}};
+    const Vec2 size{static_cast<float>(canvas.width()), static_cast<float>(canvas.height())};
+    Item item{std::move(name), std::move(canvas), size, pixelsPerUnit > 0 ? pixelsPerUnit : 100, pivot, {0, 0, 0, 0}};
     if (border) std::copy(border, border + 4, item.border);
     items_.push_back(std::move(item));
 }
@@ -31,21 +32,22 @@ std::vector<SpriteRef> AtlasBuilder::build(Renderer& renderer, SpriteLibrary* li
     std::vector<size_t> order(items_.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return items_[a].canvas.height() > items_[b].canvas.height(); });
+                     [&](size_t a, size_t b) { return items_[a].canvas.pixelHeight() > items_[b].canvas.pixelHeight(); });
 
     const int pad = padding_;
     int page = -1, x = 0, y = 0, shelf = 0;
-    std::vector<int> pageHeights;
+    std::vector<int> pageWidths, pageHeights;
     auto newPage = [&] {
         ++page;
         x = pad;
         y = pad;
         shelf = 0;
+        pageWidths.push_back(0);
         pageHeights.push_back(0);
     };
     for (size_t idx : order) {
         Item& it = items_[idx];
-        int w = it.canvas.width(), h = it.canvas.height();
+        int w = it.canvas.pixelWidth(), h = it.canvas.pixelHeight();
         Placement& pl = placements_[idx];
         pl.name = it.name;
         if (w + 2 * pad > pageSize_ || h + 2 * pad > pageSize_ || !it.canvas.valid()) {
@@ -64,26 +66,30 @@ std::vector<SpriteRef> AtlasBuilder::build(Renderer& renderer, SpriteLibrary* li
         pl.rect = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
         x += w + pad;
         shelf = std::max(shelf, h);
+        pageWidths[static_cast<size_t>(page)] = std::max(pageWidths[static_cast<size_t>(page)], x);
         pageHeights[static_cast<size_t>(page)] = std::max(pageHeights[static_cast<size_t>(page)], y + h + pad);
     }
 
-    // Compose each page (trimmed to the height it uses) and upload it.
+    // Compose each page and upload it before the next is made, so only one exists at a time.
     for (int p = 0; p <= page; ++p) {
-        int ph = pageHeights[static_cast<size_t>(p)];
-        ArtCanvas sheet(pageSize_, ph);
+        ArtCanvas sheet(pageWidths[static_cast<size_t>(p)], pageHeights[static_cast<size_t>(p)], 1);
         cairo_t* cr = sheet.cairo();
         for (size_t i = 0; i < items_.size(); ++i) {
-            if (placements_[i].page != p || !cr) continue;
-            cairo_surface_t* src = cairo_get_target(items_[i].canvas.cairo());
-            cairo_surface_flush(src);
-            cairo_set_source_surface(cr, src, placements_[i].rect.x, placements_[i].rect.y);
-            cairo_rectangle(cr, placements_[i].rect.x, placements_[i].rect.y, placements_[i].rect.w, placements_[i].rect.h);
-            cairo_fill(cr);
+            if (placements_[i].page != p) continue;
+            if (cr) {
+                cairo_surface_t* src = cairo_get_target(items_[i].canvas.cairo());
+                cairo_surface_flush(src);
+                const Rect& r = placements_[i].rect;
+                cairo_set_source_surface(cr, src, r.x, r.y);
+                cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+                cairo_fill(cr);
+            }
+            [[maybe_unused]] ArtCanvas done = std::move(items_[i].canvas);
         }
-        TextureId tex = renderer.createTexture(sheet.width(), sheet.height(), sheet.pixels(), sheet.strideBytes());
+        TextureId tex = renderer.createTexture(sheet.pixelWidth(), sheet.pixelHeight(), sheet.pixels(), sheet.strideBytes());
         if (tex == 0) Log::error("AtlasBuilder: the renderer refused atlas page " + std::to_string(p));
         pages_.push_back(tex);
-        pageSizes_.push_back({static_cast<float>(sheet.width()), static_cast<float>(sheet.height())});
+        pageSizes_.push_back({static_cast<float>(sheet.pixelWidth()), static_cast<float>(sheet.pixelHeight())});
     }
 
     std::vector<SpriteRef> sprites;
@@ -92,6 +98,7 @@ std::vector<SpriteRef> AtlasBuilder::build(Renderer& renderer, SpriteLibrary* li
         auto s = std::make_shared<Sprite>();
         s->name = items_[i].name;
         s->pixelsPerUnit = items_[i].pixelsPerUnit;
+        s->size = items_[i].size;
         s->pivot = items_[i].pivot;
         std::copy(items_[i].border, items_[i].border + 4, s->border);
         if (placements_[i].page >= 0) {
