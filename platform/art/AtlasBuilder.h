@@ -5,6 +5,7 @@
 // renderer takes them as well. Packing counts the canvases' surface pixels; the
 // sprites keep the canvases' own sizes (Sprite::size), whatever their scale. A page
 // is cut to the width and height it uses.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,16 @@ public:
     Vec2 pageSize(int page) const;
 
 private:
+    static constexpr int kWidthStep = 16;  // between the shelf widths tried
+
+    struct Packing {
+        std::vector<Placement> placements;
+        std::vector<int> widths, heights;  // per page
+        int64_t area() const;
+    };
+    // Shelves `shelfWidth` wide; a page is cut to what it holds.
+    Packing pack(const std::vector<size_t>& order, int shelfWidth) const;
+
     struct Item {
         std::string name;
         ArtCanvas canvas;

@@ -144,17 +144,18 @@ Synth& Synth::loopLength(float seconds) {
 
 float Synth::noteHz(int midiNote) { return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f); }
 
-std::vector<double> Synth::mixDown(const std::atomic<bool>* abandon, double& scale) const {
+std::vector<float> Synth::mixDown(const std::atomic<bool>* abandon, double& scale) const {
     size_t dryLength = 0;
     for (const Layer& l : layers_) dryLength = std::max(dryLength, samplesFor(l.offset) + samplesFor(l.seconds));
     const bool echoes = echoRepeats_ > 0 && echoDelay_ > 0 && echoFeedback_ > 0;
     const size_t delay = echoes ? samplesFor(echoDelay_) : 0;
     const size_t mixLength = dryLength + delay * static_cast<size_t>(echoes ? echoRepeats_ : 0);
-    // One buffer throughout: the echoes and the loop's wrap are added in place (a long
-    // clip is tens of megabytes as doubles).
-    std::vector<double> dry;
+    // One buffer of floats throughout (their 24 bits are far finer than the 16 played):
+    // the echoes and the loop's wrap are added in place. A loop of music is over a
+    // million samples.
+    std::vector<float> dry;
     dry.reserve(std::max(mixLength, loopSeconds_ > 0 ? samplesFor(loopSeconds_) : size_t{0}));
-    dry.assign(dryLength, 0.0);
+    dry.assign(dryLength, 0.0f);
 
     for (const Layer& l : layers_) {
         if (abandon && abandon->load(std::memory_order_relaxed)) return {};
@@ -206,27 +207,27 @@ std::vector<double> Synth::mixDown(const std::atomic<bool>* abandon, double& sca
                 x -= highLow;
             }
             float t = static_cast<float>(i) / kRate;
-            dry[start + i] += x * l.level * l.env.at(t, l.seconds);
+            dry[start + i] += static_cast<float>(x * l.level * l.env.at(t, l.seconds));
         }
     }
 
-    std::vector<double>& mix = dry;
+    std::vector<float>& mix = dry;
     if (echoes) {
         std::vector<double> gains(static_cast<size_t>(echoRepeats_));
         double g = 1;
         for (double& gain : gains) gain = g *= echoFeedback_;
-        mix.resize(mixLength, 0.0);
+        mix.resize(mixLength, 0.0f);
         // From the end back: a dry sample is read before any echo lands on it, and each
         // sample still gets its echoes nearest first.
         for (size_t i = dryLength; i-- > 0;) {
             const double x = mix[i];
-            for (size_t k = 0; k < gains.size(); ++k) mix[i + delay * (k + 1)] += x * gains[k];
+            for (size_t k = 0; k < gains.size(); ++k) mix[i + delay * (k + 1)] += static_cast<float>(x * gains[k]);
         }
     }
 
     if (loopSeconds_ > 0) {
         const size_t length = samplesFor(loopSeconds_);
-        if (mix.size() < length) mix.resize(length, 0.0);
+        if (mix.size() < length) mix.resize(length, 0.0f);
         for (size_t i = length; i < mix.size(); ++i) mix[i % length] += mix[i];
         mix.resize(length);
     }
@@ -234,7 +235,7 @@ std::vector<double> Synth::mixDown(const std::atomic<bool>* abandon, double& sca
     scale = 1;
     if (peak_ > 0) {
         double peak = 0;
-        for (double s : mix) peak = std::max(peak, std::fabs(s));
+        for (float s : mix) peak = std::max(peak, static_cast<double>(std::fabs(s)));
         if (peak > 0) scale = peak_ / peak;
     }
     return dry;
@@ -242,9 +243,9 @@ std::vector<double> Synth::mixDown(const std::atomic<bool>* abandon, double& sca
 
 std::vector<float> Synth::render(const std::atomic<bool>* abandon) const {
     double scale = 1;
-    const std::vector<double> m = mixDown(abandon, scale);
+    const std::vector<float> m = mixDown(abandon, scale);
     std::vector<float> out(m.size());
-    for (size_t i = 0; i < m.size(); ++i) out[i] = static_cast<float>(std::clamp(m[i] * scale, -1.0, 1.0));
+    for (size_t i = 0; i < m.size(); ++i) out[i] = static_cast<float>(std::clamp(static_cast<double>(m[i]) * scale, -1.0, 1.0));
     return out;
 }
 
@@ -256,12 +257,12 @@ std::shared_ptr<AudioClip> Synth::build(std::string name, SampleFormat format,
         return std::make_shared<AudioClip>(std::move(name), std::move(samples));
     }
     double scale = 1;
-    const std::vector<double> m = mixDown(abandon, scale);
+    const std::vector<float> m = mixDown(abandon, scale);
     if (abandon && abandon->load(std::memory_order_relaxed)) return nullptr;
     // Through float, as the float clip would be made: the same samples either way.
     std::vector<int16_t> ints(m.size());
     for (size_t i = 0; i < m.size(); ++i)
-        ints[i] = static_cast<int16_t>(std::lround(static_cast<float>(std::clamp(m[i] * scale, -1.0, 1.0)) * 32767.0f));
+        ints[i] = static_cast<int16_t>(std::lround(static_cast<float>(std::clamp(static_cast<double>(m[i]) * scale, -1.0, 1.0)) * 32767.0f));
     return std::make_shared<AudioClip>(std::move(name), std::move(ints));
 }
 

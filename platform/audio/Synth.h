@@ -86,7 +86,7 @@ public:
 
 private:
     // The whole mix before it is scaled and clipped, and the normalising scale.
-    std::vector<double> mixDown(const std::atomic<bool>* abandon, double& scale) const;
+    std::vector<float> mixDown(const std::atomic<bool>* abandon, double& scale) const;
 
     // References to layers stay valid while more are added.
     std::deque<Layer> layers_;
