@@ -153,9 +153,9 @@ std::vector<float> Synth::mixDown(const std::atomic<bool>* abandon, double& scal
     // One buffer of floats throughout (their 24 bits are far finer than the 16 played):
     // the echoes and the loop's wrap are added in place. A loop of music is over a
     // million samples.
-    std::vector<float> dry;
-    dry.reserve(std::max(mixLength, loopSeconds_ > 0 ? samplesFor(loopSeconds_) : size_t{0}));
-    dry.assign(dryLength, 0.0f);
+    std::vector<float> mix;
+    mix.reserve(std::max(mixLength, loopSeconds_ > 0 ? samplesFor(loopSeconds_) : size_t{0}));
+    mix.assign(dryLength, 0.0f);
 
     for (const Layer& l : layers_) {
         if (abandon && abandon->load(std::memory_order_relaxed)) return {};
@@ -207,11 +207,10 @@ std::vector<float> Synth::mixDown(const std::atomic<bool>* abandon, double& scal
                 x -= highLow;
             }
             float t = static_cast<float>(i) / kRate;
-            dry[start + i] += static_cast<float>(x * l.level * l.env.at(t, l.seconds));
+            mix[start + i] += static_cast<float>(x * l.level * l.env.at(t, l.seconds));
         }
     }
 
-    std::vector<float>& mix = dry;
     if (echoes) {
         std::vector<double> gains(static_cast<size_t>(echoRepeats_));
         double g = 1;
@@ -238,7 +237,7 @@ std::vector<float> Synth::mixDown(const std::atomic<bool>* abandon, double& scal
         for (float s : mix) peak = std::max(peak, static_cast<double>(std::fabs(s)));
         if (peak > 0) scale = peak_ / peak;
     }
-    return dry;
+    return mix;
 }
 
 std::vector<float> Synth::render(const std::atomic<bool>* abandon) const {

@@ -173,7 +173,8 @@ TEST(ArtCanvasTest, AScaledCanvasDrawsItsCanvasPixelsOntoFewerAndKeepsItsSize) {
     const float border[4] = {24, 24, 24, 24};
     atlas.add("panel", std::move(c), 50, {0.5f, 0}, border);
     PixelKeeper renderer;
-    const Sprite& s = *atlas.build(renderer)[0];
+    const std::vector<SpriteRef> sprites = atlas.build(renderer);
+    const Sprite& s = *sprites[0];
     EXPECT_EQ(s.region.w, 57);
     EXPECT_EQ(s.region.h, 38);
     EXPECT_EQ(s.pixelSize(), (Vec2{135, 90})) << "the layout sees the canvas's own size";
