@@ -6,7 +6,17 @@
 #include "app/CommandLine.h"
 #include "app/Runtime.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Large blocks (art pages, clips being made, textures in a CPU renderer) are mapped
+    // and handed back when freed. glibc's own threshold grows with each such block
+    // freed, and later ones would then stay in the heap at the size of start-up.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     volley::ParseResult parsed = volley::parseCommandLine(args);
     if (!parsed.error.empty()) {

@@ -114,7 +114,8 @@ float advance(cairo_t* cr, const char* s, float size) {
 // where each letter sits goes into the library's numbers (wordOf reads it back).
 void paintWord(engine::AtlasBuilder& atlas, const std::string& prefix, const char* text, float size,
                const TextStyle& st) {
-    ArtCanvas probe(4, 4);
+    // Measured at full scale: the letters' places do not follow the art's resolution.
+    ArtCanvas probe(4, 4, 1);
     cairo_t* cr = probe.cairo();
     if (!cr) return;
     engine::SpriteLibrary& library = engine::SpriteLibrary::shared();
@@ -266,7 +267,7 @@ ArtCanvas badgeArt() {
     c.ring(m, 88, 7, Color::white());
     c.ring(m, 74, 2.5f, Color::rgb(0x7A2410, 0.6f));
     TextStyle st{Color::rgb(0xFFFFFF), Color::rgb(0xFFE6A0), Color::rgb(0x7A2410), 10};
-    ArtCanvas probe(4, 4);
+    ArtCanvas probe(4, 4, 1);
     float a = probe.cairo() ? advance(probe.cairo(), "x2", 96) : 100;
     styledText(c, "x2", m.x - a * 0.5f, 154, 96, st);
     return c;
@@ -413,7 +414,7 @@ void put(const engine::UiDrawContext& ctx, const SpriteRef& s, Vec2 at, Vec2 siz
 }
 void put(const engine::UiDrawContext& ctx, const SpriteRef& s, Vec2 at, float scale, float degrees, Color c) {
     if (!s) return;
-    put(ctx, s, at, Vec2{s->region.w * scale, s->region.h * scale}, degrees, c);
+    put(ctx, s, at, s->pixelSize() * scale, degrees, c);
 }
 
 // Sparkles flung out from the middle on a flattened ring, twinkling as they go.
@@ -468,7 +469,10 @@ void drawAllClear(const engine::UiDrawContext& ctx, Color color, const engine::S
     // The banner unrolls from the middle.
     float rb = ease(Ease::OutBack, clamp01((s - 0.04f) / 0.26f));
     const SpriteRef& ribbon = hot ? p.ribbonHot : p.ribbonCool;
-    if (ribbon) put(ctx, ribbon, c, Vec2{ribbon->region.w * rb, ribbon->region.h * std::min(1.0f, 0.4f + rb)}, 0, tone(color, out));
+    if (ribbon) {
+        const Vec2 px = ribbon->pixelSize();
+        put(ctx, ribbon, c, Vec2{px.x * rb, px.y * std::min(1.0f, 0.4f + rb)}, 0, tone(color, out));
+    }
 
     // Letters pop in one after another, then sway gently.
     const Word& word = hot ? p.clearHot : p.clearCool;

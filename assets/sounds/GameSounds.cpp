@@ -206,6 +206,10 @@ void synthesizeAll() {
 
 namespace {
 
+// Clips are kept as the device plays them (16-bit, which it mixes in anyway): half the
+// size of floats, and the mixer plays them without a copy of its own.
+constexpr engine::SampleFormat kStored = engine::SampleFormat::Int16;
+
 // Every clip of the game, rendered once per process in the background so that the
 // first frame does not wait for them; whoever needs a clip first waits for the rest.
 class SoundBank {
@@ -230,7 +234,7 @@ public:
         clips_.resize(recipes_.size());
         auto work = [this] {
             for (size_t i = next_++; i < recipes_.size() && !abandon_; i = next_++) {
-                clips_[i] = recipes_[i].synth.build(recipes_[i].name, engine::SampleFormat::Float32, &abandon_);
+                clips_[i] = recipes_[i].synth.build(recipes_[i].name, kStored, &abandon_);
                 ++done_;
             }
         };
@@ -278,7 +282,7 @@ public:
         std::lock_guard<std::mutex> guard(trackLock_[static_cast<size_t>(track)]);
         auto& clip = clips_[static_cast<size_t>(track)];
         if (!clip) {
-            clip = composeMusic(musicStyle(track)).build(SoundList::PlayMusic(track));
+            clip = composeMusic(musicStyle(track)).build(SoundList::PlayMusic(track), kStored);
             ++made_;
         }
         return clip;

@@ -10,16 +10,37 @@
 
 namespace engine {
 
-ArtCanvas::ArtCanvas(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+namespace {
+float g_defaultScale = 1;
+
+int scaledSide(int side, float scale) { return std::max(1, static_cast<int>(std::ceil(static_cast<float>(side) * scale - 1e-3f))); }
+}  // namespace
+
+void ArtCanvas::setDefaultScale(float scale) { g_defaultScale = std::isfinite(scale) && scale > 0 ? scale : 1; }
+
+float ArtCanvas::defaultScale() { return g_defaultScale; }
+
+float ArtCanvas::scaleFor(int frameWidth, int layoutWidth) {
+    if (frameWidth <= 0 || layoutWidth <= 0) return 1;
+    return std::clamp(static_cast<float>(frameWidth) / static_cast<float>(layoutWidth), 0.25f, 1.0f);
+}
+
+ArtCanvas::ArtCanvas(int width, int height, float scale) : width_(std::max(1, width)), height_(std::max(1, height)) {
+    if (!(std::isfinite(scale) && scale > 0)) scale = 1;
+    pixelWidth_ = scaledSide(width_, scale);
+    pixelHeight_ = scaledSide(height_, scale);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-        Log::error("ArtCanvas: cannot create a " + std::to_string(width_) + "x" + std::to_string(height_) + " surface");
+        Log::error("ArtCanvas: cannot create a " + std::to_string(pixelWidth_) + "x" + std::to_string(pixelHeight_) +
+                   " surface");
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
         return;
     }
     cr_ = cairo_create(surface_);
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
+    if (pixelWidth_ != width_ || pixelHeight_ != height_)
+        cairo_scale(cr_, static_cast<double>(pixelWidth_) / width_, static_cast<double>(pixelHeight_) / height_);
 }
 
 ArtCanvas::~ArtCanvas() { release(); }
@@ -32,7 +53,12 @@ void ArtCanvas::release() {
 }
 
 ArtCanvas::ArtCanvas(ArtCanvas&& o) noexcept
-    : width_(o.width_), height_(o.height_), surface_(o.surface_), cr_(o.cr_) {
+    : width_(o.width_),
+      height_(o.height_),
+      pixelWidth_(o.pixelWidth_),
+      pixelHeight_(o.pixelHeight_),
+      surface_(o.surface_),
+      cr_(o.cr_) {
     o.surface_ = nullptr;
     o.cr_ = nullptr;
 }
@@ -42,6 +68,8 @@ ArtCanvas& ArtCanvas::operator=(ArtCanvas&& o) noexcept {
         release();
         width_ = o.width_;
         height_ = o.height_;
+        pixelWidth_ = o.pixelWidth_;
+        pixelHeight_ = o.pixelHeight_;
         surface_ = o.surface_;
         cr_ = o.cr_;
         o.surface_ = nullptr;
@@ -60,7 +88,7 @@ int ArtCanvas::strideBytes() const { return surface_ ? cairo_image_surface_get_s
 
 uint32_t ArtCanvas::pixel(int x, int y) {
     const uint32_t* p = pixels();
-    if (!p || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (!p || x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return 0;
     const auto* row = reinterpret_cast<const uint8_t*>(p) + static_cast<size_t>(y) * static_cast<size_t>(strideBytes());
     return reinterpret_cast<const uint32_t*>(row)[x];
 }

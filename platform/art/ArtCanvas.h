@@ -4,6 +4,11 @@
 // strokes, a few icon shapes, soft drop shadows and toy-API text. Coordinates are
 // canvas pixels, origin top left, y down. Pixels are Cairo's premultiplied ARGB32,
 // which is what Renderer::createTexture takes.
+//
+// A canvas may hold its picture at another resolution than its canvas pixels (its
+// scale: surface pixels per canvas pixel), so art laid out for the 1080-wide frame is
+// drawn at the size a smaller screen shows it. The drawing code does not change:
+// Cairo maps canvas pixels onto the surface, each axis stretched to whole pixels.
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -19,15 +24,28 @@ class ArtCanvas {
 public:
     enum class TextAlign { Left, Center, Right };
 
-    ArtCanvas(int width, int height);  // transparent
+    // Canvases made without a scale take this one (1 until set; the main thread's).
+    static void setDefaultScale(float scale);
+    static float defaultScale();
+    // The scale that draws art laid out for a `layoutWidth`-wide frame at the size a
+    // `frameWidth`-pixel frame shows it; never finer than the layout (today's art
+    // there), nor coarser than a quarter of it.
+    static float scaleFor(int frameWidth, int layoutWidth = 1080);
+
+    ArtCanvas(int width, int height) : ArtCanvas(width, height, defaultScale()) {}  // transparent
+    ArtCanvas(int width, int height, float scale);
     ~ArtCanvas();
     ArtCanvas(ArtCanvas&& other) noexcept;
     ArtCanvas& operator=(ArtCanvas&& other) noexcept;
     ArtCanvas(const ArtCanvas&) = delete;
     ArtCanvas& operator=(const ArtCanvas&) = delete;
 
+    // In canvas pixels.
     int width() const { return width_; }
     int height() const { return height_; }
+    // The surface's; pixels(), pixel() and savePng() are in these.
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
     bool valid() const { return cr_ != nullptr; }
     // For shapes the helpers do not cover; leave the context as you found it.
     cairo_t* cairo() { return cr_; }
@@ -87,6 +105,8 @@ private:
 
     int width_ = 0;
     int height_ = 0;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
 };

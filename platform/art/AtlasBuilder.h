@@ -2,7 +2,10 @@
 // Packs many small canvases into a few atlas textures (shelves, tallest first, with
 // transparent padding so filtering never bleeds between neighbours) and makes a
 // Sprite for each. Textures go through Renderer::createTexture, so the headless
-// renderer takes them as well.
+// renderer takes them as well. Packing counts the canvases' surface pixels; the
+// sprites keep the canvases' own sizes (Sprite::size), whatever their scale. A page
+// is cut to the width and height it uses.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,7 @@ public:
     struct Placement {
         std::string name;
         int page = -1;  // -1: did not fit (too large for a page)
-        Rect rect;      // pixels in the page, padding excluded
+        Rect rect;      // texture pixels in the page, padding excluded
     };
 
     explicit AtlasBuilder(int pageSize = 2048, int padding = 2);
@@ -30,7 +33,8 @@ public:
     size_t size() const { return items_.size(); }
 
     // Packs, uploads and returns the sprites in the order they were added; each is
-    // also put in `library` when one is given. The canvases are released.
+    // also put in `library` when one is given. A page at a time is composed and
+    // uploaded, and each canvas is released once it is on its page.
     std::vector<SpriteRef> build(Renderer& renderer, SpriteLibrary* library = nullptr);
 
     // After build():
@@ -39,9 +43,20 @@ public:
     Vec2 pageSize(int page) const;
 
 private:
+    static constexpr int kWidthStep = 16;  // between the shelf widths tried
+
+    struct Packing {
+        std::vector<Placement> placements;
+        std::vector<int> widths, heights;  // per page
+        int64_t area() const;
+    };
+    // Shelves `shelfWidth` wide; a page is cut to what it holds.
+    Packing pack(const std::vector<size_t>& order, int shelfWidth) const;
+
     struct Item {
         std::string name;
         ArtCanvas canvas;
+        Vec2 size;  // the canvas's own, kept once the canvas is released
         float pixelsPerUnit;
         Vec2 pivot;
         float border[4];

@@ -13,7 +13,7 @@ namespace engine {
 
 enum class SampleFormat { Int16, Float32 };
 
-class AudioClip {
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
 public:
     static constexpr int kSampleRate = 44100;
 

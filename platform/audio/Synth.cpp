@@ -144,10 +144,18 @@ Synth& Synth::loopLength(float seconds) {
 
 float Synth::noteHz(int midiNote) { return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f); }
 
-std::vector<float> Synth::render(const std::atomic<bool>* abandon) const {
+std::vector<float> Synth::mixDown(const std::atomic<bool>* abandon, double& scale) const {
     size_t dryLength = 0;
     for (const Layer& l : layers_) dryLength = std::max(dryLength, samplesFor(l.offset) + samplesFor(l.seconds));
-    std::vector<double> dry(dryLength, 0.0);
+    const bool echoes = echoRepeats_ > 0 && echoDelay_ > 0 && echoFeedback_ > 0;
+    const size_t delay = echoes ? samplesFor(echoDelay_) : 0;
+    const size_t mixLength = dryLength + delay * static_cast<size_t>(echoes ? echoRepeats_ : 0);
+    // One buffer of floats throughout (their 24 bits are far finer than the 16 played):
+    // the echoes and the loop's wrap are added in place. A loop of music is over a
+    // million samples.
+    std::vector<float> mix;
+    mix.reserve(std::max(mixLength, loopSeconds_ > 0 ? samplesFor(loopSeconds_) : size_t{0}));
+    mix.assign(dryLength, 0.0f);
 
     for (const Layer& l : layers_) {
         if (abandon && abandon->load(std::memory_order_relaxed)) return {};
@@ -199,48 +207,61 @@ std::vector<float> Synth::render(const std::atomic<bool>* abandon) const {
                 x -= highLow;
             }
             float t = static_cast<float>(i) / kRate;
-            dry[start + i] += x * l.level * l.env.at(t, l.seconds);
+            mix[start + i] += static_cast<float>(x * l.level * l.env.at(t, l.seconds));
         }
     }
 
-    std::vector<double> mix = dry;
-    if (echoRepeats_ > 0 && echoDelay_ > 0 && echoFeedback_ > 0) {
-        size_t delay = samplesFor(echoDelay_);
-        mix.resize(dryLength + delay * static_cast<size_t>(echoRepeats_), 0.0);
+    if (echoes) {
+        std::vector<double> gains(static_cast<size_t>(echoRepeats_));
         double g = 1;
-        for (int k = 1; k <= echoRepeats_; ++k) {
-            g *= echoFeedback_;
-            size_t shift = delay * static_cast<size_t>(k);
-            for (size_t i = 0; i < dryLength; ++i) mix[i + shift] += dry[i] * g;
+        for (double& gain : gains) gain = g *= echoFeedback_;
+        mix.resize(mixLength, 0.0f);
+        // From the end back: a dry sample is read before any echo lands on it, and each
+        // sample still gets its echoes nearest first.
+        for (size_t i = dryLength; i-- > 0;) {
+            const double x = mix[i];
+            for (size_t k = 0; k < gains.size(); ++k) mix[i + delay * (k + 1)] += static_cast<float>(x * gains[k]);
         }
     }
 
     if (loopSeconds_ > 0) {
-        size_t length = samplesFor(loopSeconds_);
-        std::vector<double> folded(length, 0.0);
-        if (length > 0)
-            for (size_t i = 0; i < mix.size(); ++i) folded[i % length] += mix[i];
-        mix.swap(folded);
+        const size_t length = samplesFor(loopSeconds_);
+        if (mix.size() < length) mix.resize(length, 0.0f);
+        for (size_t i = length; i < mix.size(); ++i) mix[i % length] += mix[i];
+        mix.resize(length);
     }
 
-    double scale = 1;
+    scale = 1;
     if (peak_ > 0) {
         double peak = 0;
-        for (double s : mix) peak = std::max(peak, std::fabs(s));
+        for (float s : mix) peak = std::max(peak, static_cast<double>(std::fabs(s)));
         if (peak > 0) scale = peak_ / peak;
     }
-    std::vector<float> out(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<float>(std::clamp(mix[i] * scale, -1.0, 1.0));
+    return mix;
+}
+
+std::vector<float> Synth::render(const std::atomic<bool>* abandon) const {
+    double scale = 1;
+    const std::vector<float> m = mixDown(abandon, scale);
+    std::vector<float> out(m.size());
+    for (size_t i = 0; i < m.size(); ++i) out[i] = static_cast<float>(std::clamp(static_cast<double>(m[i]) * scale, -1.0, 1.0));
     return out;
 }
 
 std::shared_ptr<AudioClip> Synth::build(std::string name, SampleFormat format,
                                         const std::atomic<bool>* abandon) const {
-    std::vector<float> samples = render(abandon);
+    if (format == SampleFormat::Float32) {
+        std::vector<float> samples = render(abandon);
+        if (abandon && abandon->load(std::memory_order_relaxed)) return nullptr;
+        return std::make_shared<AudioClip>(std::move(name), std::move(samples));
+    }
+    double scale = 1;
+    const std::vector<float> m = mixDown(abandon, scale);
     if (abandon && abandon->load(std::memory_order_relaxed)) return nullptr;
-    if (format == SampleFormat::Float32) return std::make_shared<AudioClip>(std::move(name), std::move(samples));
-    std::vector<int16_t> ints(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) ints[i] = static_cast<int16_t>(std::lround(samples[i] * 32767.0f));
+    // Through float, as the float clip would be made: the same samples either way.
+    std::vector<int16_t> ints(m.size());
+    for (size_t i = 0; i < m.size(); ++i)
+        ints[i] = static_cast<int16_t>(std::lround(static_cast<float>(std::clamp(static_cast<double>(m[i]) * scale, -1.0, 1.0)) * 32767.0f));
     return std::make_shared<AudioClip>(std::move(name), std::move(ints));
 }
 

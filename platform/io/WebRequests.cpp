@@ -39,12 +39,16 @@ size_t WebRequests::onBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-WebRequests::WebRequests() {
+WebRequests::WebRequests() { becomeCurrent(); }
+
+void WebRequests::start() {
+    // At the first request, not before: starting libcurl starts its TLS library, a
+    // few megabytes that a run without a request never needs.
+    started_ = true;
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
     if (!multi_) Log::error("libcurl could not start: every web request will fail");
-    becomeCurrent();
 }
 
 WebRequests::~WebRequests() {
@@ -70,6 +74,7 @@ std::shared_ptr<WebRequest> WebRequests::send(std::string url, WebRequest::Optio
     const bool withBody = o.method == "POST" || o.method == "PUT";
     if (!withBody && o.method != "GET") return failLater("only GET, POST and PUT are made");
     if (std::string why = refusal(r.url_, withBody); !why.empty()) return failLater(why);
+    if (!started_) start();
     if (!multi_) return failLater("libcurl is not available");
     CURL* e = curl_easy_init();
     if (!e) return failLater("libcurl could not make a transfer");

@@ -51,6 +51,9 @@ private:
 
     static WebRequests* current_;
 
+    void start();
+
+    bool started_ = false;
     void* multi_ = nullptr;  // CURLM*
     std::vector<std::shared_ptr<WebRequest>> running_;
     std::vector<std::shared_ptr<WebRequest>> finished_;  // done, callback not yet run

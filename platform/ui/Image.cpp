@@ -18,7 +18,8 @@ float unitsPerPixel(const Sprite& s) { return kReferencePixelsPerUnit / (s.pixel
 Vec2 Image::nativeSize() const {
     if (!sprite_) return {};
     float k = unitsPerPixel(*sprite_);
-    return {sprite_->region.w * k, sprite_->region.h * k};
+    Vec2 px = sprite_->pixelSize();
+    return {px.x * k, px.y * k};
 }
 
 void Image::setNativeSize() {
@@ -31,10 +32,10 @@ void Image::setNativeSize() {
 
 Rect Image::drawRect(Vec2 size) const {
     Rect r{0, 0, size.x, size.y};
-    if (!preserveAspect_ || !sprite_ || sprite_->region.w <= 0 || sprite_->region.h <= 0 || type_ == Type::Sliced)
-        return r;
+    const Vec2 px = sprite_ ? sprite_->pixelSize() : Vec2{};
+    if (!preserveAspect_ || px.x <= 0 || px.y <= 0 || type_ == Type::Sliced) return r;
     // Fit the sprite's aspect inside the rect, centred.
-    float aspect = sprite_->region.w / sprite_->region.h;
+    float aspect = px.x / px.y;
     if (size.x / std::max(size.y, 1e-6f) > aspect) {
         float w = size.y * aspect;
         return {(size.x - w) * 0.5f, 0, w, size.y};
@@ -81,9 +82,10 @@ void Image::drawSliced(const UiDrawContext& ctx, Color color) const {
     }
     const float xs[4] = {0, l, w - r, w};
     const float ys[4] = {0, b, h - t, h};  // up from the bottom
-    const float sx[4] = {src.x, src.x + s.border[0], src.x + src.w - s.border[2], src.x + src.w};
+    const Vec2 texel = s.texelScale();
+    const float sx[4] = {src.x, src.x + s.border[0] * texel.x, src.x + src.w - s.border[2] * texel.x, src.x + src.w};
     // Texture rows run down from the top: the local bottom band is the source's last rows.
-    const float sy[4] = {src.y + src.h, src.y + src.h - s.border[1], src.y + s.border[3], src.y};
+    const float sy[4] = {src.y + src.h, src.y + src.h - s.border[1] * texel.y, src.y + s.border[3] * texel.y, src.y};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             Rect local{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};

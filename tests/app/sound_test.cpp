@@ -56,7 +56,7 @@ TEST_F(SoundTest, VariantNamesStayInTheirRanges) {
 TEST_F(SoundTest, EveryNameHasItsOwnShortClip) {
     const auto& names = SoundList::AllClipNames();
     EXPECT_EQ(names.size(), 36u + 15u + 5u);
-    std::set<std::vector<float>> distinct;
+    std::set<std::vector<int16_t>> distinct;
     for (const std::string& name : names) {
         engine::AudioClip* clip = SoundManager::LoadClip(name);
         ASSERT_NE(clip, nullptr) << name;
@@ -65,8 +65,8 @@ TEST_F(SoundTest, EveryNameHasItsOwnShortClip) {
         if (name != SoundList::sound_home_bgm) {
             EXPECT_LT(clip->length(), 2.0f) << name;
         }
-        auto s = clip->floatSamples();
-        distinct.insert(std::vector<float>(s.begin(), s.begin() + std::min<size_t>(s.size(), 4096)));
+        auto s = clip->int16Samples();
+        distinct.insert(std::vector<int16_t>(s.begin(), s.begin() + std::min<size_t>(s.size(), 4096)));
     }
     EXPECT_EQ(distinct.size(), names.size());
 }

@@ -154,6 +154,49 @@ TEST(AtlasBuilderTest, PacksWithoutOverlapInsideThePagesAndCopiesEachCanvas) {
     EXPECT_TRUE(log.contains("too_big"));
 }
 
+TEST(ArtCanvasTest, AScaledCanvasDrawsItsCanvasPixelsOntoFewerAndKeepsItsSize) {
+    // 135 at 5/12 is 56.25: the surface rounds up to 57 and the drawing stretches to
+    // fill it, so no transparent seam is left along the far edges.
+    ArtCanvas c(135, 90, 5.0f / 12);
+    EXPECT_EQ(c.width(), 135);
+    EXPECT_EQ(c.height(), 90);
+    EXPECT_EQ(c.pixelWidth(), 57);
+    EXPECT_EQ(c.pixelHeight(), 38);
+    c.fillRoundedRect({0, 0, 135, 90}, 0, Color::rgb(0x3366ff));
+    EXPECT_EQ(c.pixel(56, 37), 0xff3366ffu) << "the last pixel is covered";
+    c.clear();
+    c.fillRoundedRect({0, 0, 67.5f, 90}, 0, Color::white());  // the left half, in canvas pixels
+    EXPECT_EQ(c.pixel(27, 20) >> 24, 255u);
+    EXPECT_EQ(c.pixel(30, 20), 0u) << "canvas coordinates map onto the surface";
+
+    AtlasBuilder atlas(256, 2);
+    const float border[4] = {24, 24, 24, 24};
+    atlas.add("panel", std::move(c), 50, {0.5f, 0}, border);
+    PixelKeeper renderer;
+    const std::vector<SpriteRef> sprites = atlas.build(renderer);
+    const Sprite& s = *sprites[0];
+    EXPECT_EQ(s.region.w, 57);
+    EXPECT_EQ(s.region.h, 38);
+    EXPECT_EQ(s.pixelSize(), (Vec2{135, 90})) << "the layout sees the canvas's own size";
+    EXPECT_EQ(s.worldSize(), (Vec2{2.7f, 1.8f}));
+    EXPECT_EQ(s.border[0], 24) << "in the art's pixels, as given";
+    EXPECT_EQ(atlas.pageSize(0), (Vec2{61, 42})) << "the page is cut to what it holds";
+}
+
+TEST(AtlasBuilderTest, NarrowerShelvesWhenThePageWidthWouldBeWasted) {
+    // One tall piece and many short ones: page-wide shelves would leave the room under
+    // the short ones in the tall one's shelf empty.
+    AtlasBuilder atlas(1024, 2);
+    atlas.add("tall", ArtCanvas(60, 300, 1));
+    for (int i = 0; i < 30; ++i) atlas.add("short_" + std::to_string(i), ArtCanvas(60, 40, 1));
+    PixelKeeper renderer;
+    atlas.build(renderer);
+    float area = 0;
+    for (size_t p = 0; p < atlas.pages().size(); ++p) area += atlas.pageSize(static_cast<int>(p)).x * atlas.pageSize(static_cast<int>(p)).y;
+    const float used = 60 * 300 + 30 * 60 * 40;
+    EXPECT_LT(area, used * 1.6f) << "page-wide shelves hold them in nearly four times the pixels";
+}
+
 TEST(SpriteLibraryTest, FindsByNameAndWarnsOncePerMissingName) {
     LogCapture log;
     SpriteLibrary lib;

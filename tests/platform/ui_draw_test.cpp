@@ -323,6 +323,36 @@ TEST_F(UiDraw, SlicedCentreStretchesAndBordersShrinkInTinyRects) {
     expectBox(fake.quads[0], {0, 1905, 20, 1920});
 }
 
+TEST_F(UiDraw, ArtDrawnAtAnotherResolutionLaysOutByItsOwnPixels) {
+    // The same 30-pixel panel with 10-pixel borders, held in its texture at full size
+    // and at 0.4 of it: the layout and the borders on screen are the same, the texture
+    // is cut where its own borders are.
+    struct Case {
+        const char* name;
+        float texels;
+    };
+    for (const Case c : {Case{"full", 30}, Case{"0.4", 12}}) {
+        SCOPED_TRACE(c.name);
+        auto sprite = std::make_shared<Sprite>();
+        sprite->texture = 3;
+        sprite->region = {100, 50, c.texels, c.texels};
+        sprite->size = {30, 30};
+        sprite->pixelsPerUnit = 50;
+        for (float& b : sprite->border) b = 10;
+        Image* img = image("panel", {0, 0, 300, 100});
+        img->setSprite(sprite);
+        EXPECT_EQ(img->nativeSize(), (Vec2{60, 60}));
+        img->setType(Image::Type::Sliced);
+        draw();
+        ASSERT_EQ(fake.quads.size(), 9u);
+        expectBox(fake.quads[4], {20, 1920 - 80, 280, 1920 - 20});
+        const float k = c.texels / 30;
+        EXPECT_EQ(fake.quads[4].source, (Rect{100 + 10 * k, 50 + 10 * k, 10 * k, 10 * k}));
+        engine().destroy(&img->object());
+        frames(1);
+    }
+}
+
 TEST_F(UiDraw, RadialFillSweepsAFanFromItsOrigin) {
     // The image covers x 100..500, y 200..400: renderer centre (300, 1620), corners at
     // x 100 / 500 and rows 1520 / 1720. Each case lists the fan's rim, in sweep order.

@@ -100,6 +100,24 @@ TEST_F(BakedArtTest, ReadsBackEverySpriteWithItsPixelsAndTheNumbers) {
     EXPECT_FALSE(std::isnan(library.number("fx_allclear_cool_width"))) << "the painted words' layout is baked";
 }
 
+TEST_F(BakedArtTest, OnlyFullScaleArtIsBaked) {
+    // The page takes a sprite's region for its size: art drawn smaller for a small
+    // screen would show shrunk there.
+    for (const auto& [name, s] : baked_.sprites) EXPECT_EQ(s->pixelSize(), (engine::Vec2{s->region.w, s->region.h})) << name;
+    KeepingRenderer renderer(1080, 1920);
+    const uint32_t pixels[16] = {};
+    auto small = std::make_shared<engine::Sprite>();
+    small->name = "small";
+    small->texture = renderer.createTexture(4, 4, pixels, 16);
+    small->region = {0, 0, 4, 4};
+    small->size = {8, 8};
+    SpriteLibrary library;
+    library.add(small);
+    std::string error;
+    EXPECT_FALSE(volley::writeBakedArt(renderer, library, baked_.dir / "small", error));
+    EXPECT_NE(error.find("small"), std::string::npos) << error;
+}
+
 TEST_F(BakedArtTest, RefusesABadTable) {
     const std::string page = "\"pages\": [{\"file\": \"page_00.png\"}]";
     const std::string sprite = R"({"name": "a", "region": [0, 0, 4, 4], "pixelsPerUnit": 100, "pivot": [0.5, 0.5],

@@ -55,6 +55,12 @@ bool writeBakedArt(const KeepingRenderer& renderer, const engine::SpriteLibrary&
     std::map<engine::TextureId, int> pageOf;
     for (const std::string& name : library.names()) {
         engine::SpriteRef s = library.get(name);
+        // The page reads a region as the sprite's size: art drawn at another scale would
+        // show at the wrong size there.
+        if (s->pixelSize() != engine::Vec2{s->region.w, s->region.h}) {
+            error = "sprite " + name + " is not drawn at full scale";
+            return false;
+        }
         const KeepingRenderer::Texture* texture = renderer.kept(s->texture);
         if (!texture) {
             error = "sprite " + name + " has no pixels";

@@ -30,7 +30,7 @@ std::unique_ptr<SdlMixer> SdlMixer::open(std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 1, 1024) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -72,6 +72,20 @@ Mix_Chunk* SdlMixer::chunkFor(const AudioClip& clip) {
                                   : static_cast<const void*>(clip.int16Samples().data());
     size_t bytes = clip.frames() * static_cast<size_t>(clip.channels()) * (isFloat ? sizeof(float) : sizeof(int16_t));
     if (bytes == 0 || bytes > static_cast<size_t>(INT32_MAX / 8)) return nullptr;
+
+    if (!isFloat && format_ == AUDIO_S16SYS && frequency_ == AudioClip::kSampleRate && channels_ == clip.channels()) {
+        if (std::shared_ptr<const AudioClip> owner = clip.weak_from_this().lock()) {
+            // SDL_mixer only reads a chunk's samples.
+            Chunk c;
+            c.chunk = Mix_QuickLoad_RAW(const_cast<Uint8*>(static_cast<const Uint8*>(samples)), static_cast<Uint32>(bytes));
+            if (!c.chunk) {
+                Log::warning("Sound " + clip.name() + " cannot be loaded: " + Mix_GetError());
+                return nullptr;
+            }
+            c.clip = std::move(owner);
+            return chunks_.emplace(clip.id(), std::move(c)).first->second.chunk;
+        }
+    }
 
     SDL_AudioCVT cvt;
     int needed = SDL_BuildAudioCVT(&cvt, isFloat ? AUDIO_F32SYS : AUDIO_S16SYS, static_cast<Uint8>(clip.channels()),

@@ -1,6 +1,8 @@
 #pragma once
-// The sound device through SDL2_mixer: 44100 Hz stereo, one mixer channel per voice.
-// Each clip is converted once into the device's format and kept for the run.
+// The sound device through SDL2_mixer: 44100 Hz 16-bit mono (the game's clips are
+// all mono; SDL spreads it over the speakers), one mixer channel per voice. Each clip
+// is converted once into the device's format and kept for the run; a shared 16-bit
+// clip already in it is played from its own samples, not copied.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +48,7 @@ public:
 private:
     struct Chunk {
         std::vector<uint8_t> data;  // in the device's format; the chunk points into it
+        std::shared_ptr<const AudioClip> clip;  // or into this clip's samples, kept alive
         Mix_Chunk* chunk = nullptr;
     };
     SdlMixer(int frequency, uint16_t format, int channels);

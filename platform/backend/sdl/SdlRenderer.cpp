@@ -154,12 +154,15 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
         Log::error(std::string("SdlRenderer: cannot create a texture: ") + SDL_GetError());
         return 0;
     }
-    // Premultiplied -> straight alpha, so plain blending leaves no dark fringes.
-    uploadScratch_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    // Premultiplied -> straight alpha, so plain blending leaves no dark fringes. A band
+    // of rows at a time: a whole atlas page is not copied once more to be uploaded.
+    constexpr int kBandPixels = 256 * 1024;
+    const int bandRows = std::clamp(kBandPixels / width, 1, height);
+    uploadScratch_.resize(static_cast<size_t>(width) * static_cast<size_t>(bandRows));
     const auto* base = reinterpret_cast<const uint8_t*>(argb);
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(strideBytes));
-        uint32_t* out = uploadScratch_.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        uint32_t* out = uploadScratch_.data() + static_cast<size_t>(y % bandRows) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) {
             uint32_t p = row[x];
             uint32_t a = p >> 24;
@@ -174,11 +177,12 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
                 out[x] = (a << 24) | (r << 16) | (g << 8) | b;
             }
         }
+        if (y % bandRows == bandRows - 1 || y == height - 1) {
+            const int top = y - y % bandRows;
+            const SDL_Rect band{0, top, width, y + 1 - top};
+            SDL_UpdateTexture(tex, &band, uploadScratch_.data(), width * 4);
+        }
     }
-    SDL_UpdateTexture(tex, nullptr, uploadScratch_.data(), width * 4);
-    // Atlas pages are uploaded a few times a run: their 16 MB are not kept for the rest of it.
-    constexpr size_t kKeptScratch = 512 * 512;
-    if (uploadScratch_.size() > kKeptScratch) uploadScratch_ = {};
     return adopt(tex, width, height);
 }
 
