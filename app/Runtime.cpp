@@ -2,6 +2,7 @@
 #include "app/Services.h"
 #include "assets/GameAssets.h"
 #include "assets/scenes/AppScenes.h"
+#include "assets/sounds/GameSounds.h"
 #include "app/Data.h"
 
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include "platform/backend/headless/HeadlessLoop.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/backend/sdl/SdlMixer.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindowLoop.h"
 #ifdef __EMSCRIPTEN__
@@ -136,7 +138,8 @@ int takeShots(Engine& eng, const std::string& dir) {
 int runVolley(const CommandLine& opt) {
     auto wallStart = std::chrono::steady_clock::now();
     Mode mode = !opt.shotsDir.empty() ? Mode::Shots : opt.headless ? Mode::Headless : Mode::Window;
-    Engine eng(seedFrom(opt));
+    auto engine = std::make_unique<Engine>(seedFrom(opt));
+    Engine& eng = *engine;
     setUpApp(eng, opt, mode == Mode::Shots);
     registerScenes(eng);
 
@@ -220,12 +223,23 @@ int runVolley(const CommandLine& opt) {
         std::fprintf(stderr, "volley: script stopped: %s\n", driver->error().c_str());
         code = driver->exitCode();
     }
+    // The end is timed from the quit request (or the run's own end) until the engine,
+    // the window, the audio device and the sound workers are gone.
+    const auto endFrom = eng.app().quitRequested ? eng.app().quitRequestedAt : std::chrono::steady_clock::now();
+    const double wall = std::chrono::duration<double>(endFrom - wallStart).count();
+    const double gameSeconds = eng.timeState().time;
+    engine::FrameStats stats = std::move(eng.stats());
+    driver.reset();
+    engine::SdlMixer::leaveDeviceToExit();
+    engine.reset();
+    stopSoundWorkers();
     if (opt.stats) {
-        const engine::FrameStats& stats = eng.stats();
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        double firstFrameMs =
+        const double firstFrameMs =
             stats.frames() ? std::chrono::duration<double, std::milli>(stats.firstFrameEnd() - wallStart).count() : -1;
-        std::printf("%s\n", stats.json(eng.timeState().time, wall, firstFrameMs).c_str());
+        const double quitMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - endFrom).count();
+        std::printf("%s\n", stats.json(gameSeconds, wall, firstFrameMs, quitMs).c_str());
+        std::fflush(stdout);
     }
     return code;
 }

@@ -171,6 +171,9 @@ void Block::HitFx() {
     if (mySprite) {
         object().engine().tweens().kill(mySprite);
         engine::Transform& s = mySprite->transform();
+        // A hit restarts the squash, as it does the label's pulse: the tweens of hits in
+        // quick succession would otherwise pile up on one transform.
+        engine::killTweens(&s);
         engine::doScale(s, 0.95f, 0.1f).setEase(engine::Ease::OutCubic).onComplete([&s] {
             engine::doScale(s, 1.0f, 0.1f).setEase(engine::Ease::OutCirc);
         });

@@ -37,6 +37,8 @@ SceneObject* Pool::makeCopy(engine::Vec3 position, float rotation) {
     Engine& e = object().engine();
     SceneObject* copy = e.instantiate(*templ, position, rotation);
     copy->setName(poolCopyName(copy->name(), totalCount() + 1));
+    // Every copy may come home at once: despawning then never grows the child list.
+    object().reserveChildren(object().childCount() + static_cast<size_t>(totalCount()) + 1);
     return copy;
 }
 

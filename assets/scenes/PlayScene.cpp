@@ -18,6 +18,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -143,6 +144,14 @@ void buildPlay(engine::Engine& e) {
     spriteOn(*board, "play_board", -10);
     SceneObject* line = make(e, "LauncherLine", {0, boardBottom - 0.12f, 0});
     spriteOn(*line, "play_launcher_line", -9);
+
+    // Room in Box2D's contact pool for the worst a volley can do. A ball's box in
+    // Box2D's tree is the ball (0.24 across) grown by 0.1 all round and stretched four
+    // steps along its flight (15 units/s for 0.02 s, four times: 1.2), so at most 1.64
+    // across. Cells sit one unit apart and their boxes are at most 1.1 wide (a 0.9
+    // block grown by 0.1 each side), so a ball meets at most 3 x 3 cells, plus two
+    // walls in a corner and the bottom trigger; the rocket meets fewer.
+    if (auto* world = engine::PhysicsWorld::current()) world->setContactRoomPerBody(3 * 3 + 2 + 1);
 
     // --- walls, bottom trigger and edge markers ---
     solid(e, "WallLeft", {-kHalfWidth - 0.5f, 2}, {1, 24}, layers.wall);

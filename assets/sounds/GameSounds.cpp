@@ -219,7 +219,8 @@ public:
         return bank;
     }
     // At exit a clip still being made is abandoned: quitting does not wait for the music.
-    ~SoundBank() {
+    ~SoundBank() { abandon(); }
+    void abandon() {
         abandon_ = true;
         finish();
     }
@@ -273,17 +274,22 @@ public:
         static MusicBank bank;
         return bank;
     }
-    ~MusicBank() {
+    ~MusicBank() { abandon(); }
+    // A track still being made is dropped: quitting does not wait for it.
+    void abandon() {
+        abandon_ = true;
+        std::lock_guard<std::mutex> guard(lock_);
         for (auto& w : workers_)
             if (w.joinable()) w.join();
+        workers_.clear();
     }
 
     std::shared_ptr<engine::AudioClip> get(int track) {
         std::lock_guard<std::mutex> guard(trackLock_[static_cast<size_t>(track)]);
         auto& clip = clips_[static_cast<size_t>(track)];
-        if (!clip) {
-            clip = composeMusic(musicStyle(track)).build(SoundList::PlayMusic(track), kStored);
-            ++made_;
+        if (!clip && !abandon_) {
+            clip = composeMusic(musicStyle(track)).build(SoundList::PlayMusic(track), kStored, &abandon_);
+            if (clip) ++made_;
         }
         return clip;
     }
@@ -307,6 +313,7 @@ private:
     std::array<bool, SoundList::kMusicTracks> asked_{};
     std::vector<std::thread> workers_;
     std::atomic<int> made_{0};
+    std::atomic<bool> abandon_{false};
 };
 
 int musicTrackOf(std::string_view name) {
@@ -350,6 +357,11 @@ void prepareMusic(std::string_view name) {
 }
 
 int musicTracksMade() { return MusicBank::shared().made(); }
+
+void stopSoundWorkers() {
+    SoundBank::shared().abandon();
+    MusicBank::shared().abandon();
+}
 
 void registerGameSounds(engine::Engine& engine) {
     SoundBank& bank = SoundBank::shared();

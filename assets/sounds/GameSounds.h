@@ -16,5 +16,7 @@ void registerGameSounds(engine::Engine& engine);
 void prepareMusic(std::string_view name);
 // How many music tracks this process has made so far.
 int musicTracksMade();
+// At exit: the workers stop now, abandoning whatever clip they are still making.
+void stopSoundWorkers();
 
 }  // namespace volley

@@ -13,7 +13,12 @@ namespace {
 AppState& s() { return Engine::current().app(); }
 }  // namespace
 
-void Application::quit() { s().quitRequested = true; }
+void requestQuit(AppState& app) {
+    if (!app.quitRequested) app.quitRequestedAt = std::chrono::steady_clock::now();
+    app.quitRequested = true;
+}
+
+void Application::quit() { requestQuit(s()); }
 bool Application::quitRequested() { return s().quitRequested; }
 RuntimePlatform Application::platform() { return s().platform; }
 

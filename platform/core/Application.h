@@ -1,6 +1,7 @@
 #pragma once
 // Facades over the running engine's application, screen and input state, in the
 // shape game code expects: Application::quit(), Screen::width(), Input::backKeyDown().
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ enum class RuntimePlatform { Linux, Windows, MacOS, Android, IPhone };
 // Everything the facades read; the engine owns one, backends and tests write it.
 struct AppState {
     bool quitRequested = false;
+    // When the quit was first asked for (`requestQuit`): how long the end takes is
+    // counted from here.
+    std::chrono::steady_clock::time_point quitRequestedAt{};
     bool focused = true;
     RuntimePlatform platform = RuntimePlatform::Linux;
     std::string systemLanguage = "English";
@@ -40,6 +44,9 @@ struct AppState {
     bool backKeyHeld = false;
     bool backKeyDownThisFrame = false;
 };
+
+// Asks the loop to end after this frame; the first request's time is kept.
+void requestQuit(AppState& app);
 
 // The display changed size: the frame is the whole display when the display is at
 // least as tall as frameAspect, else frameAspect of its height, centred. The safe

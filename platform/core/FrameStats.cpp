@@ -40,16 +40,19 @@ double FrameStats::peakRssMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-std::string FrameStats::json(double gameSeconds, double wallSeconds, double firstFrameMs) const {
-    char first[48] = "";
-    if (firstFrameMs >= 0) std::snprintf(first, sizeof first, ", \"first_frame_ms\": %.1f", firstFrameMs);
+std::string FrameStats::json(double gameSeconds, double wallSeconds, double firstFrameMs, double quitMs) const {
+    char extra[96] = "";
+    int n = 0;
+    if (firstFrameMs >= 0) n = std::snprintf(extra, sizeof extra, ", \"first_frame_ms\": %.1f", firstFrameMs);
+    if (quitMs >= 0 && n >= 0 && static_cast<size_t>(n) < sizeof extra)
+        std::snprintf(extra + n, sizeof extra - static_cast<size_t>(n), ", \"quit_ms\": %.1f", quitMs);
     char buf[600];
     std::snprintf(buf, sizeof buf,
                   "{\"stats\": {\"frames\": %zu, \"game_seconds\": %.3f, \"wall_seconds\": %.3f, "
                   "\"sim_us_p50\": %.1f, \"sim_us_p99\": %.1f, \"render_us_p50\": %.1f, \"render_us_p99\": %.1f, "
                   "\"allocs_per_frame\": %.3f, \"peak_rss_mb\": %.1f%s}}",
                   frames_, gameSeconds, wallSeconds, simPercentile(50), simPercentile(99), renderPercentile(50),
-                  renderPercentile(99), allocsPerFrame(), peakRssMb(), first);
+                  renderPercentile(99), allocsPerFrame(), peakRssMb(), extra);
     return buf;
 }
 

@@ -24,7 +24,8 @@ public:
 
     // The --stats line: {"stats": {...}}; with `firstFrameMs` (from the start of the
     // run to the end of the first frame) when it is not negative.
-    std::string json(double gameSeconds, double wallSeconds, double firstFrameMs = -1) const;
+    // Fields below 0 are left out.
+    std::string json(double gameSeconds, double wallSeconds, double firstFrameMs = -1, double quitMs = -1) const;
     static double peakRssMb();
 
 private:

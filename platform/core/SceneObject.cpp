@@ -112,6 +112,10 @@ std::string SceneObject::path() const {
     return p;
 }
 
+void SceneObject::reserveChildren(size_t count) {
+    if (count > children_.capacity()) children_.reserve(std::max(count, children_.capacity() * 2));
+}
+
 void SceneObject::adopt(std::vector<std::unique_ptr<SceneObject>>& list, std::unique_ptr<SceneObject> object) {
     constexpr size_t kFirstRoom = 16;
     if (list.size() == list.capacity()) list.reserve(std::max(kFirstRoom, list.size() * 2));

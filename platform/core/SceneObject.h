@@ -45,6 +45,9 @@ public:
     SceneObject* parent() const { return parent_; }
     void setParent(SceneObject* parent, bool worldPositionStays = true);
     size_t childCount() const { return children_.size(); }
+    // Room for this many children, so that adding up to that many allocates nothing
+    // (a pool makes room for all its copies to come home).
+    void reserveChildren(size_t count);
     SceneObject* child(size_t index) const { return children_[index].get(); }
     int siblingIndex() const;
     void setSiblingIndex(int index);

@@ -156,6 +156,44 @@ size_t PhysicsWorld::triggerOverlapCount() const {
 void PhysicsWorld::addBody(Rigidbody2D& body) {
     body.worldIndex_ = bodies_.size();
     bodies_.push_back(&body);
+    if (contactRoomPerBody_ > 0 && body.body_ && body.body_->GetType() == b2_dynamicBody) {
+        const int needed = dynamicBodyCount() * contactRoomPerBody_;
+        // Doubled, so a volley that grows ball by ball grows the pool a few times only.
+        if (needed > contactRoom_) reserveContacts(std::max(needed, 2 * contactRoom_));
+    }
+}
+
+int PhysicsWorld::dynamicBodyCount() const {
+    int n = 0;
+    for (const Rigidbody2D* b : bodies_) n += b->body_ && b->body_->GetType() == b2_dynamicBody;
+    return n;
+}
+
+void PhysicsWorld::setContactRoomPerBody(int perBody) {
+    contactRoomPerBody_ = std::max(perBody, 0);
+    reserveContacts(dynamicBodyCount() * contactRoomPerBody_);
+}
+
+void PhysicsWorld::reserveContacts(int contacts) {
+    if (contacts <= contactRoom_) return;
+    // Blocks taken all at once and handed back stay on the pool's free list: it never
+    // returns memory. Every kind of contact is a b2Contact with nothing added, so all
+    // come from the one block size; the blocks are chained through themselves.
+    static_assert(sizeof(b2Contact) >= sizeof(void*));
+    constexpr int32 kSize = sizeof(b2Contact);
+    b2BlockAllocator& pool = *world_->GetContactManager().m_allocator;
+    void* chain = nullptr;
+    for (int n = world_->GetContactCount(); n < contacts; ++n) {
+        void* block = pool.Allocate(kSize);
+        *static_cast<void**>(block) = chain;
+        chain = block;
+    }
+    while (chain) {
+        void* next = *static_cast<void**>(chain);
+        pool.Free(chain, kSize);
+        chain = next;
+    }
+    contactRoom_ = contacts;
 }
 
 void PhysicsWorld::removeBody(Rigidbody2D& body) {

@@ -81,6 +81,16 @@ public:
     // Mirror of v about a surface with this unit normal.
     static Vec2 reflect(Vec2 v, Vec2 normal);
 
+    // Box2D takes contacts from a pool that grows by a 16 KB chunk, in the middle of a
+    // step, whenever the live contacts pass their old peak. Every contact has a dynamic
+    // side, so if no dynamic body's box meets more than `perBody` shapes at once, room
+    // for `perBody` contacts a dynamic body is room for every step: it is made when a
+    // dynamic body joins beyond the room made so far (0, the default, makes none).
+    void setContactRoomPerBody(int perBody);
+    // Grows Box2D's contact pool to hold this many live contacts without growing again.
+    void reserveContacts(int contacts);
+    int contactRoom() const { return contactRoom_; }
+
     // Moves Box2D bodies to their transforms now; the step and ray casts do it anyway.
     void syncTransforms();
 
@@ -116,6 +126,7 @@ private:
     // Called by the components.
     void addBody(Rigidbody2D& body);
     void removeBody(Rigidbody2D& body);
+    int dynamicBodyCount() const;
     void addCollider(Collider2D& collider);
     void removeCollider(Collider2D& collider);
     void endOverlaps(Collider2D& collider);  // sends onTriggerExit2D for each of its pairs
@@ -152,6 +163,8 @@ private:
     std::vector<Overlap> overlaps_;
     bool stepping_ = false;
     int dispatchDepth_ = 0;
+    int contactRoomPerBody_ = 0;
+    int contactRoom_ = 0;
     uint64_t steps_ = 0;
 };
 

@@ -345,6 +345,54 @@ TEST_F(Physics, SteadyStepsDoNotAllocate) {
     EXPECT_GT(hooks - before, 200) << "the steps measured did run hooks";
 }
 
+// Box2D's contact pool grows in the step where the live contacts first pass their
+// peak. With room per dynamic body, a volley that reaches a new peak takes its
+// contacts from room made when the bodies joined; without it the same step allocates.
+class ContactRoom : public Physics, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ContactRoom, ANewPeakOfContactsAllocatesOnlyWithoutRoom) {
+    if (!countsEveryAllocation()) GTEST_SKIP() << "Box2D's malloc is not counted here";
+    const int perBody = GetParam();
+    world.setContactRoomPerBody(perBody);
+    // Blocks 0.9 wide one unit apart; a small ball at a corner where four meet sits in
+    // all four blocks' boxes without touching any.
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 12; ++y) box("Block", {float(x), float(y)}, {0.9f, 0.9f}, blockLayer);
+    constexpr int kBalls = 60;
+    std::vector<SceneObject*> balls;
+    for (int i = 0; i < kBalls; ++i) {
+        SceneObject* o = engine().createObject("Ball");
+        o->setLayer(ballLayer);
+        o->transform().setPosition(Vec2{50.0f + float(i), 50});
+        o->addComponent<Rigidbody2D>()->setGravityScale(0);
+        o->addComponent<CircleCollider2D>(0.04f);
+        balls.push_back(o);
+    }
+    auto corner = [](int i) { return Vec2{0.5f + float(i % 11), 0.5f + float(i / 11)}; };
+    auto place = [&](int from, int to, bool in) {
+        for (int i = from; i < to; ++i)
+            balls[size_t(i)]->transform().setPosition(in ? corner(i) : Vec2{50.0f + float(i), 50});
+        steps(1);
+    };
+    // The first half in and out again: Box2D's pair and move buffers reach their size.
+    place(0, kBalls / 2, true);
+    ASSERT_EQ(world.contactCount(), 4 * kBalls / 2);
+    place(0, kBalls / 2, false);
+    ASSERT_EQ(world.contactCount(), 0);
+    // The same half back: the old peak. Then the other half: a new one.
+    place(0, kBalls / 2, true);
+    const uint64_t before = threadAllocationCount();
+    place(kBalls / 2, kBalls, true);
+    const uint64_t allocated = threadAllocationCount() - before;
+    ASSERT_EQ(world.contactCount(), 4 * kBalls);
+    if (perBody >= 4)
+        EXPECT_EQ(allocated, 0u);
+    else
+        EXPECT_GT(allocated, 0u) << "the pool had to grow: this is what the room saves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ContactRoom, ::testing::Values(0, 4, 12));
+
 // ---------------------------------------------------------------- triggers
 
 TEST_F(Physics, TriggerEntersOnceStaysEveryStepAndExitsOnce) {

@@ -193,9 +193,10 @@ TEST_F(Offscreen, AnEnlargedPictureCrossingTheEdgesShowsItsOwnMiddle) {
 }
 
 // The software renderer makes every stretch itself: an image drawn at one size frame
-// after frame is stretched once into a kept copy, one whose size changes every frame (a
-// pulse) is stretched just before it is drawn. Either way the picture is what it should
-// be, tint, alpha and mirroring included, the same every frame, and nothing is allocated.
+// after frame (longer than a pulse, for a small one) is stretched once into a kept copy,
+// one whose size changes every frame (a pulse) is stretched just before it is drawn.
+// Either way the picture is what it should be, tint, alpha and mirroring included, the
+// same every frame, and nothing is allocated.
 TEST_F(Offscreen, StretchedPicturesKeepTheirLookAndAllocateNothing) {
     auto* tinted = sprite("white", {-1, 1});  // about pixel (50, 150), mirrored
     tinted->transform().setLocalScale({-1.7f, 2.3f, 1});
@@ -206,12 +207,12 @@ TEST_F(Offscreen, StretchedPicturesKeepTheirLookAndAllocateNothing) {
     const Rgb blended{(0xff * 6 + 0x20 * 4) / 10, (0xc0 * 6 + 0x30 * 4) / 10, (0x80 * 6 + 0x40 * 4) / 10};
     auto& renderer = static_cast<SdlRenderer&>(rs->renderer());
     Picture first;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         pulsing->transform().setLocalScale({1.1f + 0.13f * static_cast<float>(i), 1.2f, 1});
         const uint64_t before = threadAllocationCount();
         frames(1);
-        if (i >= 2 && countsEveryAllocation()) {
+        if (i >= 8 && countsEveryAllocation()) {  // the still ones have their copies by now
             EXPECT_EQ(threadAllocationCount() - before, 0u);
         }
         Picture p;
@@ -226,6 +227,31 @@ TEST_F(Offscreen, StretchedPicturesKeepTheirLookAndAllocateNothing) {
         EXPECT_EQ(differing, 0u) << "the still pictures look the same every frame";
     }
     EXPECT_GE(renderer.scaledCopyCount(), 2u);
+}
+
+// One atlas page drawn every way at once, as a volley draws it: a picture copied as it
+// is, one pulsing through a new size every frame, one fading in and out, one changing
+// tint. SDL remaps (and allocates for) a surface whenever its use changes, so each way
+// must keep to textures of its own: once every size has been seen, nothing is made.
+TEST_F(Offscreen, OnePageDrawnEveryWayAllocatesNothingOnceWarm) {
+    if (!countsEveryAllocation()) GTEST_SKIP() << "SDL's malloc is not counted here";
+    auto* still = sprite("block", {-1, 2});
+    auto* pulsing = sprite("quarters", {1, 2});
+    auto* fading = sprite("white", {-1, -2});
+    auto* tinting = sprite("half", {1, -2});
+    constexpr int kSizes = 12;  // a pulse's sizes, over and over
+    auto drawFrame = [&](int i) {
+        pulsing->transform().setLocalScale({1.0f + 0.05f * float(i % kSizes), 1.0f + 0.05f * float(i % kSizes), 1});
+        fading->setColor(Color::white().withAlpha(i % 2 ? 0.5f : 1.0f));
+        tinting->setColor(i % 3 ? Color::white() : Color::rgb(0x80c0ff));
+        frames(1);
+    };
+    for (int i = 0; i < 2 * kSizes; ++i) drawFrame(i);
+    const uint64_t before = threadAllocationCount();
+    for (int i = 0; i < 5 * kSizes; ++i) drawFrame(i);
+    EXPECT_EQ(threadAllocationCount() - before, 0u);
+    EXPECT_TRUE(near(frame(), 50, 100, {255, 0, 0})) << "the still picture is drawn";
+    (void)still;
 }
 
 // Turned and far larger than the screen (a burst of rays behind a banner): SDL's

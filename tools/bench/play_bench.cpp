@@ -61,14 +61,15 @@ void frame(engine::Engine& e) { e.frame(1.0f / 60.0f); }
 // floor keeps in the air; at `speed` above 1 the fast-forward button is tapped to it
 // once it shows. Returns once the whole volley is out.
 void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health = 1000000, int balls = 100,
-                      int speed = 1) {
+                      int speed = 1, int healthStep = 0) {
     e.scenes().loadScene("3_Play");
     while (volley::CtrGame::instance()->IsLock()) frame(e);
     auto* game = volley::CtrGame::instance();
     auto* board = volley::CtrBlock::instance();
     auto* player = volley::Player::instance();
     game->turnCount = 400;  // six items a row
-    for (int i = 1; i < static_cast<int>(board->transfomY.size()) - 1; ++i) board->SpwanBlock(i, health);
+    for (int i = 1; i < static_cast<int>(board->transfomY.size()) - 1; ++i)
+        board->SpwanBlock(i, health + healthStep * (i - 1));
     game->turnCount = turn;
     if (hideLabels) {
         // Labels hidden: what is left is the simulation's own allocation.
@@ -134,8 +135,9 @@ void BM_PlayFrameFullBoard100Balls(benchmark::State& state) {
     fillBoardAndFire(*e, 120, state.range(0) == 1);
     measureFrames(state, *e);
 }
-// Twenty seconds of play with the whole volley in the air.
-BENCHMARK(BM_PlayFrameFullBoard100Balls)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+// A hundred seconds of play with the whole volley in the air: long enough for a rare
+// growth (a new peak of contacts or tweens) to show.
+BENCHMARK(BM_PlayFrameFullBoard100Balls)->Arg(0)->Arg(1)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 // A long volley fast-forwarded: 120 balls at turn 120 on the full board, at 1x and
 // at 3x (2.5 fixed steps a frame).
@@ -145,7 +147,7 @@ void BM_PlayFrameFullBoard120BallsFast(benchmark::State& state) {
     measureFrames(state, *e);
     state.counters["time_scale"] = engine::Time::timeScale();
 }
-BENCHMARK(BM_PlayFrameFullBoard120BallsFast)->Arg(1)->Arg(3)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameFullBoard120BallsFast)->Arg(1)->Arg(3)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 // Turn 100, drawn every frame at 1080x1920 by the software renderer, HUD and all.
 void BM_PlayFrameTurn100Software(benchmark::State& state) {
@@ -154,22 +156,23 @@ void BM_PlayFrameTurn100Software(benchmark::State& state) {
     fillBoardAndFire(*e, 100, false);
     measureFrames(state, *e);
 }
-BENCHMARK(BM_PlayFrameTurn100Software)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameTurn100Software)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // Blocks that break under the volley: combo pictures, break bursts, sounds, camera
 // shakes, the lucky show, numbers changing on every hit.
 void BM_PlayFrameBreaking(benchmark::State& state) {
     auto e = makeGame(1);
-    fillBoardAndFire(*e, 100, false, 120);
+    fillBoardAndFire(*e, 100, false, 120, 100, 1, 300);
     // Five seconds first: caches and pools reach their working size on the first
-    // breaks (a new sound name, a label's first text), not on every one. Blocks of
-    // 120 keep breaking through the measured 20 s without emptying the board.
+    // breaks (a new sound name, a label's first text), not on every one. Rows of 120,
+    // 420, 720... keep breaking one after another through the measured 100 s without
+    // emptying the board.
     for (int i = 0; i < 300; ++i) frame(*e);
     const int before = volley::PlayManager::Instance()->countBreakeBrick;
     measureFrames(state, *e);
     state.counters["bricks_broken"] = volley::PlayManager::Instance()->countBreakeBrick - before;
 }
-BENCHMARK(BM_PlayFrameBreaking)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameBreaking)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoplayGame(benchmark::State& state) {
     double game = 0, wall = 0;

@@ -13,6 +13,7 @@ long runHeadless(Engine& engine, const HeadlessOptions& options) {
         ++frames;
         if (options.afterFrame && !options.afterFrame()) break;
     }
+    requestQuit(engine.app());
     engine.notifyQuit();
     return frames;
 }

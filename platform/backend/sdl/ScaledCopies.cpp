@@ -21,58 +21,110 @@ size_t hashOf(const ScaledCopies::Key& k) {
 
 ScaledCopies::~ScaledCopies() {
     for (Slot& s : slots_) release(s);
+    while (!stock_.empty()) dropStock(stock_.size() - 1);
     for (SDL_Texture* t : scratch_)
         if (t) SDL_DestroyTexture(t);
 }
 
 void ScaledCopies::release(Slot& slot) {
-    if (slot.copy) {
-        SDL_DestroyTexture(slot.copy);
-        pixels_ -= static_cast<int64_t>(slot.key.width) * slot.key.height;
-    }
+    if (slot.copy) putInStock(slot.copy, sizeClass(slot.key.width), sizeClass(slot.key.height));
     slot = {};
 }
 
-SDL_Texture* ScaledCopies::find(SDL_Texture* source, const Key& key) {
-    if (key.width <= 0 || key.height <= 0) return nullptr;
+void ScaledCopies::putInStock(SDL_Texture* texture, int width, int height) {
+    if (stock_.size() < stock_.capacity()) {
+        stock_.push_back({texture, width, height, frame_});
+        return;
+    }
+    SDL_DestroyTexture(texture);
+    pixels_ -= static_cast<int64_t>(width) * height;
+}
+
+void ScaledCopies::dropStock(size_t index) {
+    Stocked& t = stock_[index];
+    SDL_DestroyTexture(t.texture);
+    pixels_ -= static_cast<int64_t>(t.width) * t.height;
+    t = stock_.back();
+    stock_.pop_back();
+}
+
+SDL_Texture* ScaledCopies::texture(int width, int height) {
+    for (size_t i = 0; i < stock_.size(); ++i) {
+        if (stock_[i].width != width || stock_[i].height != height) continue;
+        SDL_Texture* t = stock_[i].texture;
+        stock_[i] = stock_.back();
+        stock_.pop_back();
+        return t;
+    }
+    const int64_t size = static_cast<int64_t>(width) * height;
+    // Over the budget, the stock idle longest goes first.
+    while (pixels_ + size > kBudgetPixels && !stock_.empty()) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < stock_.size(); ++i)
+            if (stock_[i].since < stock_[oldest].since) oldest = i;
+        dropStock(oldest);
+    }
+    if (pixels_ + size > kBudgetPixels) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // A part's own copy is stretched as the texture it came from would be.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    pixels_ += size;
+    return t;
+}
+
+ScaledCopies::Slot* ScaledCopies::slotFor(const Key& key) {
     const size_t home = hashOf(key);
     Slot* spare = nullptr;
     for (size_t i = 0; i < kProbes; ++i) {
         Slot& s = slots_[(home + i) & (kSlots - 1)];
-        if (s.used && s.key == key) {
-            const bool seen = s.lastUsed + 1 >= frame_;
-            s.lastUsed = frame_;
-            if (!s.copy && seen) s.copy = make(source, key);
-            return s.copy ? s.copy : scratch(source, key);
+        if (s.used && s.key == key) return &s;
+        // A free slot, else the one idle longest since before the last frame.
+        if (!s.used) {
+            if (!spare || spare->used) spare = &s;
+        } else if (s.key.tinted != kRaw && s.lastUsed + 1 < frame_ &&
+                   (!spare || (spare->used && s.lastUsed < spare->lastUsed))) {
+            spare = &s;
         }
-        // A free slot, else one idle since before the last frame.
-        if (!spare && (!s.used || s.lastUsed + 1 < frame_)) spare = &s;
     }
     if (spare) {
         release(*spare);
         spare->key = key;
         spare->used = true;
-        spare->lastUsed = frame_;
     }
-    return scratch(source, key);
+    return spare;
 }
 
-SDL_Texture* ScaledCopies::make(SDL_Texture* source, const Key& key) {
-    const int64_t size = static_cast<int64_t>(key.width) * key.height;
-    if (pixels_ + size > kBudgetPixels) return nullptr;
-    SDL_Texture* copy =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.width, key.height);
+SDL_Texture* ScaledCopies::find(SDL_Texture* source, const Key& key, bool shared) {
+    if (key.width <= 0 || key.height <= 0) return nullptr;
+    Slot* s = slotFor(key);
+    if (!s) return scratch(source, key, shared);
+    if (s->lastUsed + 1 == frame_)
+        ++s->frames;
+    else if (s->lastUsed != frame_)
+        s->frames = 1;
+    s->lastUsed = frame_;
+    // A small image has its copy once it kept its size for longer than a pulse lasts;
+    // until then the scratch costs one stretch a draw. A large one cannot wait, nor a
+    // mirrored one: SDL mirrors through temporary surfaces.
+    const bool wait = key.flip == 0 && static_cast<int64_t>(key.width) * key.height <= kSmallPixels;
+    if (!s->copy && s->frames >= (wait ? kSmallSteadyFrames : 2)) s->copy = make(source, key, shared);
+    return s->copy ? s->copy : scratch(source, key, shared);
+}
+
+SDL_Texture* ScaledCopies::make(SDL_Texture* source, const Key& key, bool shared) {
+    const int w = sizeClass(key.width), h = sizeClass(key.height);
+    SDL_Texture* copy = texture(w, h);
     if (!copy) return nullptr;
-    if (!stretch(copy, source, key)) {
-        SDL_DestroyTexture(copy);
+    if (!stretchFrom(copy, source, key, shared)) {
+        putInStock(copy, w, h);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    pixels_ += size;
     return copy;
 }
 
-SDL_Texture* ScaledCopies::scratch(SDL_Texture* source, const Key& key) {
+SDL_Texture* ScaledCopies::scratch(SDL_Texture* source, const Key& key, bool shared) {
     if (key.width > kScratchSize || key.height > kScratchSize) return nullptr;
     SDL_Texture*& target = scratch_[static_cast<size_t>(key.tinted & 3)];
     if (!target) {
@@ -81,7 +133,21 @@ SDL_Texture* ScaledCopies::scratch(SDL_Texture* source, const Key& key) {
         if (!target) return nullptr;
         SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
     }
-    return stretch(target, source, key) ? target : nullptr;
+    return stretchFrom(target, source, key, shared) ? target : nullptr;
+}
+
+bool ScaledCopies::stretchFrom(SDL_Texture* target, SDL_Texture* source, const Key& key, bool shared) {
+    if (!shared) return stretch(target, source, key);
+    // The part as it is, in a copy of its own that is only ever read for stretches.
+    const Key whole{key.texture, key.source, key.source.w, key.source.h, 0, kRaw};
+    Slot* s = slotFor(whole);
+    if (!s) return stretch(target, source, key);
+    s->lastUsed = frame_;
+    if (!s->copy) s->copy = make(source, whole, false);
+    if (!s->copy) return stretch(target, source, key);
+    Key fromCopy = key;
+    fromCopy.source = {0, 0, key.source.w, key.source.h};
+    return stretch(target, s->copy, fromCopy);
 }
 
 bool ScaledCopies::stretch(SDL_Texture* target, SDL_Texture* source, const Key& key) {
@@ -111,8 +177,12 @@ bool ScaledCopies::stretch(SDL_Texture* target, SDL_Texture* source, const Key& 
 void ScaledCopies::endFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;
+    // A part's own copy stays while its texture lives: making it again would remap
+    // the texture, and its size is the part's.
     for (Slot& s : slots_)
-        if (s.copy && s.lastUsed + kIdleFrames < frame_) release(s);
+        if (s.copy && s.key.tinted != kRaw && s.lastUsed + kIdleFrames < frame_) release(s);
+    for (size_t i = stock_.size(); i-- > 0;)
+        if (stock_[i].since + kStockIdleFrames < frame_) dropStock(i);
 }
 
 void ScaledCopies::forget(uint32_t texture) {

@@ -4,14 +4,17 @@
 // drawn: thousands of allocations and most of a frame's time. A plain stretch into a
 // texture needs no temporary, so that is how every stretch is made here: an image
 // asked for at a size it was already drawn at (this frame or the last) is stretched
-// once into a texture of its own; one whose size changes every frame (a pulse) is
-// stretched into a shared scratch texture just before it is drawn. Either is then
-// copied unscaled, tinted as asked. Copies unused for a while are freed; their pixels
-// are held to a budget.
+// once into a texture of its own (a small one once it kept its size for several
+// frames); one whose size changes every frame (a pulse) is stretched into a shared
+// scratch texture just before it is drawn. Either is then copied unscaled, tinted as
+// asked. Copies unused for a while give their texture back to a stock that later
+// copies of the same size class reuse; stock unused for longer is freed, and all
+// pixels are held to a budget.
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -25,48 +28,77 @@ public:
         int flip = 0;
         // Whether the copy is drawn tinted (1) and translucent (2). SDL remaps a surface
         // (and allocates) whenever that changes, so each kind of use has its own copy.
+        // kRaw: the part as it is, read only by stretches.
         int tinted = 0;
         bool operator==(const Key& o) const;
     };
 
-    explicit ScaledCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit ScaledCopies(SDL_Renderer* renderer) : renderer_(renderer) { stock_.reserve(kSlots); }
     ~ScaledCopies();
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
+    static constexpr int kRaw = 4;
+
     // A texture whose top-left `key.width` x `key.height` pixels are `source` stretched
-    // for `key`; null when this draw should go through SDL.
-    SDL_Texture* find(SDL_Texture* source, const Key& key);
-    // Once a frame: copies not drawn for a while are freed.
+    // for `key`; null when this draw should go through SDL. A `shared` source is also
+    // copied to the screen as it is: stretches then read a copy of its part, since
+    // SDL remaps (and allocates) whenever a surface turns from one use to the other.
+    SDL_Texture* find(SDL_Texture* source, const Key& key, bool shared);
+    // Once a frame: copies not drawn for a while go to the stock, old stock is freed.
     void endFrame();
     // `texture` is gone: so are its copies.
     void forget(uint32_t texture);
 
     size_t copyCount() const;
-    int64_t pixels() const { return pixels_; }
+    int64_t pixels() const { return pixels_; }  // of copies and stock
 
 private:
     struct Slot {
         Key key;
         SDL_Texture* copy = nullptr;
         uint64_t lastUsed = 0;
+        int frames = 0;  // drawn in this many frames in a row
         bool used = false;
+    };
+    // A texture in stock, by its size class.
+    struct Stocked {
+        SDL_Texture* texture;
+        int width, height;
+        uint64_t since;
     };
     static constexpr size_t kSlots = 4096;  // a power of two
     static constexpr size_t kProbes = 8;
     static constexpr int64_t kBudgetPixels = 12 << 20;  // 48 MB of copies at most
     static constexpr uint64_t kIdleFrames = 120;
+    static constexpr uint64_t kStockIdleFrames = 1800;  // half a minute
     static constexpr int kScratchSize = 512;
+    // At most this many pixels, a copy is kept once drawn at one size for this many
+    // frames in a row: longer than a pulse (a hit's 0.1 s), which passes through a size
+    // a frame.
+    static constexpr int64_t kSmallPixels = 256 * 256;
+    static constexpr int kSmallSteadyFrames = 8;
+    static constexpr int kSizeClass = 32;  // textures are made in steps of this many pixels
 
-    SDL_Texture* make(SDL_Texture* source, const Key& key);
-    SDL_Texture* scratch(SDL_Texture* source, const Key& key);
+    static int sizeClass(int pixels) { return (pixels + kSizeClass - 1) / kSizeClass * kSizeClass; }
+    // The key's slot, or a free or idle one given to it; null when all are busy.
+    Slot* slotFor(const Key& key);
+    SDL_Texture* make(SDL_Texture* source, const Key& key, bool shared);
+    // A texture of this size class from the stock, else a new one within the budget.
+    SDL_Texture* texture(int width, int height);
+    void putInStock(SDL_Texture* texture, int width, int height);  // or frees it when the stock is full
+    void dropStock(size_t index);
+    SDL_Texture* scratch(SDL_Texture* source, const Key& key, bool shared);
     // Stretches `source` for `key` into the top left of `target`.
     bool stretch(SDL_Texture* target, SDL_Texture* source, const Key& key);
+    // The same, from the part's own copy when the source is shared.
+    bool stretchFrom(SDL_Texture* target, SDL_Texture* source, const Key& key, bool shared);
     void release(Slot& slot);
 
     SDL_Renderer* renderer_;
     std::array<Slot, kSlots> slots_{};
     std::array<SDL_Texture*, 4> scratch_{};  // by Key::tinted, made when first needed
+    std::vector<Stocked> stock_;
     uint64_t frame_ = 1;
     int64_t pixels_ = 0;
 };

@@ -94,7 +94,7 @@ void SdlInput::handle(const SDL_Event& e) {
     AppState& app = engine_.app();
     TextInputState& text = engine_.textInput();
     switch (e.type) {
-    case SDL_QUIT: app.quitRequested = true; break;
+    case SDL_QUIT: requestQuit(app); break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -15,6 +15,7 @@
 namespace engine {
 namespace {
 bool g_deviceOpen = false;
+bool g_leaveToExit = false;
 
 int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
@@ -54,10 +55,15 @@ std::unique_ptr<Mixer> SdlMixer::openOrHeadless() {
 SdlMixer::SdlMixer(int frequency, uint16_t format, int channels)
     : frequency_(frequency), format_(format), channels_(channels) {}
 
+void SdlMixer::leaveDeviceToExit() { g_leaveToExit = true; }
+
 SdlMixer::~SdlMixer() {
+    // Halted, no channel reads a clip again: the mixer's own state is all the device
+    // thread still touches, and it stays until the device closes.
     Mix_HaltChannel(-1);
     for (auto& [id, c] : chunks_) Mix_FreeChunk(c.chunk);  // QuickLoad chunks leave the data to us
     chunks_.clear();
+    if (g_leaveToExit) return;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceOpen = false;

@@ -24,6 +24,10 @@ public:
     // The device if it opens; else a warning and the silent headless mixer, so the
     // game runs on without sound.
     static std::unique_ptr<Mixer> openOrHeadless();
+    // The process is ending: a mixer destroyed from now on silences the device but
+    // leaves it open for the exit to close. Closing waits for SDL to drain two
+    // buffers (46 ms) of sound that nobody will hear.
+    static void leaveDeviceToExit();
 
     ~SdlMixer() override;
     SdlMixer(const SdlMixer&) = delete;

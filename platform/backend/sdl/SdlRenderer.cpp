@@ -134,9 +134,9 @@ int SdlRenderer::height() const {
 
 // --------------------------------------------------------------------- textures
 
-const SdlRenderer::Tex* SdlRenderer::find(TextureId id) const {
+SdlRenderer::Tex* SdlRenderer::find(TextureId id) {
     if (id == 0 || id > textures_.size()) return nullptr;
-    const Tex& t = textures_[id - 1];
+    Tex& t = textures_[id - 1];
     return t.texture ? &t : nullptr;
 }
 
@@ -270,7 +270,7 @@ void SdlRenderer::begin(Color clear) {
 
 void SdlRenderer::drawQuad(const Quad& q) {
     if (q.color.a <= 0) return;
-    const Tex* tex = nullptr;
+    Tex* tex = nullptr;
     if (q.texture != 0) {
         tex = find(q.texture);
         if (!tex) return;
@@ -306,7 +306,12 @@ void SdlRenderer::drawQuad(const Quad& q) {
             const ScaledCopies::Key key{q.texture, src, static_cast<int>(std::lround(dst.w)),
                                         static_cast<int>(std::lround(dst.h)), flip, tinted};
             const bool stretched = flip != 0 || key.width != src.w || key.height != src.h;
-            if (SDL_Texture* copy = stretched ? scaled_->find(tex->texture, key) : nullptr) {
+            // SDL remaps a surface, allocating, each time its kind of tint, blending or
+            // scaling changes: an image copied as it is keeps one kind, the others and
+            // every stretch are drawn from copies of their own.
+            if (!stretched && tex->homeTint < 0) tex->homeTint = tinted;
+            const bool viaCopy = stretched || tinted != tex->homeTint;
+            if (SDL_Texture* copy = viaCopy ? scaled_->find(tex->texture, key, tex->homeTint >= 0) : nullptr) {
                 SDL_SetTextureColorMod(copy, col.r, col.g, col.b);
                 SDL_SetTextureAlphaMod(copy, col.a);
                 const SDL_Rect part{0, 0, key.width, key.height};

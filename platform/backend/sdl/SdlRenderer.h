@@ -86,6 +86,10 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        // Software: the kind of tint (ScaledCopies::Key::tinted) it is copied with
+        // unscaled, set by its first such copy (-1 before); the other kinds go
+        // through kept copies, so SDL never remaps the texture between them.
+        int homeTint = -1;
     };
     struct TextEntry {
         TextImage image;
@@ -93,7 +97,7 @@ private:
     };
 
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const FontFiles& fonts);
-    const Tex* find(TextureId id) const;
+    Tex* find(TextureId id);
     TextureId adopt(SDL_Texture* texture, int width, int height);
     _TTF_Font* font(int pixelSize, bool bold, bool fallback = false);
     // The main face, or the fallback when the main one lacks a character of the text.

@@ -40,6 +40,12 @@ WindowPlacement startPlacement(const WindowOptions& options) {
     return p;
 }
 
+// A quit (the window closed, SIGTERM) is asked for as SDL queues it, not a frame later.
+int noteQuit(void* app, SDL_Event* e) {
+    if (e->type == SDL_QUIT) requestQuit(*static_cast<AppState*>(app));
+    return 0;
+}
+
 // The windowed size and place, kept up to date while not full screen or maximised,
 // so that leaving from full screen remembers the window it came from.
 void noteWindowed(SDL_Window* window, WindowPlacement& p) {
@@ -88,6 +94,7 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long frames = 0;
+    SDL_AddEventWatch(noteQuit, &engine.app());
     while (!engine.app().quitRequested) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         float delta = static_cast<float>(static_cast<double>(frameStart - last) / freq);
@@ -96,16 +103,25 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
         engine.frame(delta);
         ++frames;
         noteWindowed(window, placement);
-        if (options.afterFrame && !options.afterFrame()) break;
+        if (options.afterFrame && !options.afterFrame()) requestQuit(engine.app());
+        if (engine.app().quitRequested) break;
 
-        // Pace to the target frame rate when vsync does not (off, or a faster display).
+        // Pace to the target frame rate when vsync does not (off, or a faster display),
+        // looking at the event queue every couple of milliseconds: a quit that comes
+        // meanwhile ends the loop at once.
         int target = engine.timeState().targetFrameRate;
         if (target > 0) {
-            double budget = 1.0 / target;
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
-            if (spent + 0.001 < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+            const double budget = 1.0 / target;
+            for (;;) {
+                const double left = budget - static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+                if (left < 0.001) break;
+                SDL_PumpEvents();
+                if (engine.app().quitRequested) break;
+                SDL_Delay(static_cast<Uint32>(std::min(left, 0.002) * 1000.0));
+            }
         }
     }
+    SDL_DelEventWatch(noteQuit, &engine.app());
     engine.notifyQuit();
     if (!options.placementFile.empty()) saveWindowPlacement(options.placementFile, placement);
     // The window goes with the renderer, when the engine drops its subsystems (after
