@@ -32,7 +32,10 @@ const blankPage = '/page-check-blank.html';
 function serve(root, port = 0) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    if ('/' + name === blankPage) { res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html>'); return; }
+    if ('/' + name === blankPage) {
+      res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html>');
+      return;
+    }
     const file = path.resolve(root, name);
     if (!file.startsWith(path.resolve(root) + path.sep)) { res.writeHead(403).end(); return; }
     fs.readFile(file, (err, body) => {
@@ -221,7 +224,8 @@ async function drive(browser, origin, player, network) {
     let aimDegrees = 0;
     const probe = async (names = []) => {
       const text = await evaluate(`typeof Module !== 'undefined' && window.volleyStartedMs !== undefined ?
-        Module.ccall('volley_probe', 'string', ['string', 'number'], [${JSON.stringify(names.join(','))}, ${aimDegrees}])
+        Module.ccall('volley_probe', 'string', ['string', 'number'],
+                     [${JSON.stringify(names.join(','))}, ${aimDegrees}])
         : 'null'`);
       return JSON.parse(text);
     };
@@ -250,7 +254,7 @@ async function drive(browser, origin, player, network) {
 
     // Picture pixels (the whole canvas, origin top left) to page points.
     const toPage = async (px, st) => {
-      const box = JSON.parse(await evaluate('JSON.stringify(document.getElementById("canvas").getBoundingClientRect())'));
+      const box = JSON.parse(await evaluate('JSON.stringify(canvas.getBoundingClientRect())'));
       return { x: box.x + px[0] * box.width / st.display[0], y: box.y + px[1] * box.height / st.display[1] };
     };
     const touch = (type, p) => page('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [p] });
@@ -262,7 +266,8 @@ async function drive(browser, origin, player, network) {
       for (let i = 0; i < 50; ++i) {
         await sleep(100);
         const again = await probe([name]);
-        if (again.objects[name] && JSON.stringify(again.objects[name].rect) === JSON.stringify(st.objects[name].rect)) break;
+        const rectOf = (x) => JSON.stringify(x.objects[name]?.rect);
+        if (again.objects[name] && rectOf(again) === rectOf(st)) break;
         st = again;
       }
       const r = st.objects[name].rect;
@@ -408,7 +413,8 @@ async function drive(browser, origin, player, network) {
     // Written into the page's store (IDBFS's IndexedDB) from the check's own page on the
     // game's origin, before the game loads.
     await load(`${origin}${blankPage}`);
-    for (let i = 0; !(await evaluate(`location.pathname === '${blankPage}' && document.readyState === 'complete'`)); ++i) {
+    const blankLoaded = `location.pathname === '${blankPage}' && document.readyState === 'complete'`;
+    for (let i = 0; !(await evaluate(blankLoaded)); ++i) {
       if (i > 100) throw new Error('the check\'s blank page did not load');
       await sleep(100);
     }
@@ -459,14 +465,16 @@ async function drive(browser, origin, player, network) {
     if (st.play.turn !== 101) throw new Error(`turn 100 led to ${JSON.stringify(st.play)}`);
     const times = await evaluate(`JSON.stringify(frameTimes)`).then(JSON.parse);
     const gaps = [];
-    for (let i = 1; i < times.length; ++i) if (times[i] >= flightStart && times[i] <= flightEnd) gaps.push(times[i] - times[i - 1]);
+    for (let i = 1; i < times.length; ++i)
+      if (times[i] >= flightStart && times[i] <= flightEnd) gaps.push(times[i] - times[i - 1]);
     if (gaps.length < 30) throw new Error(`only ${gaps.length} frames during the volley`);
     gaps.sort((a, b) => a - b);
     const pick = (q) => gaps[Math.min(gaps.length - 1, Math.floor(q * gaps.length))].toFixed(1);
     if (!peak) throw new Error('no ball was seen in the air');
-    console.log(`frames of the 100-ball volley at turn 100 (${seconds(flightEnd - flightStart)} s, up to ${peak} balls ` +
-                'in the air at once): ' +
-                `${gaps.length}, p50 ${pick(0.5)} ms, p99 ${pick(0.99)} ms, longest ${gaps[gaps.length - 1].toFixed(1)} ms, ` +
+    console.log(`frames of the 100-ball volley at turn 100 (${seconds(flightEnd - flightStart)} s, ` +
+                `up to ${peak} balls in the air at once): ${gaps.length}, p50 ${pick(0.5)} ms, ` +
+                `p99 ${pick(0.99)} ms, longest ${gaps[gaps.length - 1].toFixed(1)} ms, ` +
+                `${gaps.filter((g) => g > 20).length} a display refresh late, ` +
                 `${gaps.filter((g) => g > 33.5).length} over 33.5 ms; the game's own work in ${work.frames} frames: ` +
                 `simulation p50 ${work.simP50.toFixed(1)} ms, p99 ${work.simP99.toFixed(1)} ms, drawing p50 ` +
                 `${work.renderP50.toFixed(1)} ms, p99 ${work.renderP99.toFixed(1)} ms`);
@@ -477,15 +485,19 @@ async function drive(browser, origin, player, network) {
     // ------------------------------------------------------------ the canvas follows the page
     const fits = async (metrics, what) => {
       await screenAs(metrics);
-      const w = Math.round(metrics.width * metrics.deviceScaleFactor), h = Math.round(metrics.height * metrics.deviceScaleFactor);
-      const got = await waitFor(`the display at ${w}x${h} (${what})`, (x) => x.display[0] === w && x.display[1] === h, 10000);
-      const canvas = await evaluate('[canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio].join(" ")');
+      const w = Math.round(metrics.width * metrics.deviceScaleFactor);
+      const h = Math.round(metrics.height * metrics.deviceScaleFactor);
+      const got = await waitFor(`the display at ${w}x${h} (${what})`,
+                                (x) => x.display[0] === w && x.display[1] === h, 10000);
+      const sizes = '[canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio].join(" ")';
+      const canvas = await evaluate(sizes);
       if (canvas !== `${w} ${h} ${metrics.width} ${metrics.height} ${metrics.deviceScaleFactor}`)
         throw new Error(`the canvas and the page disagree (${what}): ${canvas}`);
       return got;
     };
-    await fits({ ...phone, width: phone.height, height: phone.width, screenOrientation: { type: 'landscapePrimary', angle: 90 } },
-               'the phone turned');
+    const turned = { ...phone, width: phone.height, height: phone.width,
+                     screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+    await fits(turned, 'the phone turned');
     await shot('15_phone_turned');
     const desktop = { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false };
     await fits(desktop, 'a desktop window');
@@ -504,8 +516,9 @@ async function drive(browser, origin, player, network) {
     const noticesBefore = log.filter((l) => /player data stays in memory/.test(l)).length;
     await load(`${origin}/index.html`);
     await waitShown('textNickInput', 60000);
-    const notice = await evaluate('JSON.stringify({ text: notice.textContent, shown: !notice.hidden })').then(JSON.parse);
-    if (!notice.shown || !/keeps no data/.test(notice.text)) throw new Error(`no word of the lost storage: ${JSON.stringify(notice)}`);
+    const notice = JSON.parse(await evaluate('JSON.stringify({ text: notice.textContent, shown: !notice.hidden })'));
+    if (!notice.shown || !/keeps no data/.test(notice.text))
+      throw new Error(`no word of the lost storage: ${JSON.stringify(notice)}`);
     await shot('18_storage_blocked');
     await enterName('memory');
     await tapUntil('ClickPlay', 'the play scene in memory', (x) => x.play && x.play.ready, 30000);
