@@ -20,6 +20,7 @@
 #include "platform/art/SpriteLibrary.h"
 #include "platform/backend/web/BakedArt.h"
 #include "platform/backend/web/BrowserLoop.h"
+#include "tools/web/PageProbe.h"
 #endif
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -178,6 +179,12 @@ int runVolley(const CommandLine& opt) {
         };
         w.afterFrame = [&] { return afterFrame() && inTime(); };
 #ifdef __EMSCRIPTEN__
+        // The page check reads the game through the probe.
+        attachPageProbe(eng);
+        w.afterFrame = [next = w.afterFrame] {
+            pageProbeAfterFrame();
+            return next();
+        };
         // The page cannot draw the art: the native build baked it.
         w.onReady = [&eng, ready = w.onReady] {
             engine::loadBakedArt(eng.subsystem<engine::RenderSystem>()->renderer(), engine::SpriteLibrary::shared(),

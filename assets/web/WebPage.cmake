@@ -14,6 +14,8 @@ foreach(f ${fonts})
 endforeach()
 target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1
                     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js
+                    # the page check calls volley_probe (tools/web/PageProbe.h)
+                    -sEXPORTED_RUNTIME_METHODS=ccall
                     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js"
                     # SDL's audio calls these from its JavaScript (the first resumes the sound
                     # once a tap or a key allows it); a library built outside emscripten's

@@ -1,6 +1,7 @@
 // What the two transfers of WebRequests share: libcurl's on the desktop
 // (WebRequests.cpp), the browser's fetch in the page (platform/backend/web).
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
 #include "platform/core/Log.h"
@@ -11,6 +12,17 @@ namespace engine {
 WebRequests* WebRequests::current_ = nullptr;
 
 WebRequests* WebRequests::current() { return current_; }
+
+std::string WebRequests::refusal(const std::string& url, bool withBody) {
+    size_t colon = url.find("://");
+    if (colon == std::string::npos || colon == 0) return "not an address with a protocol (file://, http://, https://)";
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (scheme == "http" || scheme == "https") return {};
+    if (scheme == "file" && !withBody) return {};
+    return "protocol \"" + scheme + "\" refused: only " +
+           (withBody ? "http and https take a body" : "file, http and https are allowed");
+}
 
 void WebRequests::abort(WebRequest& request) {
     release(request);

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 
 #include "platform/core/Log.h"
@@ -13,18 +12,6 @@ namespace {
 
 CURLM* multi(void* m) { return static_cast<CURLM*>(m); }
 CURL* easy(void* e) { return static_cast<CURL*>(e); }
-
-// Empty when the address may be fetched (or, with a body, sent to); else why not.
-std::string refusal(const std::string& url, bool withBody) {
-    size_t colon = url.find("://");
-    if (colon == std::string::npos || colon == 0) return "not an address with a protocol (file://, http://, https://)";
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (scheme == "http" || scheme == "https") return {};
-    if (scheme == "file" && !withBody) return {};
-    return "protocol \"" + scheme + "\" refused: only " +
-           (withBody ? "http and https take a body" : "file, http and https are allowed");
-}
 
 }  // namespace
 

@@ -25,6 +25,9 @@ public:
 
     // The one made last, while it exists.
     static WebRequests* current();
+    // Empty when the address may be fetched (or, with a body, sent to); else why not.
+    // The protocol is read in any letter case, as libcurl and the browser read it.
+    static std::string refusal(const std::string& url, bool withBody);
 
     std::shared_ptr<WebRequest> get(std::string url, WebRequest::Callback onComplete = {});
     std::shared_ptr<WebRequest> send(std::string url, WebRequest::Options options, WebRequest::Callback onComplete = {});

@@ -177,6 +177,34 @@ TEST_F(Web, OtherProtocolsAreRefused) {
     }
 }
 
+// The rule both transfers (libcurl's and the browser's fetch) apply before anything goes out.
+TEST(WebRequestRule, ProtocolsAreReadInAnyLetterCase) {
+    struct Case {
+        const char* url;
+        bool withBody, allowed;
+    } cases[] = {
+        {"http://127.0.0.1/x", false, true},   {"HTTP://127.0.0.1/x", false, true},
+        {"Https://example.com/x", true, true}, {"hTtPs://example.com/x", false, true},
+        {"file:///tmp/x", false, true},        {"FILE:///tmp/x", false, true},
+        {"File:///tmp/x", true, false},        {"ftp://127.0.0.1/x", false, false},
+        {"HTTPS:/example.com", false, false},  {"://example.com", false, false},
+        {"ranking.json", false, false},        {"httpx://example.com", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::WebRequests::refusal(c.url, c.withBody).empty(), c.allowed)
+            << c.url << (c.withBody ? " with a body" : "");
+}
+
+TEST_F(Web, AnUpperCaseProtocolIsFetched) {
+    OneRequestServer server(httpResponse("200 OK", "[]"));
+    std::string url = server.url("/streaming/SampleRankingData.json");
+    url.replace(0, 4, "HTTP");
+    auto req = WebRequest::get(url);
+    runUntilDone(*req);
+    EXPECT_TRUE(req->succeeded()) << req->error();
+    EXPECT_EQ(req->text(), "[]");
+}
+
 TEST_F(Web, PostAndPutSendTheirBodyAndHeaders) {
     for (const char* method : {"POST", "PUT"}) {
         SCOPED_TRACE(method);

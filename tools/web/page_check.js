@@ -1,28 +1,41 @@
-// Loads the browser build in Debian's headless Chromium from a loopback server,
-// drives it with one finger like a phone, and saves what it shows:
-//   NODE_PATH=/usr/share/nodejs node tools/web/page_check.js build-web OUT_DIR
-// Talks to Chromium over the DevTools protocol (Debian's node-ws). Fails (exit 1) when
-// the page throws, the game aborts or a step does not come; prints the page's log.
+// Loads the browser build in Debian's headless Chromium from a loopback server, plays
+// it with one finger like a phone, and saves what it shows:
+//   NODE_PATH=/usr/share/nodejs node tools/web/page_check.js BUILD_DIR OUT_DIR NATIVE_VOLLEY
+// A fresh player: splash, name, home, ranking, a game of turns dragged on the canvas to
+// its game over and result, a reload (the same player and coins), offline. A player
+// made by the desktop game (NATIVE_VOLLEY writes its store) with a saved game at turn
+// 200: its resume at turn 100 with 100 balls, whose volley's frames are measured. The
+// canvas at a phone turned and at a desktop window's size. A page that cannot use
+// IndexedDB. Every step waits for the game's own state (volley_probe,
+// tools/web/PageProbe.h), each with its own time limit; any page error, abort or step
+// that does not come fails the run (exit 1) with what the game showed last.
 'use strict';
-const { spawn } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
 const WebSocket = require('ws');
 
-const [dir, out] = process.argv.slice(2);
-if (!dir || !out) {
-  console.error('usage: page_check.js BUILD_DIR OUT_DIR');
+const [dir, out, nativeVolley] = process.argv.slice(2);
+if (!dir || !out || !nativeVolley) {
+  console.error('usage: page_check.js BUILD_DIR OUT_DIR NATIVE_VOLLEY');
   process.exit(2);
 }
 fs.mkdirSync(out, { recursive: true });
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png' };
-function serve(root) {
+                '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
+// The check's own empty page on the game's origin, where the store is written before a load.
+const blankPage = '/page-check-blank.html';
+function serve(root, port = 0) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    if ('/' + name === blankPage) {
+      res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html>');
+      return;
+    }
     const file = path.resolve(root, name);
     if (!file.startsWith(path.resolve(root) + path.sep)) { res.writeHead(403).end(); return; }
     fs.readFile(file, (err, body) => {
@@ -30,7 +43,14 @@ function serve(root) {
       res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
     });
   });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+  return new Promise((ok, fail) => {
+    server.on('error', fail);
+    server.listen(port, '127.0.0.1', () => ok(server));
+  });
+}
+function stop(server) {
+  server.close();
+  server.closeAllConnections();
 }
 
 function launchChromium() {
@@ -42,7 +62,8 @@ function launchChromium() {
   const child = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
   return new Promise((ok, fail) => {
     let seen = '';
-    const timer = setTimeout(() => fail(new Error('chromium did not start')), 30000);
+    const timer = setTimeout(() => fail(new Error('chromium did not start within 60 s')), 60000);
+    child.on('error', (e) => fail(new Error(`chromium could not run: ${e.message}`)));
     child.stderr.on('data', (d) => {
       seen += d;
       const m = /DevTools listening on (ws:\/\/\S+)/.exec(seen);
@@ -65,23 +86,68 @@ class Session {
         for (const h of this.handlers) h(msg);
       }
     });
+    ws.on('close', () => {
+      for (const { fail } of this.waiting.values()) fail(new Error('chromium closed the connection'));
+      this.waiting.clear();
+    });
   }
   send(method, params = {}, sessionId) {
     const id = this.next++;
     this.ws.send(JSON.stringify({ id, method, params, sessionId }));
-    return new Promise((ok, fail) => this.waiting.set(id, { ok, fail }));
+    return new Promise((ok, fail) => {
+      this.waiting.set(id, { ok, fail });
+      // No DevTools call takes long; one that hangs is a broken browser, not a slow game.
+      setTimeout(() => {
+        if (this.waiting.delete(id)) fail(new Error(`chromium did not answer ${method} within 60 s`));
+      }, 60000);
+    });
   }
 }
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+const seconds = (ms) => (ms / 1000).toFixed(2);
+
+// The desktop game writes a player with a saved game of turn 200 (a resume halves it)
+// and hands over its store file.
+function desktopPlayer() {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'volley-check-player-'));
+  const script = path.join(data, 'make.txt');
+  fs.writeFileSync(script, ['set NickName string Desktop', 'set Save_Turn int 200', 'set Save_Score int 48000',
+                            'set Coin int 777', 'set Gem int 3', 'quit', ''].join('\n'));
+  const run = spawnSync(nativeVolley, ['--headless', '--data-dir', data, '--script', script],
+                        { encoding: 'utf8', timeout: 120000 });
+  if (run.status !== 0) throw new Error(`${nativeVolley} could not write the player: ${run.stderr || run.error}`);
+  const file = path.join(data, 'player.db');
+  for (const extra of ['-wal', '-shm'])
+    if (fs.existsSync(file + extra) && fs.statSync(file + extra).size > 0)
+      throw new Error(`the desktop store left ${path.basename(file + extra)} behind`);
+  const bytes = fs.readFileSync(file);
+  fs.rmSync(data, { recursive: true, force: true });
+  return bytes.toString('base64');
+}
 
 async function main() {
-  const server = await serve(dir);
-  const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  const player = desktopPlayer();
+  let server = await serve(dir);
+  const port = server.address().port;
+  const origin = `http://127.0.0.1:${port}`;
   const browser = await launchChromium();
+  // The whole check has a limit of its own, and a run stopped from outside takes its
+  // browser along.
+  const abandon = (why) => {
+    console.error(`page_check: ${why}`);
+    browser.child.kill('SIGKILL');
+    process.exit(1);
+  };
+  const watchdog = setTimeout(() => abandon('the check did not end within 20 minutes'), 20 * 60000);
+  for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => abandon(`stopped by ${signal}`));
   try {
-    await drive(server, url, browser);
+    await drive(browser, origin, player, {
+      offline: () => stop(server),
+      online: async () => { server = await serve(dir, port); },
+    });
   } finally {
+    clearTimeout(watchdog);
     if (browser.child.exitCode === null) {
       const ended = new Promise((ok) => browser.child.on('exit', ok));
       browser.child.kill();
@@ -89,18 +155,22 @@ async function main() {
     }
     // Chromium's helpers may still be writing there: what is left goes with /tmp.
     try { fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }); } catch {}
-    server.close();
-    server.closeAllConnections();
+    stop(server);
   }
 }
 
-async function drive(server, url, browser) {
+async function drive(browser, origin, player, network) {
   const ws = new WebSocket(browser.url);
   await new Promise((ok, fail) => { ws.on('open', ok); ws.on('error', fail); });
   const s = new Session(ws);
   const { targetId } = await s.send('Target.createTarget', { url: 'about:blank' });
   const { sessionId } = await s.send('Target.attachToTarget', { targetId, flatten: true });
   const page = (method, params) => s.send(method, params, sessionId);
+  const evaluate = async (expression, awaitPromise = false) => {
+    const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise });
+    if (r.exceptionDetails) throw new Error(`the check's script failed: ${r.exceptionDetails.exception?.description}`);
+    return r.result.value;
+  };
 
   const log = [];
   let failure = null;
@@ -116,119 +186,349 @@ async function drive(server, url, browser) {
   });
   await page('Runtime.enable');
   await page('Page.enable');
-  // A phone in portrait: 390 x 844 points at 2 pixels a point, one finger.
-  const W = 390, H = 844;
-  await page('Emulation.setDeviceMetricsOverride', { width: W, height: H, deviceScaleFactor: 2, mobile: true });
-  await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
-
-  const started = Date.now();
-  await page('Page.navigate', { url });
-  const shot = async (name) => {
-    const { data } = await page('Page.captureScreenshot', { format: 'png' });
-    const file = path.join(out, `${name}.png`);
-    fs.writeFileSync(file, Buffer.from(data, 'base64'));
-    console.log(`${file} (${((Date.now() - started) / 1000).toFixed(1)} s after load)`);
-  };
-  // The canvas on the page, in page points.
-  const canvasBox = async () => {
-    const r = await page('Runtime.evaluate', {
-      expression: 'JSON.stringify(document.getElementById("canvas").getBoundingClientRect())', returnByValue: true });
-    return JSON.parse(r.result.value);
-  };
-  // fx, fy: 0..1 of the game's frame.
-  const at = (box, fx, fy) => ({ x: box.x + box.width * fx, y: box.y + box.height * fy });
-  const touch = (type, p) => page('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [p] });
-  const tap = async (fx, fy) => {
-    const p = at(await canvasBox(), fx, fy);
-    if (process.env.MOUSE) {
-      await page('Input.dispatchMouseEvent', { type: 'mousePressed', x: p.x, y: p.y, button: 'left', clickCount: 1 });
-      await sleep(80);
-      await page('Input.dispatchMouseEvent', { type: 'mouseReleased', x: p.x, y: p.y, button: 'left', clickCount: 1 });
-      return;
-    }
-    await touch('touchStart', p); await sleep(80); await touch('touchEnd', p);
-  };
-  const drag = async (from, to, ms = 600) => {
-    const box = await canvasBox();
-    const a = at(box, ...from), b = at(box, ...to);
-    await touch('touchStart', a);
-    for (let i = 1; i <= 12; ++i) {
-      await sleep(ms / 12);
-      await touch('touchMove', { x: a.x + (b.x - a.x) * i / 12, y: a.y + (b.y - a.y) * i / 12 });
-    }
-    await touch('touchEnd', b);
-  };
   const check = () => { if (failure) throw new Error(`the page failed: ${failure}`); };
-
-  const type = async (text) => {
-    for (const ch of text) {
-      const key = { key: ch, text: ch, unmodifiedText: ch, code: `Key${ch.toUpperCase()}`,
-                    windowsVirtualKeyCode: ch.toUpperCase().charCodeAt(0) };
-      await page('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
-      await page('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
-      await sleep(30);
-    }
-  };
-
-  const enter = async () => {
-    const key = { key: 'Enter', code: 'Enter', text: '\r', windowsVirtualKeyCode: 13 };
-    await page('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
-    await page('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
-  };
-
-  // Where things are, in 0..1 of the game's portrait frame.
-  // The welcome panel rises while its field is edited (above a phone's keyboard).
-  const nameField = [0.5, 0.525], nameLifted = [0.5, 0.535], nameOk = [0.5, 0.6], playButton = [0.5, 0.7];
-  const rankingTile = [0.615, 0.92];
-  await sleep(1200); check(); await shot('01_splash');
-  const startedMs = (await page('Runtime.evaluate', { expression: 'window.volleyStartedMs', returnByValue: true })).result.value;
-  console.log(`the game started ${(startedMs / 1000).toFixed(2)} s after the page began loading`);
-  await sleep(5500); check(); await shot('02_welcome');
-  await tap(...nameField); await sleep(300); await type('webtester'); await sleep(300);
-  // A tap outside the field ends the editing (the panel comes down), the next one is OK's.
-  await tap(...nameLifted); await sleep(700); await tap(...nameOk); await sleep(1500); check(); await shot('03_home');
-  // The ranking comes from the page's folder, through the browser's fetch.
-  await tap(...rankingTile); await sleep(2500); check(); await shot('03_ranking');
-  await page('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
-  await page('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
-  await sleep(1500); check(); await shot('03_back_home');
-  await tap(...playButton); await sleep(3500); check(); await shot('04_play');
-  // The taps have let the sound start.
-  const audio = (await page('Runtime.evaluate', { expression:
-    'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"', returnByValue: true })).result.value;
-  console.log(`sound: ${audio}`);
-  if (audio !== 'running') throw new Error(`the sound did not start (${audio})`);
-  // The browser's frames while a volley flies: each gap is one frame of the game.
-  await page('Runtime.evaluate', { expression:
-    'window.frameTimes = []; (function tick(t) { frameTimes.push(t); requestAnimationFrame(tick); })(performance.now())' });
-  await drag([0.5, 0.55], [0.4, 0.62]); await sleep(1200); check(); await shot('05_volley');
-  await sleep(8000); check(); await shot('06_next_turn');
-  const gaps = (await page('Runtime.evaluate', { expression:
-    'JSON.stringify(frameTimes.slice(1).map((t, i) => t - frameTimes[i]))', returnByValue: true })).result.value;
-  const sorted = JSON.parse(gaps).sort((a, b) => a - b);
-  const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))].toFixed(1);
-  console.log(`frames during the volley: ${sorted.length}, p50 ${pick(0.5)} ms, p99 ${pick(0.99)} ms, ` +
-              `longest ${sorted[sorted.length - 1].toFixed(1)} ms`);
-
-  // The player's data is kept in IndexedDB: a reload goes straight to the home, named.
-  const stored = await page('Runtime.evaluate', {
-    expression: 'indexedDB.databases().then((d) => JSON.stringify(d.map((x) => x.name)))', awaitPromise: true,
-    returnByValue: true });
-  console.log(`IndexedDB: ${stored.result.value}`);
-  if (!/volley/.test(stored.result.value)) throw new Error('the player data was not stored in IndexedDB');
-  await page('Page.reload', {});
-  await sleep(7000); check(); await shot('07_reloaded_home');
-
-  // Offline once loaded: with the server gone the service worker serves the files.
-  server.close(); server.closeAllConnections();
-  await page('Page.reload', {});
-  await sleep(7000); check();
-  const started2 = await page('Runtime.evaluate', { expression: '!document.getElementById("status")', returnByValue: true });
-  if (!started2.result.value) throw new Error('the page did not start offline');
-  await shot('08_offline_home');
-
-  console.log('page log:\n  ' + log.slice(-40).join('\n  '));
+  // What the page said last goes with any failure.
+  const tellLog = () => console.log('page log (last lines):\n  ' + log.slice(-30).join('\n  '));
+  try {
+    await steps();
+  } catch (e) {
+    tellLog();
+    throw e;
+  }
+  tellLog();
   ws.close();
+
+  async function steps() {
+    // A phone in portrait: 390 x 844 points at 2 pixels a point, one finger.
+    const phone = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
+    const screenAs = async (metrics) => {
+      await page('Emulation.setDeviceMetricsOverride', metrics);
+      await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    };
+    await screenAs(phone);
+
+    let loadedAt = Date.now();
+    const load = async (url) => {
+      loadedAt = Date.now();
+      await page('Page.navigate', { url });
+    };
+    const shot = async (name) => {
+      check();
+      const { data } = await page('Page.captureScreenshot', { format: 'png' });
+      const file = path.join(out, `${name}.png`);
+      fs.writeFileSync(file, Buffer.from(data, 'base64'));
+      console.log(`${file} (${seconds(Date.now() - loadedAt)} s after load)`);
+    };
+
+    // The game as the probe sees it; null until the game runs. `names`: objects to report.
+    let aimDegrees = 0;
+    const probe = async (names = []) => {
+      const text = await evaluate(`typeof Module !== 'undefined' && window.volleyStartedMs !== undefined ?
+        Module.ccall('volley_probe', 'string', ['string', 'number'],
+                     [${JSON.stringify(names.join(','))}, ${aimDegrees}])
+        : 'null'`);
+      return JSON.parse(text);
+    };
+    const describe = (st) => (st ? `scene ${st.scene} at ${st.time.toFixed(1)} s, play ${JSON.stringify(st.play)}, ` +
+      `objects ${JSON.stringify(st.objects)}` : 'the game had not started');
+    // Polls until test(state) holds; the error names what did not come and what was there.
+    const waitFor = async (what, test, limitMs, names = []) => {
+      const due = Date.now() + limitMs;
+      let st = null;
+      for (;;) {
+        check();
+        st = await probe(names);
+        if (st && test(st)) return st;
+        if (Date.now() > due) throw new Error(`${what} did not come within ${limitMs / 1000} s: ${describe(st)}`);
+        await sleep(100);
+      }
+    };
+    // An object on screen at its full size and alpha (popped and faded in); a bare
+    // button (no picture of its own) by its size alone.
+    const bare = new Set(['btnNoThanks']);
+    const shown = (st, name) => {
+      const o = st.objects[name];
+      return o && o.rect && (o.alpha >= 0.99 || bare.has(name)) && o.scale >= 0.99;
+    };
+    const waitShown = (name, limitMs = 20000) => waitFor(`${name} on screen`, (st) => shown(st, name), limitMs, [name]);
+
+    // Picture pixels (the whole canvas, origin top left) to page points.
+    const toPage = async (px, st) => {
+      const box = JSON.parse(await evaluate('JSON.stringify(canvas.getBoundingClientRect())'));
+      return { x: box.x + px[0] * box.width / st.display[0], y: box.y + px[1] * box.height / st.display[1] };
+    };
+    const touch = (type, p) => page('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [p] });
+    const tapAt = async (p) => { await touch('touchStart', p); await sleep(80); await touch('touchEnd', p); };
+    // A tap on the middle of a named object, once it is on screen and holds still.
+    const tap = async (name) => {
+      await waitShown(name);
+      let st = await probe([name]);
+      for (let i = 0; i < 50; ++i) {
+        await sleep(100);
+        const again = await probe([name]);
+        const rectOf = (x) => JSON.stringify(x.objects[name]?.rect);
+        if (again.objects[name] && rectOf(again) === rectOf(st)) break;
+        st = again;
+      }
+      const r = st.objects[name].rect;
+      await tapAt(await toPage([r[0] + r[2] / 2, r[1] + r[3] / 2], st));
+    };
+    // Taps until the game answers: a tap that lands while input is locked for a moment
+    // (a fade, a popup opening) is tried again.
+    const tapUntil = async (name, what, test, limitMs = 20000, names = []) => {
+      const due = Date.now() + limitMs;
+      for (let attempt = 1; ; ++attempt) {
+        await tap(name);
+        try {
+          return await waitFor(what, test, attempt < 3 ? 4000 : Math.max(1000, due - Date.now()), names);
+        } catch (e) {
+          const still = await probe([name]);
+          // Gone from the screen: the tap was taken, and what it led to did not come.
+          if (attempt >= 3 || !still || !shown(still, name))
+            return waitFor(what, test, Math.max(1000, due - Date.now()), names);
+        }
+      }
+    };
+    const key = async (k, code, vk, text) => {
+      await page('Input.dispatchKeyEvent', { type: 'keyDown', key: k, code, windowsVirtualKeyCode: vk, text });
+      await page('Input.dispatchKeyEvent', { type: 'keyUp', key: k, code, windowsVirtualKeyCode: vk });
+    };
+    const type = async (text) => {
+      for (const ch of text) {
+        await key(ch, `Key${ch.toUpperCase()}`, ch.toUpperCase().charCodeAt(0), ch);
+        await sleep(30);
+      }
+    };
+
+    // The welcome popup: a tap on the field starts the editing (the popup rises above
+    // a phone's keyboard), the name is typed, Enter ends it (the popup comes down), OK.
+    const enterName = async (name) => {
+      const field = 'textNickInput';
+      const rest = (await waitShown(field)).objects[field].rect[1];
+      await tapUntil(field, 'the name\'s editing', (x) => x.objects[field]?.rect?.[1] < rest - 1, 10000, [field]);
+      await type(name);
+      await key('Enter', 'Enter', 13, '\r');
+      await waitFor('the popup down again', (x) => Math.abs(x.objects[field]?.rect?.[1] - rest) < 1, 10000, [field]);
+      await tapUntil('ClickOK', `the home named ${name}`, (x) => x.home && x.store.NickName === name, 20000);
+    };
+
+    // A turn: aim `degrees` off straight up, towards the middle of the board, with a
+    // finger dragged on the canvas; let go, and wait for the next turn (or the game over).
+    const playTurn = async (degrees, during) => {
+      aimDegrees = 0;
+      let st = await waitFor('the launcher ready to aim', (x) => x.play && x.play.ready && x.aim, 30000);
+      aimDegrees = st.aim[0] > st.display[0] / 2 ? Math.abs(degrees) : -Math.abs(degrees);
+      // A drag lost on the way (the page busy) leaves the launcher waiting: drag again.
+      for (let attempt = 1; ; ++attempt) {
+        st = await probe();
+        const at = await toPage(st.aim, st);
+        const from = { x: at.x + 12, y: at.y + 12 };
+        await touch('touchStart', from);
+        for (let i = 1; i <= 10; ++i) {
+          await sleep(30);
+          await touch('touchMove', { x: from.x + (at.x - from.x) * i / 10, y: from.y + (at.y - from.y) * i / 10 });
+        }
+        await sleep(100);
+        await touch('touchEnd', at);
+        try {
+          await waitFor('the volley', (x) => x.play && (x.play.flying > 0 || x.play.turn > st.play.turn), 10000);
+          break;
+        } catch (e) {
+          if (attempt >= 3) throw new Error(`after three drags: ${e.message}`);
+        }
+      }
+      if (during) await during();
+      return waitFor(`turn ${st.play.turn + 1}`, (x) => x.play && ((x.play.turn > st.play.turn && x.play.ready) ||
+                     x.play.gameOver), 180000);
+    };
+    const storeOf = (st) => JSON.stringify(st.store);
+
+    // ------------------------------------------------------------ a fresh player
+    await load(`${origin}/index.html`);
+    await waitFor('the splash', (st) => st.scene === '0_Splash' && st.time >= 1, 60000);
+    await shot('01_splash');
+    let st = await waitShown('textNickInput', 60000);
+    console.log(`the game started ${seconds(await evaluate('window.volleyStartedMs'))} s and the home was first ` +
+                `drawn ${seconds(st.homeDrawnMs)} s after the page began loading (5.2 s of it are the splash's ` +
+                'and the title\'s own show)');
+    await shot('02_welcome');
+    await enterName('webtester');
+    await shot('03_home');
+    // The ranking comes from the page's folder, through the browser's fetch.
+    st = await tapUntil('Click_Ranking', 'the ranking\'s rows', (x) => shown(x, 'panelRanking') &&
+                        (x.objects['rankingRow0/textName']?.text || x.objects.textUnavailable), 20000,
+                        ['panelRanking', 'rankingRow0/textName', 'textUnavailable']);
+    if (st.objects.textUnavailable) throw new Error('the ranking did not load in the page');
+    await shot('04_ranking');
+    await key('Escape', 'Escape', 27);
+    await waitFor('the home after the ranking', (x) => x.home && !x.objects.panelRanking, 20000, ['panelRanking']);
+
+    await tapUntil('ClickPlay', 'the play scene', (x) => x.play && x.play.ready, 30000);
+    await shot('05_play');
+    // The taps have let the sound start.
+    const audio = await evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+    console.log(`sound: ${audio}`);
+    if (audio !== 'running') throw new Error(`the sound did not start (${audio})`);
+
+    // Turns until the rows reach the bottom; every volley aims elsewhere.
+    const aims = [30, 12, 45, 20, 5, 38, 8, 25];
+    let turns = 0;
+    for (; turns < 60; ++turns) {
+      const first = turns === 0;
+      st = await playTurn(aims[turns % aims.length], first ? () => shot('06_volley') : null);
+      if (turns === 2) await shot('07_turn_4');
+      if (st.play.gameOver) break;
+    }
+    if (!st.play.gameOver) throw new Error(`no game over after ${turns} turns`);
+    console.log(`game over at turn ${st.play.turn} after ${turns + 1} volleys`);
+    // The continue popup's "no thanks" is a bare label: it pops in at full size.
+    await waitFor('the continue popup', (x) => x.objects.btnNoThanks?.scale >= 0.99 && x.objects.popupBg?.scale >= 0.99,
+                  20000, ['btnNoThanks', 'popupBg']);
+    await shot('08_game_over');
+    st = await tapUntil('btnNoThanks', 'the result, counted and paid', (x) => x.scene === '4_Result' && x.resultDone,
+                        60000);
+    const paid = st.store;
+    if (paid.Save_Turn < 1 || paid.CountPlay !== 1) throw new Error(`the result stored nothing: ${storeOf(st)}`);
+    await shot('09_result');
+
+    // The player's data is kept in IndexedDB: a reload finds the same player, coins and saved game.
+    await load(`${origin}/index.html`);
+    st = await waitFor('the home after a reload', (x) => x.home, 60000, ['Coin/textCoin']);
+    console.log(`after a reload the home was first drawn ${seconds(st.homeDrawnMs)} s after the page began loading`);
+    if (storeOf(st) !== JSON.stringify(paid))
+      throw new Error(`the reload lost data: ${JSON.stringify(paid)} became ${storeOf(st)}`);
+    const coins = (st.objects['Coin/textCoin']?.text || '').replace(/\D/g, '');
+    if (coins !== String(paid.Coin)) throw new Error(`the home shows ${coins} coins, the player has ${paid.Coin}`);
+    await shot('10_reloaded_home');
+
+    // Offline once loaded: with the server gone the service worker serves the files.
+    network.offline();
+    await load(`${origin}/index.html`);
+    st = await waitFor('the home offline', (x) => x.home, 60000);
+    if (storeOf(st) !== JSON.stringify(paid)) throw new Error(`offline the player changed: ${storeOf(st)}`);
+    await shot('11_offline_home');
+    await network.online();
+
+    // ------------------------------------------------------------ the desktop's player at turn 100
+    // Written into the page's store (IDBFS's IndexedDB) from the check's own page on the
+    // game's origin, before the game loads.
+    await load(`${origin}${blankPage}`);
+    const blankLoaded = `location.pathname === '${blankPage}' && document.readyState === 'complete'`;
+    for (let i = 0; !(await evaluate(blankLoaded)); ++i) {
+      if (i > 100) throw new Error('the check\'s blank page did not load');
+      await sleep(100);
+    }
+    await evaluate(`(async () => {
+      const name = '/home/web_user/.local/share/volley';
+      const db = await new Promise((ok, fail) => {
+        const open = indexedDB.open(name, 21);
+        open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+        open.onsuccess = () => ok(open.result);
+        open.onerror = () => fail(open.error);
+      });
+      const tx = db.transaction(['FILE_DATA'], 'readwrite');
+      const files = tx.objectStore('FILE_DATA');
+      files.clear();
+      const bytes = Uint8Array.from(atob(${JSON.stringify(player)}), (c) => c.charCodeAt(0));
+      files.put({ timestamp: new Date(), mode: 0o100600, contents: bytes }, name + '/player.db');
+      await new Promise((ok, fail) => { tx.oncomplete = ok; tx.onerror = () => fail(tx.error); });
+      db.close();
+    })()`, true);
+    await load(`${origin}/index.html`);
+    st = await waitFor('the desktop player\'s home', (x) => x.home, 60000);
+    if (st.store.NickName !== 'Desktop' || st.store.Coin !== 777 || st.store.Save_Turn !== 200)
+      throw new Error(`the page did not read the desktop's player: ${storeOf(st)}`);
+    st = await tapUntil('ClickPlay', 'the start panel', (x) => x.startPanel, 20000, ['textTurnScore']);
+    if ((st.objects.textTurnScore?.text || '').replace(/<[^>]*>/g, '') !== 'TURN 100 SCORE 24000')
+      throw new Error(`the start panel offers ${JSON.stringify(st.objects.textTurnScore)}, not turn 100`);
+    await shot('12_start_panel');
+    st = await tapUntil('Click_Replay', 'the resumed game', (x) => x.play && x.play.ready, 30000);
+    if (st.play.turn !== 100 || st.play.balls !== 100)
+      throw new Error(`the game resumed at turn ${st.play.turn} with ${st.play.balls} balls`);
+    if (st.store.Save_Turn !== 100 || st.store.Gem !== 2) throw new Error(`the resume was not paid: ${storeOf(st)}`);
+    await shot('13_turn_100');
+    // Each gap between the browser's animation frames is one frame of the game; the
+    // volley's own are those while balls fly.
+    await evaluate(`window.frameTimes = []; window.flying = [];
+      (function tick(t) { frameTimes.push(t); requestAnimationFrame(tick); })(performance.now())`);
+    // From the first ball out to the last one back.
+    let flightStart = 0, flightEnd = 0, peak = 0, work = null;
+    const watch = async () => {
+      flightStart = await evaluate('Module.ccall("volley_count_frames", null, [], []), performance.now()');
+      work = (await waitFor('the volley\'s end', (x) => {
+        peak = Math.max(peak, x.play ? x.play.flying : 0);
+        return x.play && x.play.flying === 0;
+      }, 180000)).work;
+      flightEnd = await evaluate('performance.now()');
+    };
+    st = await playTurn(20, watch);
+    if (st.play.turn !== 101) throw new Error(`turn 100 led to ${JSON.stringify(st.play)}`);
+    const times = await evaluate(`JSON.stringify(frameTimes)`).then(JSON.parse);
+    const gaps = [];
+    for (let i = 1; i < times.length; ++i)
+      if (times[i] >= flightStart && times[i] <= flightEnd) gaps.push(times[i] - times[i - 1]);
+    if (gaps.length < 30) throw new Error(`only ${gaps.length} frames during the volley`);
+    gaps.sort((a, b) => a - b);
+    const pick = (q) => gaps[Math.min(gaps.length - 1, Math.floor(q * gaps.length))].toFixed(1);
+    if (!peak) throw new Error('no ball was seen in the air');
+    console.log(`frames of the 100-ball volley at turn 100 (${seconds(flightEnd - flightStart)} s, ` +
+                `up to ${peak} balls in the air at once): ${gaps.length}, p50 ${pick(0.5)} ms, ` +
+                `p99 ${pick(0.99)} ms, longest ${gaps[gaps.length - 1].toFixed(1)} ms, ` +
+                `${gaps.filter((g) => g > 20).length} a display refresh late, ` +
+                `${gaps.filter((g) => g > 33.5).length} over 33.5 ms; the game's own work in ${work.frames} frames: ` +
+                `simulation p50 ${work.simP50.toFixed(1)} ms, p99 ${work.simP99.toFixed(1)} ms, drawing p50 ` +
+                `${work.renderP50.toFixed(1)} ms, p99 ${work.renderP99.toFixed(1)} ms`);
+    // The next volley in a picture (not the measured one: a picture holds a frame up).
+    st = await playTurn(20, async () => { await sleep(2000); await shot('14_volley_100'); });
+    if (st.play.turn !== 102) throw new Error(`turn 101 led to ${JSON.stringify(st.play)}`);
+
+    // ------------------------------------------------------------ the canvas follows the page
+    const fits = async (metrics, what) => {
+      await screenAs(metrics);
+      const w = Math.round(metrics.width * metrics.deviceScaleFactor);
+      const h = Math.round(metrics.height * metrics.deviceScaleFactor);
+      const got = await waitFor(`the display at ${w}x${h} (${what})`,
+                                (x) => x.display[0] === w && x.display[1] === h, 10000);
+      const sizes = '[canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio].join(" ")';
+      const canvas = await evaluate(sizes);
+      if (canvas !== `${w} ${h} ${metrics.width} ${metrics.height} ${metrics.deviceScaleFactor}`)
+        throw new Error(`the canvas and the page disagree (${what}): ${canvas}`);
+      return got;
+    };
+    const turned = { ...phone, width: phone.height, height: phone.width,
+                     screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+    await fits(turned, 'the phone turned');
+    await shot('15_phone_turned');
+    const desktop = { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false };
+    await fits(desktop, 'a desktop window');
+    await shot('16_desktop_play');
+    // Taps land where the frame is drawn: the pause button answers.
+    await tapUntil('Click_Pause', 'the pause popup', (x) => shown(x, 'PopupPause/Close'), 10000, ['PopupPause/Close']);
+    await shot('17_desktop_pause');
+    await fits(phone, 'the phone upright again');
+
+    // ------------------------------------------------------------ storage blocked
+    // A page whose IndexedDB refuses to open (a locked-down or private window): it says
+    // so once and plays on in memory.
+    const blocked = await page('Page.addScriptToEvaluateOnNewDocument', { source: `
+      Object.defineProperty(window, 'indexedDB', { configurable: true, value: { open() {
+        throw new DOMException('The user denied permission to access the database.', 'SecurityError'); } } });` });
+    const noticesBefore = log.filter((l) => /player data stays in memory/.test(l)).length;
+    await load(`${origin}/index.html`);
+    await waitShown('textNickInput', 60000);
+    const notice = JSON.parse(await evaluate('JSON.stringify({ text: notice.textContent, shown: !notice.hidden })'));
+    if (!notice.shown || !/keeps no data/.test(notice.text))
+      throw new Error(`no word of the lost storage: ${JSON.stringify(notice)}`);
+    await shot('18_storage_blocked');
+    await enterName('memory');
+    await tapUntil('ClickPlay', 'the play scene in memory', (x) => x.play && x.play.ready, 30000);
+    st = await playTurn(25);
+    if (st.play.turn !== 2) throw new Error(`the game in memory did not go on: ${JSON.stringify(st.play)}`);
+    await shot('19_storage_blocked_turn_2');
+    const notices = log.filter((l) => /player data stays in memory/.test(l)).length - noticesBefore;
+    if (notices !== 1) throw new Error(`the lost storage was told ${notices} times, not once`);
+    await page('Page.removeScriptToEvaluateOnNewDocument', { identifier: blocked.identifier });
+  }
 }
 
 main().catch((e) => { console.error(`page_check: ${e.message}`); process.exit(1); });

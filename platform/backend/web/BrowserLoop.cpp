@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <memory>
@@ -16,17 +17,50 @@ namespace engine {
 
 namespace {
 
+constexpr const char* kCanvas = "#canvas";
+
 struct BrowserRun {
     Engine* engine = nullptr;
+    SDL_Window* window = nullptr;
     WindowOptions options;
     double lastMs = 0;
+    int pageWidth = 0, pageHeight = 0;  // the canvas's size on the page, in points
+    double pixelRatio = 0;
 };
+
+// The canvas's size on the page (the page's inner size: index.html), in whole points.
+bool pageSize(int& w, int& h) {
+    double cw = 0, ch = 0;
+    if (emscripten_get_element_css_size(kCanvas, &cw, &ch) != EMSCRIPTEN_RESULT_SUCCESS || cw < 1 || ch < 1)
+        return false;
+    w = static_cast<int>(cw + 0.5);
+    h = static_cast<int>(ch + 0.5);
+    return true;
+}
+
+// The canvas's pixels follow the page's size and pixel ratio (a resize, a phone turned,
+// a zoom): SDL then sizes the canvas to points × ratio and reports the change, and the
+// input's refresh fits the portrait frame into the new display.
+void followPage(BrowserRun& run) {
+    int w = 0, h = 0;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    if (!pageSize(w, h) || (w == run.pageWidth && h == run.pageHeight && ratio == run.pixelRatio)) return;
+    run.pageWidth = w;
+    run.pageHeight = h;
+    run.pixelRatio = ratio;
+    // SDL resizes the canvas for a new ratio but reports only a new size in points.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(run.window, &ww, &wh);
+    if (ww == w && wh == h) SDL_SetWindowSize(run.window, w + 1, h);
+    SDL_SetWindowSize(run.window, w, h);
+}
 
 void frame(void* arg) {
     BrowserRun& run = *static_cast<BrowserRun*>(arg);
     const double now = emscripten_get_now();
     const float delta = std::clamp(static_cast<float>((now - run.lastMs) / 1000.0), 0.0f, run.options.maxDeltaSeconds);
     run.lastMs = now;
+    followPage(run);
     run.engine->frame(delta);
     bool more = !run.engine->app().quitRequested && (!run.options.afterFrame || run.options.afterFrame());
     if (!more) {
@@ -43,8 +77,10 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
         return -1;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          options.width, options.height, SDL_WINDOW_ALLOW_HIGHDPI);
+    int w = options.width, h = options.height;
+    pageSize(w, h);
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                          SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::error(std::string("cannot open the canvas: ") + SDL_GetError());
         return -1;
@@ -66,6 +102,7 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
     // Lives as long as the page: the browser calls frame() with it.
     static BrowserRun run;
     run.engine = &engine;
+    run.window = window;
     run.options = options;
     run.lastMs = emscripten_get_now();
     emscripten_set_main_loop_arg(frame, &run, 0, true);

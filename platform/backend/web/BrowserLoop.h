@@ -2,7 +2,8 @@
 // Runs the engine in a browser page: an SDL window on the page's canvas (SDL's
 // Emscripten back end, WebGL), frames on the browser's animation frames, and SdlInput
 // for the pointer (mouse, or one finger), the back key (Escape) and typing. The
-// canvas keeps the window's portrait size; the page scales it to fit.
+// canvas covers the page, in its device pixels; the portrait frame fits inside it as
+// in a window of that shape.
 #include <string>
 
 #include "platform/backend/sdl/SdlWindowLoop.h"

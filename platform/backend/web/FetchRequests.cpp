@@ -4,6 +4,7 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,15 +61,16 @@ std::shared_ptr<WebRequest> WebRequests::send(std::string url, WebRequest::Optio
         r.error_ = prefix + "only GET, POST and PUT are made";
         return request;
     }
-    if (!withBody && u.rfind("file://", 0) == 0) {
+    if (std::string why = refusal(u, withBody); !why.empty()) {
+        r.error_ = prefix + why;
+        return request;
+    }
+    // Past the refusal the protocol is file, http or https, in any letter case.
+    if (std::tolower(static_cast<unsigned char>(u[0])) == 'f') {
         Result<std::string> text = readTextFile(u.substr(std::strlen("file://")));
         if (!text) r.error_ = prefix + text.error();
         else if (text.value().size() > kMaxBodyBytes) finish(r, -1);
         else r.body_ = std::move(text).value();
-        return request;
-    }
-    if (u.rfind("http://", 0) != 0 && u.rfind("https://", 0) != 0) {
-        r.error_ = prefix + (withBody ? "a body goes only to http and https" : "only file, http and https are allowed");
         return request;
     }
     auto* data = new FetchData;
