@@ -121,6 +121,8 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
             }
         }
     }
+    // Gone for the player at once; what is left is saving and letting go.
+    SDL_HideWindow(window);
     SDL_DelEventWatch(noteQuit, &engine.app());
     engine.notifyQuit();
     if (!options.placementFile.empty()) saveWindowPlacement(options.placementFile, placement);
