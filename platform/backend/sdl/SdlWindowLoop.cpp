@@ -95,6 +95,8 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     long frames = 0;
     SDL_AddEventWatch(noteQuit, &engine.app());
+    // A quit asked for while the game was starting ends it before a first frame.
+    SDL_PumpEvents();
     while (!engine.app().quitRequested) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         float delta = static_cast<float>(static_cast<double>(frameStart - last) / freq);
