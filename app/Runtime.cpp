@@ -238,6 +238,7 @@ int runVolley(const CommandLine& opt) {
     engine::FrameStats stats = std::move(eng.stats());
     driver.reset();
     engine::SdlMixer::leaveDeviceToExit();
+    engine::SdlRenderer::leaveWindowToExit();
     engine.reset();
     stopSoundWorkers();
     if (opt.stats) {

@@ -56,6 +56,13 @@ double onePole(double hz) {
     hz = std::clamp(hz, 1.0, static_cast<double>(kRate) * 0.49);
     return 1.0 - std::exp(-kTwoPi * hz / kRate);
 }
+
+// Looked at every few thousand samples: a layer of music runs to millions, and a quit
+// should not wait for one to end.
+constexpr size_t kAbandonCheck = 4096;
+
+bool abandoned(const std::atomic<bool>* abandon) { return abandon && abandon->load(std::memory_order_relaxed); }
+
 }  // namespace
 
 float Envelope::at(float t, float duration) const {
@@ -158,7 +165,6 @@ std::vector<float> Synth::mixDown(const std::atomic<bool>* abandon, double& scal
     mix.assign(dryLength, 0.0f);
 
     for (const Layer& l : layers_) {
-        if (abandon && abandon->load(std::memory_order_relaxed)) return {};
         size_t start = samplesFor(l.offset), n = samplesFor(l.seconds);
         NoiseSource rng(l.seed);
         double pink[3] = {0, 0, 0};
@@ -175,6 +181,7 @@ std::vector<float> Synth::mixDown(const std::atomic<bool>* abandon, double& scal
         double lowK = l.lowFrom > 0 ? onePole(l.lowFrom) : 1.0;
         double highK = l.high > 0 ? onePole(l.high) : 0.0;
         for (size_t i = 0; i < n; ++i) {
+            if (i % kAbandonCheck == 0 && abandoned(abandon)) return {};
             double x;
             if (l.isNoise) {
                 double white = rng.next();
@@ -219,6 +226,7 @@ std::vector<float> Synth::mixDown(const std::atomic<bool>* abandon, double& scal
         // From the end back: a dry sample is read before any echo lands on it, and each
         // sample still gets its echoes nearest first.
         for (size_t i = dryLength; i-- > 0;) {
+            if (i % kAbandonCheck == 0 && abandoned(abandon)) return {};
             const double x = mix[i];
             for (size_t k = 0; k < gains.size(); ++k) mix[i + delay * (k + 1)] += static_cast<float>(x * gains[k]);
         }
@@ -252,12 +260,12 @@ std::shared_ptr<AudioClip> Synth::build(std::string name, SampleFormat format,
                                         const std::atomic<bool>* abandon) const {
     if (format == SampleFormat::Float32) {
         std::vector<float> samples = render(abandon);
-        if (abandon && abandon->load(std::memory_order_relaxed)) return nullptr;
+        if (abandoned(abandon)) return nullptr;
         return std::make_shared<AudioClip>(std::move(name), std::move(samples));
     }
     double scale = 1;
     const std::vector<float> m = mixDown(abandon, scale);
-    if (abandon && abandon->load(std::memory_order_relaxed)) return nullptr;
+    if (abandoned(abandon)) return nullptr;
     // Through float, as the float clip would be made: the same samples either way.
     std::vector<int16_t> ints(m.size());
     for (size_t i = 0; i < m.size(); ++i)

@@ -75,8 +75,8 @@ public:
     // wraps onto its start, so the clip loops without a seam.
     Synth& loopLength(float seconds);
 
-    // With `abandon` set (by another thread) the work stops between layers: render then
-    // gives nothing and build null.
+    // With `abandon` set (by another thread) the work stops within a few thousand
+    // samples: render then gives nothing and build null.
     std::vector<float> render(const std::atomic<bool>* abandon = nullptr) const;
     std::shared_ptr<AudioClip> build(std::string name, SampleFormat format = SampleFormat::Float32,
                                      const std::atomic<bool>* abandon = nullptr) const;

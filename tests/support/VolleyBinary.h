@@ -18,14 +18,17 @@ struct BinaryRun {
     std::string out;
 };
 
-// `env` is put before the command, as in a shell ("NAME=value ...").
-inline BinaryRun runVolleyBinary(const std::string& args, const std::string& script = "", const std::string& env = "") {
+// `env` is put before the command, as in a shell ("NAME=value ..."). A `dataDir` given
+// is the player's data and stays for the caller to look at.
+inline BinaryRun runVolleyBinary(const std::string& args, const std::string& script = "", const std::string& env = "",
+                                 const std::filesystem::path& dataDir = {}) {
     static std::atomic<int> runs{0};
     const char* bin = std::getenv("VOLLEY_BIN");
     auto dir = std::filesystem::temp_directory_path() /
                ("volley_run_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
     std::filesystem::create_directories(dir);
-    std::string cmd = (env.empty() ? "" : env + " ") + std::string(bin ? bin : "volley") + " --data-dir " + (dir / "data").string() + " " + args;
+    const std::filesystem::path data = dataDir.empty() ? dir / "data" : dataDir;
+    std::string cmd = (env.empty() ? "" : env + " ") + std::string(bin ? bin : "volley") + " --data-dir " + data.string() + " " + args;
     if (!script.empty()) {
         std::ofstream(dir / "s.txt") << script;
         cmd += " --script " + (dir / "s.txt").string();

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "support/VolleyBinary.h"
 
@@ -51,4 +53,32 @@ TEST(VolleyWindow, RunsInAWindowAndQuitsOnTime) {
     auto j = nlohmann::json::parse(line.substr(0, line.find('\n')));
     EXPECT_GE(j["stats"]["game_seconds"].get<double>(), 1.0);
     EXPECT_GT(j["stats"]["frames"].get<int>(), 0);
+}
+
+// A quit from the window leaves the renderer and the audio device to the process's exit,
+// but never the store: what was set is kept and the store closes in order, its log
+// folded into the file, whichever way the quit came.
+TEST(VolleyWindow, AQuitKeepsTheStoreAndClosesItInOrder) {
+    const struct {
+        const char* name;
+        const char* args;
+        const char* script;
+    } quits[] = {
+        {"the script's end", "--seed 3", "set NickName string kite\nwait 0.5\nquit\n"},
+        {"--quit-after", "--seed 3 --quit-after 1", "set NickName string kite\n"},
+    };
+    for (const auto& q : quits) {
+        SCOPED_TRACE(q.name);
+        const auto data = std::filesystem::temp_directory_path() / ("volley_quit_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        BinaryRun r = testing_support::runVolleyBinary(q.args, q.script, "ASAN_OPTIONS=detect_leaks=0", data);
+        ASSERT_EQ(r.code, 0) << r.out;
+        for (const char* side : {"player.db-wal", "player.db-shm"})
+            EXPECT_FALSE(std::filesystem::exists(data / side)) << side << " left: the store was not closed";
+        BinaryRun check = testing_support::runVolleyBinary("--headless --seed 3", "dump\nquit\n", "", data);
+        ASSERT_EQ(check.code, 0) << check.out;
+        auto j = nlohmann::json::parse(check.out.substr(0, check.out.find('\n')));
+        EXPECT_EQ(j["store"]["NickName"], "kite");
+        std::filesystem::remove_all(data);
+    }
 }

@@ -14,6 +14,8 @@ namespace engine {
 
 namespace {
 
+bool g_leaveWindowToExit = false;
+
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
 SDL_Color toSdl(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
@@ -64,18 +66,23 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Font
 
 SdlRenderer::~SdlRenderer() {
     scaled_.reset();
-    for (auto& t : textures_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
+    if (ttfReady_) TTF_Quit();
+    // At exit the GPU's side (textures, the context, the window, already hidden) is the
+    // process's to free: tearing it down takes longer than the player should wait.
+    if (ownedWindow_ && g_leaveWindowToExit) return;
+    for (auto& t : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (target_) SDL_FreeSurface(target_);
     if (ownedWindow_) {
         SDL_DestroyWindow(ownedWindow_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
-    if (ttfReady_) TTF_Quit();
 }
+
+void SdlRenderer::leaveWindowToExit() { g_leaveWindowToExit = true; }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, bool vsync, std::string& error,
                                                     bool ownWindow, const FontFiles& fonts) {

@@ -45,6 +45,9 @@ public:
                                                   bool ownWindow = false, const FontFiles& fonts = {});
     static std::unique_ptr<SdlRenderer> offscreen(int width, int height, std::string& error,
                                                   const FontFiles& fonts = {});
+    // The process is ending: a window renderer destroyed from now on leaves its
+    // textures, its GL context and its window (hidden by then) for the exit to free.
+    static void leaveWindowToExit();
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;

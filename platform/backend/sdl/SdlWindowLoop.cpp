@@ -95,6 +95,8 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     long frames = 0;
     SDL_AddEventWatch(noteQuit, &engine.app());
+    // A quit asked for while the game was starting ends it before a first frame.
+    SDL_PumpEvents();
     while (!engine.app().quitRequested) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         float delta = static_cast<float>(static_cast<double>(frameStart - last) / freq);
@@ -121,6 +123,8 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
             }
         }
     }
+    // Gone for the player at once; what is left is saving and letting go.
+    SDL_HideWindow(window);
     SDL_DelEventWatch(noteQuit, &engine.app());
     engine.notifyQuit();
     if (!options.placementFile.empty()) saveWindowPlacement(options.placementFile, placement);
