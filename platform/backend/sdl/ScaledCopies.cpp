@@ -67,13 +67,13 @@ SDL_Texture* ScaledCopies::texture(int width, int height) {
     SDL_Texture* t = create(width, height);
     if (!t) return nullptr;
     // The class ran dry: it grows by as many textures again as it has copies (at
-    // least 32 K pixels' worth, at most 256 K), so a new peak of copies at once
+    // least 128 K pixels' worth, at most 256 K), so a new peak of copies at once
     // soon stops costing textures.
     int inClass = 0;
     for (const Slot& s : slots_)
         inClass += s.copy && sizeClass(s.key.width) == width && sizeClass(s.key.height) == height;
     const int64_t size = static_cast<int64_t>(width) * height;
-    const int64_t spare = std::min<int64_t>(std::max<int64_t>(inClass, kSparePixels / 8 / size), kSparePixels / size);
+    const int64_t spare = std::min<int64_t>(std::max<int64_t>(inClass, kSparePixels / 2 / size), kSparePixels / size);
     // Spares take only free room in the budget, never another class's stock.
     for (int64_t i = 0; i < spare && stock_.size() < stock_.capacity() && pixels_ + size <= kBudgetPixels; ++i) {
         SDL_Texture* extra = create(width, height);
