@@ -117,6 +117,10 @@ engine::Co PlayManager::LoadSceneCo(std::string sceneName) {
 
 void PlayManager::CameraSound() { startCo(CameraSoundCo()); }
 
+void PlayManager::PrepareCameraSound() {
+    engine::reserveFrames(1, [this] { return CameraSoundCo(); });
+}
+
 engine::Co PlayManager::CameraSoundCo() {
     for (int i = 0; i < 5; ++i) {
         playEffect(SoundList::sound_gameover_sfx_cameraflash());

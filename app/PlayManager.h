@@ -57,6 +57,8 @@ public:
     // Camera flashes until the next scene load finishes.
     void CameraSoundLoop();
     bool cameraLoopRunning() const;
+    // The flashes' sequence, made before play so the first lucky show allocates nothing.
+    void PrepareCameraSound();
     void ShowLeaderboardUI();
 
     void awake() override;

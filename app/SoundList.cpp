@@ -7,8 +7,7 @@
 namespace volley {
 
 namespace {
-// Each set's names are made once; a read picks one, so a sound on every hit
-// allocates nothing.
+// A set of variants; a read picks one.
 template <int N> struct Variants {
     std::array<std::string, N> names;
     explicit Variants(const char* stem) {
@@ -16,36 +15,75 @@ template <int N> struct Variants {
     }
     const std::string& pick() const { return names[static_cast<size_t>(engine::Random::range(0, N))]; }
 };
+
+// Every name is made at once, with the list of clips made at start: a sound on
+// a hit, even the first, allocates nothing, and making them draws no random
+// number.
+struct Names {
+    std::array<Variants<3>, 5> blocks{
+        Variants<3>("sound_play_sfx_block1_destory"), Variants<3>("sound_play_sfx_block2_destory"),
+        Variants<3>("sound_play_sfx_block3_destory"), Variants<3>("sound_play_sfx_block4_destory"),
+        Variants<3>("sound_play_sfx_block5_destory")};
+    Variants<5> cameraFlash{"sound_gameover_sfx_cameraflash"};
+    std::vector<std::string> all;
+    Names();
+};
+
+Names::Names() {
+    using S = SoundList;
+    all = {S::ball_bounce,
+           S::sound_common_btn_in,
+           S::sound_common_btn_close,
+           S::sound_common_btn_sub,
+           S::sound_home_bgm,
+           S::sound_play_sfx_in,
+           S::sound_play_sfx_ball,
+           S::sound_play_sfx_ball_launch,
+           S::sound_play_sfx_addball,
+           S::sound_play_sfx_block_down,
+           S::sound_play_sfx_ball_comback,
+           S::sound_play_sfx_ball_comback_last,
+           S::sound_common_sfx_swipe,
+           S::sound_skin_btn_equip,
+           S::sound_result_sfx_levelup,
+           S::sound_common_sfx_coin,
+           S::sound_common_sfx_gem,
+           S::sound_common_sfx_error,
+           S::sound_common_sfx_get_skinmp3,
+           S::sound_play_sfx_lucky,
+           S::sound_play_sfx_allclearbonus0,
+           S::sound_play_sfx_allclearbonus1,
+           S::sound_play_sfx_allclearbonus2,
+           S::sound_play_common_sfx_ballcollect,
+           S::sound_play_sfx_block_destroy_big,
+           S::sound_home_btn_start,
+           S::sound_play_sfx_pause,
+           S::sound_play_sfx_resume,
+           S::sound_continue_sfx_default,
+           S::sound_gameover_sfx_newhighscore,
+           S::sound_gameover_sfx_default,
+           S::sound_play_sfx_revival,
+           S::sound_result_sfx_score,
+           S::sound_rocket_sfx_cool,
+           S::sound_rocket_sfx_ready,
+           S::sound_rocket_sfx_launch};
+    for (const auto& set : blocks) all.insert(all.end(), set.names.begin(), set.names.end());
+    all.insert(all.end(), cameraFlash.names.begin(), cameraFlash.names.end());
+}
+
+const Names& names() {
+    static const Names n;
+    return n;
+}
 }  // namespace
 
-const std::string& SoundList::sound_play_sfx_block1_destory() {
-    static const Variants<3> v("sound_play_sfx_block1_destory");
-    return v.pick();
-}
-const std::string& SoundList::sound_play_sfx_block2_destory() {
-    static const Variants<3> v("sound_play_sfx_block2_destory");
-    return v.pick();
-}
-const std::string& SoundList::sound_play_sfx_block3_destory() {
-    static const Variants<3> v("sound_play_sfx_block3_destory");
-    return v.pick();
-}
-const std::string& SoundList::sound_play_sfx_block4_destory() {
-    static const Variants<3> v("sound_play_sfx_block4_destory");
-    return v.pick();
-}
-const std::string& SoundList::sound_play_sfx_block5_destory() {
-    static const Variants<3> v("sound_play_sfx_block5_destory");
-    return v.pick();
-}
-const std::string& SoundList::sound_play_sfx_block6_dsstory() {
-    static const Variants<3> v("sound_play_sfx_block5_destory");
-    return v.pick();
-}
-const std::string& SoundList::sound_gameover_sfx_cameraflash() {
-    static const Variants<5> v("sound_gameover_sfx_cameraflash");
-    return v.pick();
-}
+const std::string& SoundList::sound_play_sfx_block1_destory() { return names().blocks[0].pick(); }
+const std::string& SoundList::sound_play_sfx_block2_destory() { return names().blocks[1].pick(); }
+const std::string& SoundList::sound_play_sfx_block3_destory() { return names().blocks[2].pick(); }
+const std::string& SoundList::sound_play_sfx_block4_destory() { return names().blocks[3].pick(); }
+const std::string& SoundList::sound_play_sfx_block5_destory() { return names().blocks[4].pick(); }
+const std::string& SoundList::sound_play_sfx_block6_dsstory() { return names().blocks[4].pick(); }
+const std::string& SoundList::sound_gameover_sfx_cameraflash() { return names().cameraFlash.pick(); }
 
 const std::string& SoundList::PlayMusic(int track) {
     static const std::array<std::string, kMusicTracks> names = [] {
@@ -56,52 +94,6 @@ const std::string& SoundList::PlayMusic(int track) {
     return names[static_cast<size_t>(track >= 0 && track < kMusicTracks ? track : 0)];
 }
 
-const std::vector<std::string>& SoundList::AllClipNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v = {
-            ball_bounce,
-            sound_common_btn_in,
-            sound_common_btn_close,
-            sound_common_btn_sub,
-            sound_home_bgm,
-            sound_play_sfx_in,
-            sound_play_sfx_ball,
-            sound_play_sfx_ball_launch,
-            sound_play_sfx_addball,
-            sound_play_sfx_block_down,
-            sound_play_sfx_ball_comback,
-            sound_play_sfx_ball_comback_last,
-            sound_common_sfx_swipe,
-            sound_skin_btn_equip,
-            sound_result_sfx_levelup,
-            sound_common_sfx_coin,
-            sound_common_sfx_gem,
-            sound_common_sfx_error,
-            sound_common_sfx_get_skinmp3,
-            sound_play_sfx_lucky,
-            sound_play_sfx_allclearbonus0,
-            sound_play_sfx_allclearbonus1,
-            sound_play_sfx_allclearbonus2,
-            sound_play_common_sfx_ballcollect,
-            sound_play_sfx_block_destroy_big,
-            sound_home_btn_start,
-            sound_play_sfx_pause,
-            sound_play_sfx_resume,
-            sound_continue_sfx_default,
-            sound_gameover_sfx_newhighscore,
-            sound_gameover_sfx_default,
-            sound_play_sfx_revival,
-            sound_result_sfx_score,
-            sound_rocket_sfx_cool,
-            sound_rocket_sfx_ready,
-            sound_rocket_sfx_launch,
-        };
-        for (int set = 1; set <= 5; ++set)
-            for (int k = 0; k < 3; ++k) v.push_back("sound_play_sfx_block" + std::to_string(set) + "_destory" + std::to_string(k));
-        for (int k = 0; k < 5; ++k) v.push_back("sound_gameover_sfx_cameraflash" + std::to_string(k));
-        return v;
-    }();
-    return names;
-}
+const std::vector<std::string>& SoundList::AllClipNames() { return names().all; }
 
 }  // namespace volley

@@ -1,6 +1,7 @@
 #include "app/SoundManager.h"
 
 #include "app/Data.h"
+#include "app/SoundList.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/tween/Tween.h"
@@ -47,6 +48,14 @@ engine::AudioClip* SoundManager::LoadClip(std::string_view name) {
     // Only found clips are kept: one still being made is looked up again.
     if (self && clip) self->clips_.emplace(name, clip);
     return clip;
+}
+
+void SoundManager::PrepareEffects() {
+    for (const std::string& name : SoundList::AllClipNames())
+        if (engine::AudioClip* clip = LoadClip(name)) {
+            activeEffect->prepare(*clip);
+            activeEffectLoop->prepare(*clip);
+        }
 }
 
 void SoundManager::awake() {

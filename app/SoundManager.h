@@ -41,6 +41,9 @@ public:
     static void SetClipSource(void (*ensure)(std::string_view name), void (*prepare)(std::string_view name));
     // The clip will be wanted soon: made now in the background if it is made on demand.
     static void PrepareClip(std::string_view name);
+    // Every clip made at start is looked up and readied for the effect sources, so
+    // that no sound of a volley, not even its first, allocates.
+    void PrepareEffects();
 
     void awake() override;
     void start() override;

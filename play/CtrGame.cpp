@@ -20,6 +20,7 @@
 #include "play_ui/ButtonRocket.h"
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/CtrUI.h"
+#include "play_ui/TiltCamera.h"
 
 namespace volley {
 
@@ -67,9 +68,17 @@ void CtrGame::awake() {
 }
 
 void CtrGame::start() {
+    PrepareVolley();
     // The play music is the track the pause popup's selector stores.
     if (SoundManager* sm = SoundManager::Instance()) sm->PlayBGM(SoundList::PlayMusic(GameData::BgmCount()));
     startCo(OpeningCo());
+}
+
+void CtrGame::PrepareVolley() {
+    if (SoundManager* sm = SoundManager::Instance()) sm->PrepareEffects();
+    if (tiltCamera) tiltCamera->PrepareShakes();
+    if (CtrUI* ui = CtrUI::instance(); ui && ui->_ComboEffectText) ui->_ComboEffectText->PrepareShows();
+    if (PlayManager* pm = PlayManager::Instance()) pm->PrepareCameraSound();
 }
 
 engine::Co CtrGame::OpeningCo() {

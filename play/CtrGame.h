@@ -50,6 +50,9 @@ public:
     int gameOverCount() const { return gameOvers_; }
 
 private:
+    // What a volley's first hit, break, shake and lucky show would make on first use
+    // (clip lookups, the mixer's copies, sequence frames) is made as play starts.
+    void PrepareVolley();
     engine::Co OpeningCo();
     engine::Co NextTurnCo();
     engine::Co ContinueCo();

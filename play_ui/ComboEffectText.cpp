@@ -100,6 +100,11 @@ engine::Co ComboEffectText::AllClearCo(bool streak, int turn) {
     if (engine::Transform* box = popContainer(textAllClear)) setUniformScale(*box, 0);
 }
 
+void ComboEffectText::PrepareShows() {
+    engine::reserveFrames(1, [this] { return AllClearCo(false, 0); });
+    engine::reserveFrames(1, [this] { return LuckyCo(0); });
+}
+
 void ComboEffectText::Lucky() {
     isLucky = true;
     object().setActive(true);

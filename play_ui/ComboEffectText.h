@@ -33,6 +33,8 @@ public:
     void UIReset();
     void AllClear();
     void Lucky();
+    // The shows' sequences, made before play so their first run allocates nothing.
+    void PrepareShows();
 
 private:
     // `streak`: the previous turn was cleared too, as it stood when the board emptied.

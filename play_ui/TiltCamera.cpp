@@ -19,6 +19,10 @@ void TiltCamera::Shaking(float power) {
     startCo(ShakeCo());
 }
 
+void TiltCamera::PrepareShakes() {
+    engine::reserveFrames(kPreparedShakes, [this] { return ShakeCo(); });
+}
+
 engine::Co TiltCamera::ShakeCo() {
     // Overlapping shakes share the flag: the first to end stops the shaking.
     isShaking = true;

@@ -18,8 +18,11 @@ public:
     void start() override;
     void update() override;
     void Shaking(float power);
+    // Room for the shakes of a run of quick breaks, made before play.
+    void PrepareShakes();
 
 private:
+    static constexpr int kPreparedShakes = 8;
     engine::Co ShakeCo();
     // Its own source, so a shake never shifts the game's seeded sequence.
     engine::Random random_{0x5eed};

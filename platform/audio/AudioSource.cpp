@@ -61,6 +61,10 @@ void AudioSource::playOneShot(AudioClip* clip, float volumeScale) {
     if (voice != kNoVoice) oneShots_.push_back({voice, scale});
 }
 
+void AudioSource::prepare(const AudioClip& clip) {
+    if (Mixer* m = mixer()) m->prepare(clip, object().name());
+}
+
 void AudioSource::pause() {
     Mixer* m = mixer();
     if (!m) return;

@@ -31,6 +31,8 @@ public:
     // Starts the clip from its beginning on this source's main voice.
     void play();
     void playOneShot(AudioClip* clip, float volumeScale = 1);
+    // The clip will be played here: its first play then allocates nothing either.
+    void prepare(const AudioClip& clip);
     // Pause and unPause hold and release every voice of the source, one-shots included.
     void pause();
     void unPause();

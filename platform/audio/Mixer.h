@@ -26,6 +26,12 @@ public:
     virtual ~Mixer() = default;
 
     virtual VoiceId play(const AudioClip& clip, const PlayParams& params) = 0;
+    // `source` will play the clip: whatever its first play would make is made now,
+    // so that no play of it allocates.
+    virtual void prepare(const AudioClip& clip, std::string_view source) {
+        (void)clip;
+        (void)source;
+    }
     virtual void pause(VoiceId voice) = 0;
     virtual void resume(VoiceId voice) = 0;
     virtual void stop(VoiceId voice) = 0;

@@ -1,5 +1,8 @@
 #include "platform/core/Co.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -18,6 +21,7 @@ struct FreeFrame {
     FreeFrame* next;
 };
 thread_local FreeFrame* t_freeFrames[kFrameClasses] = {};
+thread_local std::size_t t_madeFrames[kFrameClasses] = {};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolFrames = true;
@@ -36,7 +40,17 @@ void* Co::promise_type::operator new(std::size_t size) {
         t_freeFrames[c] = f->next;
         return f;
     }
-    return ::operator new((c + 1) * kFrameClass);
+    // A class that ran dry grows by half as many again as it has: a new peak of
+    // sequences at once (a run of quick breaks) soon stops costing allocations.
+    const std::size_t bytes = (c + 1) * kFrameClass;
+    const std::size_t extra = t_madeFrames[c] / 2;
+    for (std::size_t i = 0; i < extra; ++i) {
+        auto* f = static_cast<FreeFrame*>(::operator new(bytes));
+        f->next = t_freeFrames[c];
+        t_freeFrames[c] = f;
+    }
+    t_madeFrames[c] += extra + 1;
+    return ::operator new(bytes);
 }
 
 void Co::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -50,6 +64,12 @@ void Co::promise_type::operator delete(void* frame, std::size_t size) noexcept {
 void Co::promise_type::unhandled_exception() {
     // Sequences must not throw; one that does ends here rather than in the frame loop.
     Log::error("A timed sequence threw an exception and was stopped");
+}
+
+void reserveFrames(int count, const std::function<Co()>& make) {
+    std::vector<Co> made;
+    made.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) made.push_back(make());
 }
 
 bool CoHandle::running() const { return id_ != 0 && Engine::exists() && Engine::current().coRunning(*this); }

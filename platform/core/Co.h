@@ -116,6 +116,10 @@ struct UntilAwaiter {
 };
 }  // namespace detail
 
+// Room for `count` sequences made by `make` to run at once without allocating: their
+// frames are made now (the sequences never start) and wait on the free list.
+void reserveFrames(int count, const std::function<Co()>& make);
+
 // Resumes on the first frame at least `seconds` of game time later (at least one frame).
 inline detail::WaitAwaiter wait(float seconds) { return {CoWait::GameTime, seconds}; }
 // The same on the real clock, so it runs on while the game is paused.

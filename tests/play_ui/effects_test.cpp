@@ -5,6 +5,8 @@
 
 #include "../play/PlayWorld.h"
 #include "app/PlayManager.h"
+#include "app/SoundList.h"
+#include "app/SoundManager.h"
 #include "platform/core/AllocCounter.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/UiSkeletonAnimation.h"
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/RotateObject.h"
+#include "play_ui/TiltCamera.h"
 
 namespace testing_support {
 
@@ -242,6 +245,41 @@ TEST_F(Effects, DrawingTheShowsAllocatesNothing) {
         }
         EXPECT_EQ(drawn, 0u);
         hud().NextTurnReady();
+    }
+}
+
+// What a volley's first break, shake and lucky show would make on first use (clip
+// lookups, the mixer's names, sequence frames) is made as play starts: their first
+// run after it allocates nothing. Each test runs in a process of its own, so
+// nothing earlier has warmed them.
+TEST_F(Effects, TheFirstBreakShakeAndLuckyShowOfAGameAllocateNothing) {
+    loadPlay();
+    player().isReturnBall = true;  // keep the turn still: only the effects move
+    frames(2);
+    ASSERT_NE(game().tiltCamera, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> begin;
+        int frames;
+    };
+    const Case cases[] = {
+        {"break sounds and shake",
+         [&] {
+             for (int i = 0; i < 4; ++i) {
+                 volley::playEffect(volley::SoundList::sound_play_sfx_block1_destory());
+                 volley::playEffect(volley::SoundList::sound_play_sfx_block6_dsstory());
+                 game().tiltCamera->Shaking(0.02f);
+             }
+         },
+         20},
+        {"lucky", [&] { hud().LuckyBonus(); }, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = engine::threadAllocationCount();
+        c.begin();
+        frames(c.frames);
+        EXPECT_EQ(engine::threadAllocationCount() - before, 0u);
     }
 }
 

@@ -20,6 +20,11 @@ std::string_view HeadlessMixer::intern(std::string_view s) {
     return *it;
 }
 
+void HeadlessMixer::prepare(const AudioClip& clip, std::string_view source) {
+    intern(clip.name());
+    intern(source);
+}
+
 VoiceId HeadlessMixer::play(const AudioClip& clip, const PlayParams& params) {
     float volume = std::clamp(params.volume, 0.0f, 1.0f);
     int64_t frame = 0;

@@ -34,6 +34,7 @@ public:
     HeadlessMixer();
 
     VoiceId play(const AudioClip& clip, const PlayParams& params) override;
+    void prepare(const AudioClip& clip, std::string_view source) override;
     void pause(VoiceId voice) override;
     void resume(VoiceId voice) override;
     void stop(VoiceId voice) override;

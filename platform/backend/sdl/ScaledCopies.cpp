@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/ScaledCopies.h"
 
+#include <algorithm>
+
 namespace engine {
 
 bool ScaledCopies::Key::operator==(const Key& o) const {
@@ -49,13 +51,39 @@ void ScaledCopies::dropStock(size_t index) {
 }
 
 SDL_Texture* ScaledCopies::texture(int width, int height) {
+    size_t found = stock_.size();
     for (size_t i = 0; i < stock_.size(); ++i) {
         if (stock_[i].width != width || stock_[i].height != height) continue;
-        SDL_Texture* t = stock_[i].texture;
-        stock_[i] = stock_.back();
+        if (found == stock_.size()) found = i;
+        // The class is in use: the rest of its stock stays.
+        stock_[i].since = frame_;
+    }
+    if (found < stock_.size()) {
+        SDL_Texture* t = stock_[found].texture;
+        stock_[found] = stock_.back();
         stock_.pop_back();
         return t;
     }
+    SDL_Texture* t = create(width, height);
+    if (!t) return nullptr;
+    // The class ran dry: it grows by as many textures again as it has copies (at
+    // least 128 K pixels' worth, at most 256 K), so a new peak of copies at once
+    // soon stops costing textures.
+    int inClass = 0;
+    for (const Slot& s : slots_)
+        inClass += s.copy && sizeClass(s.key.width) == width && sizeClass(s.key.height) == height;
+    const int64_t size = static_cast<int64_t>(width) * height;
+    const int64_t spare = std::min<int64_t>(std::max<int64_t>(inClass, kSparePixels / 2 / size), kSparePixels / size);
+    // Spares take only free room in the budget, never another class's stock.
+    for (int64_t i = 0; i < spare && stock_.size() < stock_.capacity() && pixels_ + size <= kBudgetPixels; ++i) {
+        SDL_Texture* extra = create(width, height);
+        if (!extra) break;
+        stock_.push_back({extra, width, height, frame_});
+    }
+    return t;
+}
+
+SDL_Texture* ScaledCopies::create(int width, int height) {
     const int64_t size = static_cast<int64_t>(width) * height;
     // Over the budget, the stock idle longest goes first.
     while (pixels_ + size > kBudgetPixels && !stock_.empty()) {

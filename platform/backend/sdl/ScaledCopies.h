@@ -78,7 +78,8 @@ private:
     // a frame.
     static constexpr int64_t kSmallPixels = 256 * 256;
     static constexpr int kSmallSteadyFrames = 8;
-    static constexpr int kSizeClass = 32;  // textures are made in steps of this many pixels
+    static constexpr int kSizeClass = 32;
+    static constexpr int64_t kSparePixels = 256 * 1024;  // made ahead for a class that ran dry  // textures are made in steps of this many pixels
 
     static int sizeClass(int pixels) { return (pixels + kSizeClass - 1) / kSizeClass * kSizeClass; }
     // The key's slot, or a free or idle one given to it; null when all are busy.
@@ -86,6 +87,7 @@ private:
     SDL_Texture* make(SDL_Texture* source, const Key& key, bool shared);
     // A texture of this size class from the stock, else a new one within the budget.
     SDL_Texture* texture(int width, int height);
+    SDL_Texture* create(int width, int height);  // within the budget
     void putInStock(SDL_Texture* texture, int width, int height);  // or frees it when the stock is full
     void dropStock(size_t index);
     SDL_Texture* scratch(SDL_Texture* source, const Key& key, bool shared);

@@ -131,6 +131,8 @@ void SdlMixer::collectEnded() {
     }
 }
 
+void SdlMixer::prepare(const AudioClip& clip, std::string_view) { chunkFor(clip); }
+
 VoiceId SdlMixer::play(const AudioClip& clip, const PlayParams& params) {
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return kNoVoice;

@@ -34,6 +34,8 @@ public:
     SdlMixer& operator=(const SdlMixer&) = delete;
 
     VoiceId play(const AudioClip& clip, const PlayParams& params) override;
+    // Converts the clip for the device now rather than on its first play.
+    void prepare(const AudioClip& clip, std::string_view source) override;
     void pause(VoiceId voice) override;
     void resume(VoiceId voice) override;
     void stop(VoiceId voice) override;
