@@ -12,8 +12,8 @@ namespace {
 
 // Coroutine frames in classes of 64 bytes up to 2 KB; larger ones go to the heap.
 // Freed frames wait on their class's list for the next sequence. Sequences run on
-// the main thread; the lists are per thread all the same. Under AddressSanitizer
-// every frame goes to the heap so that a use after free is still caught.
+// the main thread; the lists are per thread all the same. They are pooled under the
+// sanitizers too, so the tests that count a volley's allocations hold there.
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 32;
 
@@ -23,19 +23,13 @@ struct FreeFrame {
 thread_local FreeFrame* t_freeFrames[kFrameClasses] = {};
 thread_local std::size_t t_madeFrames[kFrameClasses] = {};
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolFrames = true;
-#else
-constexpr bool kPoolFrames = true;
-#endif
-
 std::size_t frameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass - 1; }
 
 }  // namespace
 
 void* Co::promise_type::operator new(std::size_t size) {
     const std::size_t c = frameClass(size);
-    if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
+    if (c >= kFrameClasses) return ::operator new(size);
     if (FreeFrame* f = t_freeFrames[c]) {
         t_freeFrames[c] = f->next;
         return f;
@@ -55,7 +49,7 @@ void* Co::promise_type::operator new(std::size_t size) {
 
 void Co::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     const std::size_t c = frameClass(size);
-    if (!kPoolFrames || c >= kFrameClasses) return ::operator delete(frame);
+    if (c >= kFrameClasses) return ::operator delete(frame);
     auto* f = static_cast<FreeFrame*>(frame);
     f->next = t_freeFrames[c];
     t_freeFrames[c] = f;
