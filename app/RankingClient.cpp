@@ -131,15 +131,20 @@ void RankingClient::SendBest(int score, int turn) {
     Start("POST", "/v1/scores", body.dump(), true, &RankingClient::OnBestSent);
 }
 
+std::optional<int> RankingClient::ParseRank(const std::string& answer) {
+    engine::Result<engine::Json> doc = engine::parseJson(answer);
+    int rank = 0;
+    std::string err;
+    if (doc && engine::readInt(doc.value(), "rank", rank, err)) return rank;
+    return std::nullopt;
+}
+
 void RankingClient::OnBestSent(engine::WebRequest& r) {
     const Answer a = Judge(r);
     if (a == Answer::Failed) return;
     if (a == Answer::Done) {
-        engine::Result<engine::Json> doc = engine::parseJson(r.text());
-        int rank = 0;
-        std::string err;
-        if (doc && engine::readInt(doc.value(), "rank", rank, err))
-            note("best " + Utility::ChangeThousandsSeparator(sendingScore_) + " sent, rank " + std::to_string(rank));
+        if (const std::optional<int> rank = ParseRank(r.text()))
+            note("best " + Utility::ChangeThousandsSeparator(sendingScore_) + " sent, rank " + std::to_string(*rank));
     }
     if (a != Answer::Unknown) GameData::RankSentScore(std::max(sendingScore_, GameData::RankSentScore()));
     Step();

@@ -6,6 +6,7 @@
 // request that fails is tried again at the next Sync (the next home visit or new best),
 // so a best made offline goes out at the next start.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Co.h"
@@ -27,6 +28,8 @@ public:
 
     // The running game's client, if a server was ever configured in this run.
     static RankingClient* current(engine::Engine& e);
+    // The rank in the service's answer {"rank": n}; none when the answer has no number.
+    static std::optional<int> ParseRank(const std::string& answer);
     // The server for this run (an empty address: none), then a Sync. The client is made,
     // kept across scenes, only once an address is given.
     static void Use(engine::Engine& e, const std::string& address);

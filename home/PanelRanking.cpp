@@ -14,7 +14,6 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/io/Json.h"
 #include "platform/io/TextFile.h"
 #include "platform/io/WebRequest.h"
 #include "platform/ui/Image.h"
@@ -133,10 +132,7 @@ void PanelRanking::FetchStanding(const std::string& address) {
     standing_ = engine::WebRequest::send(address, o, [this](engine::WebRequest& r) {
         standing_.reset();
         if (!r.succeeded()) return;  // not ranked yet, or not reachable: the row keeps 999
-        engine::Result<engine::Json> doc = engine::parseJson(r.text());
-        int rank = 0;
-        std::string err;
-        if (doc && engine::readInt(doc.value(), "rank", rank, err) && rank > 0) myRank_ = rank;
+        if (const std::optional<int> rank = RankingClient::ParseRank(r.text()); rank && *rank > 0) myRank_ = *rank;
     });
 }
 

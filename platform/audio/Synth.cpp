@@ -151,7 +151,7 @@ Synth& Synth::loopLength(float seconds) {
 
 float Synth::noteHz(int midiNote) { return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f); }
 
-std::vector<float> Synth::mixDown(const std::atomic<bool>* abandon, double& scale) const {
+std::vector<float> Synth::render(const std::atomic<bool>* abandon) const {
     size_t dryLength = 0;
     for (const Layer& l : layers_) dryLength = std::max(dryLength, samplesFor(l.offset) + samplesFor(l.seconds));
     const bool echoes = echoRepeats_ > 0 && echoDelay_ > 0 && echoFeedback_ > 0;
@@ -239,37 +239,25 @@ std::vector<float> Synth::mixDown(const std::atomic<bool>* abandon, double& scal
         mix.resize(length);
     }
 
-    scale = 1;
+    double scale = 1;
     if (peak_ > 0) {
         double peak = 0;
         for (float s : mix) peak = std::max(peak, static_cast<double>(std::fabs(s)));
         if (peak > 0) scale = peak_ / peak;
     }
+    // Scaled and clipped in place: a track is not held twice while it is made.
+    for (float& s : mix) s = static_cast<float>(std::clamp(static_cast<double>(s) * scale, -1.0, 1.0));
     return mix;
-}
-
-std::vector<float> Synth::render(const std::atomic<bool>* abandon) const {
-    double scale = 1;
-    const std::vector<float> m = mixDown(abandon, scale);
-    std::vector<float> out(m.size());
-    for (size_t i = 0; i < m.size(); ++i) out[i] = static_cast<float>(std::clamp(static_cast<double>(m[i]) * scale, -1.0, 1.0));
-    return out;
 }
 
 std::shared_ptr<AudioClip> Synth::build(std::string name, SampleFormat format,
                                         const std::atomic<bool>* abandon) const {
-    if (format == SampleFormat::Float32) {
-        std::vector<float> samples = render(abandon);
-        if (abandoned(abandon)) return nullptr;
-        return std::make_shared<AudioClip>(std::move(name), std::move(samples));
-    }
-    double scale = 1;
-    const std::vector<float> m = mixDown(abandon, scale);
+    std::vector<float> samples = render(abandon);
     if (abandoned(abandon)) return nullptr;
-    // Through float, as the float clip would be made: the same samples either way.
-    std::vector<int16_t> ints(m.size());
-    for (size_t i = 0; i < m.size(); ++i)
-        ints[i] = static_cast<int16_t>(std::lround(static_cast<float>(std::clamp(static_cast<double>(m[i]) * scale, -1.0, 1.0)) * 32767.0f));
+    if (format == SampleFormat::Float32) return std::make_shared<AudioClip>(std::move(name), std::move(samples));
+    // Through float, as the float clip is made: the same samples either way.
+    std::vector<int16_t> ints(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) ints[i] = static_cast<int16_t>(std::lround(samples[i] * 32767.0f));
     return std::make_shared<AudioClip>(std::move(name), std::move(ints));
 }
 

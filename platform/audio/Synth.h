@@ -85,9 +85,6 @@ public:
     static float noteHz(int midiNote);
 
 private:
-    // The whole mix before it is scaled and clipped, and the normalising scale.
-    std::vector<float> mixDown(const std::atomic<bool>* abandon, double& scale) const;
-
     // References to layers stay valid while more are added.
     std::deque<Layer> layers_;
     float echoDelay_ = 0, echoFeedback_ = 0;

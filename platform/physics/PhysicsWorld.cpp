@@ -156,7 +156,10 @@ size_t PhysicsWorld::triggerOverlapCount() const {
 void PhysicsWorld::addBody(Rigidbody2D& body) {
     body.worldIndex_ = bodies_.size();
     bodies_.push_back(&body);
-    if (contactRoomPerBody_ > 0 && body.body_ && body.body_->GetType() == b2_dynamicBody) {
+    // Every body counted is an upper bound on the dynamic ones: only when that could
+    // outgrow the room are the dynamic ones counted, so adding a volley stays linear.
+    if (contactRoomPerBody_ > 0 && body.body_ && body.body_->GetType() == b2_dynamicBody &&
+        static_cast<int>(bodies_.size()) * contactRoomPerBody_ > contactRoom_) {
         const int needed = dynamicBodyCount() * contactRoomPerBody_;
         // Doubled, so a volley that grows ball by ball grows the pool a few times only.
         if (needed > contactRoom_) reserveContacts(std::max(needed, 2 * contactRoom_));

@@ -327,6 +327,10 @@ void SqliteStore::start() {
 void SqliteStore::keepForSession(const std::string& why) {
     Log::error("store: " + why + "; progress will not be saved this session");
     closeDatabase();
+    copyIntoMemory();
+}
+
+void SqliteStore::copyIntoMemory() {
     sqlite3* source = openForCopy(file_);
     openMemory(source);
     sqlite3_close_v2(source);
@@ -335,9 +339,7 @@ void SqliteStore::keepForSession(const std::string& why) {
 std::unique_ptr<SqliteStore> SqliteStore::openCopy(const fs::path& file) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(file));
     store->copyOnly_ = true;
-    sqlite3* source = openForCopy(file);
-    store->openMemory(source);
-    sqlite3_close_v2(source);
+    store->copyIntoMemory();
     return store;
 }
 

@@ -71,6 +71,8 @@ private:
 
     void start();
     void keepForSession(const std::string& why);
+    // The saved file (whatever of it can be read) into a store in memory.
+    void copyIntoMemory();
     Attempt openFile(std::string& reason);
     int markAsOurs();
     bool setAside(const std::string& reason);

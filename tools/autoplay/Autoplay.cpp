@@ -86,10 +86,10 @@ bool awaitResult(Engine& e) {
 bool inPlay(Engine& e) { return settledIn(e, Data::scene_play) && CtrGame::instance(); }
 
 // A long volley's fast-forward button has popped in below the top speed.
-bool fastForwardDue(Engine& e) {
+bool fastForwardDue() {
     CtrUI* ui = CtrUI::instance();
-    engine::SceneObject* button = e.findObject("Click_FastForward");
-    return ui && button && button->transform().localScale().x >= 1 && ui->fastForwardSpeed < CtrUI::kFastForwardMax;
+    engine::SceneObject* button = ui ? ui->btnFastForward : nullptr;
+    return button && button->transform().localScale().x >= 1 && ui->fastForwardSpeed < CtrUI::kFastForwardMax;
 }
 
 // From the start: splash, title, then the home, where a first run asks for a name.
@@ -277,7 +277,7 @@ int runAutoplay(Engine& e, int games, std::ostream& out, const AutoplayOptions& 
                 recalled = false;
                 continue;
             }
-            if (volleyStart >= 0 && fastForwardDue(e)) {
+            if (volleyStart >= 0 && fastForwardDue()) {
                 tapNamed(e, "Click_FastForward");
                 continue;
             }

@@ -78,8 +78,8 @@ private:
     // a frame.
     static constexpr int64_t kSmallPixels = 256 * 256;
     static constexpr int kSmallSteadyFrames = 8;
-    static constexpr int kSizeClass = 32;
-    static constexpr int64_t kSparePixels = 256 * 1024;  // made ahead for a class that ran dry  // textures are made in steps of this many pixels
+    static constexpr int kSizeClass = 32;  // textures are made in steps of this many pixels
+    static constexpr int64_t kSparePixels = 256 * 1024;  // made ahead for a class that ran dry
 
     static int sizeClass(int pixels) { return (pixels + kSizeClass - 1) / kSizeClass * kSizeClass; }
     // The key's slot, or a free or idle one given to it; null when all are busy.
