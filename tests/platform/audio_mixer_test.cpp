@@ -1,5 +1,6 @@
 // The mixer contract, held by both backends (the SDL one on SDL's dummy driver),
 // and the SDL mixer's fall-back to silence when there is no device.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -145,6 +146,26 @@ TEST_F(SdlDevice, FallsBackToSilenceWithoutADevice) {
     EXPECT_TRUE(log.contains("No sound device"));
     AudioClip clip{"blip", std::vector<float>(441, 0.5f)};
     EXPECT_NE(mixer->play(clip, {1, false, "Effects"}), kNoVoice);
+}
+
+// SDL's disk driver starts and then cannot open its file: the sound system is up
+// but no device is. Shutting it down there could keep the game waiting, so it is left
+// up; the next attempt still gets the driver it asks for.
+TEST_F(SdlDevice, ADeviceThatWouldNotOpenDoesNotHoldTheNextAttemptToItsDriver) {
+    std::string error;
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", "/no-such-folder/volley-sound.raw");
+        EXPECT_EQ(SdlMixer::open(error), nullptr);
+        EXPECT_FALSE(error.empty());
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    auto mixer = SdlMixer::open(error);
+    ASSERT_NE(mixer, nullptr) << error;
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    mixer.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST_F(SdlDevice, ConvertsEachClipOnceAndHoldsTheDeviceAlone) {

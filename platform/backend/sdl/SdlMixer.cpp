@@ -16,6 +16,11 @@ namespace engine {
 namespace {
 bool g_deviceOpen = false;
 bool g_leaveToExit = false;
+// A device that would not open leaves SDL's sound system up: shutting it down joins
+// SDL's device-watching thread, which sleeps 100 ms at a time, and a game starting on
+// a machine with no sound card would wait for it. A later attempt shuts it first, so
+// it can start with another driver.
+bool g_failedSystemUp = false;
 
 int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
@@ -27,13 +32,17 @@ std::unique_ptr<SdlMixer> SdlMixer::open(std::string& error) {
         error = "the sound device is already open";
         return nullptr;
     }
+    if (g_failedSystemUp) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_failedSystemUp = false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
     if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 1, 1024) != 0) {
         error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_failedSystemUp = true;
         return nullptr;
     }
     // The device may have settled on another rate or layout; clips are converted to it.
