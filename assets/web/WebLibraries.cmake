@@ -10,7 +10,7 @@ endif()
 # The page has no Cairo and no libcurl: the art is baked, requests go through the
 # browser's fetch (platform/backend/web).
 add_compile_definitions(VOLLEY_NO_CAIRO)
-set(VOLLEY_SKIP_SOURCES "/platform/art/(ArtCanvas|AtlasBuilder)\\.cpp$" "/platform/io/WebRequests\\.cpp$"
+set(VOLLEY_SKIP_SOURCES "/platform/art/(ArtCanvas|AtlasBuilder)\\.cpp$" "/platform/io/(WebRequests|CurlLibrary)\\.cpp$"
     "/assets/art/AppIcon\\.cpp$")
 # Header-only libraries from the machine, without the rest of its headers.
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)

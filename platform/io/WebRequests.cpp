@@ -1,11 +1,9 @@
 #include "platform/io/WebRequests.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/io/CurlLibrary.h"
 
 namespace engine {
 namespace {
@@ -29,18 +27,20 @@ size_t WebRequests::onBody(char* data, size_t size, size_t count, void* user) {
 WebRequests::WebRequests() { becomeCurrent(); }
 
 void WebRequests::start() {
-    // At the first request, not before: starting libcurl starts its TLS library, a
-    // few megabytes that a run without a request never needs.
+    // At the first request, not before: libcurl and its TLS library are a few
+    // megabytes that a run without a request never needs.
     started_ = true;
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
-    if (!multi_) Log::error("libcurl could not start: every web request will fail");
+    std::string error;
+    curl_ = CurlLibrary::open(error);
+    if (curl_) multi_ = curl_->multiInit();
+    if (!multi_)
+        Log::error("libcurl could not start" + (error.empty() ? std::string() : " (" + error + ")") +
+                   ": every web request will fail");
 }
 
 WebRequests::~WebRequests() {
     endAll();
-    if (multi_) curl_multi_cleanup(multi(multi_));
+    if (multi_) curl_->multiCleanup(multi(multi_));
 }
 
 std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callback onComplete) {
@@ -63,44 +63,44 @@ std::shared_ptr<WebRequest> WebRequests::send(std::string url, WebRequest::Optio
     if (std::string why = refusal(r.url_, withBody); !why.empty()) return failLater(why);
     if (!started_) start();
     if (!multi_) return failLater("libcurl is not available");
-    CURL* e = curl_easy_init();
+    CURL* e = curl_->easyInit();
     if (!e) return failLater("libcurl could not make a transfer");
 
-    curl_easy_setopt(e, CURLOPT_URL, r.url_.c_str());
+    curl_->easySetopt(e, CURLOPT_URL, r.url_.c_str());
     // libcurl enforces the protocols too, for redirects as well: a web server must
     // never be able to send us into a local file or another protocol.
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "file,http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_->easySetopt(e, CURLOPT_PROTOCOLS_STR, "file,http,https");
+    curl_->easySetopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_FILE | CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_->easySetopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_FILE | CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_->easySetopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT, std::max(1L, o.timeoutSeconds));
+    curl_->easySetopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_->easySetopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_->easySetopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_->easySetopt(e, CURLOPT_TIMEOUT, std::max(1L, o.timeoutSeconds));
     if (withBody) {
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, o.method.c_str());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(o.body.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, o.body.c_str());
+        curl_->easySetopt(e, CURLOPT_CUSTOMREQUEST, o.method.c_str());
+        curl_->easySetopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(o.body.size()));
+        curl_->easySetopt(e, CURLOPT_COPYPOSTFIELDS, o.body.c_str());
         // A body never follows a redirect: it was meant for this address only.
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_->easySetopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     }
     curl_slist* headers = nullptr;
-    for (const std::string& h : o.headers) headers = curl_slist_append(headers, h.c_str());
-    if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    for (const std::string& h : o.headers) headers = curl_->slistAppend(headers, h.c_str());
+    if (headers) curl_->easySetopt(e, CURLOPT_HTTPHEADER, headers);
     r.headers_ = headers;
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // timeouts must not raise signals in the game
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Volley");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.curlError_);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
+    curl_->easySetopt(e, CURLOPT_NOSIGNAL, 1L);  // timeouts must not raise signals in the game
+    curl_->easySetopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_->easySetopt(e, CURLOPT_USERAGENT, "Volley");
+    curl_->easySetopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_->easySetopt(e, CURLOPT_WRITEDATA, &r);
+    curl_->easySetopt(e, CURLOPT_ERRORBUFFER, r.curlError_);
+    curl_->easySetopt(e, CURLOPT_PRIVATE, &r);
     r.easy_ = e;
-    if (curl_multi_add_handle(multi(multi_), e) != CURLM_OK) {
-        curl_easy_cleanup(e);
+    if (curl_->multiAddHandle(multi(multi_), e) != CURLM_OK) {
+        curl_->easyCleanup(e);
         r.easy_ = nullptr;
         releaseHeaders(r);
         return failLater("libcurl refused the transfer");
@@ -110,28 +110,28 @@ std::shared_ptr<WebRequest> WebRequests::send(std::string url, WebRequest::Optio
 }
 
 void WebRequests::releaseHeaders(WebRequest& request) {
-    curl_slist_free_all(static_cast<curl_slist*>(request.headers_));
+    if (request.headers_) curl_->slistFreeAll(static_cast<curl_slist*>(request.headers_));
     request.headers_ = nullptr;
 }
 
 void WebRequests::release(WebRequest& request) {
     if (!request.easy_) return;
-    curl_multi_remove_handle(multi(multi_), easy(request.easy_));
-    curl_easy_cleanup(easy(request.easy_));
+    curl_->multiRemoveHandle(multi(multi_), easy(request.easy_));
+    curl_->easyCleanup(easy(request.easy_));
     request.easy_ = nullptr;
     releaseHeaders(request);
 }
 
 void WebRequests::finish(WebRequest& r, int code) {
     long status = 0;
-    curl_easy_getinfo(easy(r.easy_), CURLINFO_RESPONSE_CODE, &status);
+    curl_->easyGetinfo(easy(r.easy_), CURLINFO_RESPONSE_CODE, &status);
     r.status_ = status;
     std::string prefix = r.method_ + " " + r.url_ + " failed: ";
     if (r.tooLarge_) {
         r.error_ = prefix + "the answer is larger than " + std::to_string(kMaxBodyBytes >> 20) + " MB";
     } else if (code != CURLE_OK) {
         r.error_ = prefix + (r.curlError_[0] ? std::string(r.curlError_)
-                                             : std::string(curl_easy_strerror(static_cast<CURLcode>(code))));
+                                             : std::string(curl_->easyStrerror(static_cast<CURLcode>(code))));
     } else if (status >= 400) {
         r.error_ = prefix + "HTTP " + std::to_string(status);
     }
@@ -141,12 +141,12 @@ void WebRequests::finish(WebRequest& r, int code) {
 void WebRequests::poll() {
     if (multi_ && !running_.empty()) {
         int stillRunning = 0;
-        curl_multi_perform(multi(multi_), &stillRunning);
+        curl_->multiPerform(multi(multi_), &stillRunning);
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi(multi_), &queued)) {
+        while (CURLMsg* msg = curl_->multiInfoRead(multi(multi_), &queued)) {
             if (msg->msg != CURLMSG_DONE) continue;
             WebRequest* r = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+            curl_->easyGetinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
             if (!r) continue;
             int code = msg->data.result;  // read before the handle goes
             auto it = std::find_if(running_.begin(), running_.end(), [r](auto& p) { return p.get() == r; });

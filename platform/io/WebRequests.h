@@ -13,6 +13,8 @@
 
 namespace engine {
 
+struct CurlLibrary;
+
 class WebRequests : public Subsystem {
 public:
     static constexpr long kConnectTimeoutSeconds = 10;
@@ -42,7 +44,7 @@ private:
     static size_t onBody(char* data, size_t size, size_t count, void* user);
     void finish(WebRequest& request, int curlCode);
     void release(WebRequest& request);
-    static void releaseHeaders(WebRequest& request);
+    void releaseHeaders(WebRequest& request);
     void abort(WebRequest& request);
     void deliverLater(std::shared_ptr<WebRequest> request);
     // Both transfers share these (WebRequestDelivery.cpp): the facility made the
@@ -57,6 +59,7 @@ private:
     void start();
 
     bool started_ = false;
+    const CurlLibrary* curl_ = nullptr;  // loaded at the first request
     void* multi_ = nullptr;  // CURLM*
     std::vector<std::shared_ptr<WebRequest>> running_;
     std::vector<std::shared_ptr<WebRequest>> finished_;  // done, callback not yet run

@@ -87,7 +87,23 @@ void SdlRenderer::leaveWindowToExit() { g_leaveWindowToExit = true; }
 std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, bool vsync, std::string& error,
                                                     bool ownWindow, const FontFiles& fonts) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+    SDL_Renderer* r = nullptr;
+    // SDL's OpenGL ES 2 renderer where it runs, unless SDL_RENDER_DRIVER names one:
+    // the browser's and the phones' renderer, it compiles its shaders as they are first
+    // needed and holds less than the desktop GL one (3.4 MB less on Mesa's llvmpipe).
+    // Naming a driver turns SDL's batching off, so it is asked for again.
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!chosen || !*chosen) {
+        for (int i = 0; !r && i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, "opengles2") != 0) continue;
+            const char* batching = SDL_GetHint(SDL_HINT_RENDER_BATCHING);
+            if (!batching) SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+            r = SDL_CreateRenderer(window, i, flags);
+            if (!batching) SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
+        }
+    }
+    if (!r) r = SDL_CreateRenderer(window, -1, flags);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
@@ -163,13 +179,15 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
     }
     // Premultiplied -> straight alpha, so plain blending leaves no dark fringes. A band
     // of rows at a time: a whole atlas page is not copied once more to be uploaded.
+    // The band is the upload's own: pages come at start and with the art sets, and a
+    // kept one (grown to twice its size) held 2 MB for the rest of the run.
     constexpr int kBandPixels = 256 * 1024;
     const int bandRows = std::clamp(kBandPixels / width, 1, height);
-    uploadScratch_.resize(static_cast<size_t>(width) * static_cast<size_t>(bandRows));
+    std::vector<uint32_t> band(static_cast<size_t>(width) * static_cast<size_t>(bandRows));
     const auto* base = reinterpret_cast<const uint8_t*>(argb);
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(strideBytes));
-        uint32_t* out = uploadScratch_.data() + static_cast<size_t>(y % bandRows) * static_cast<size_t>(width);
+        uint32_t* out = band.data() + static_cast<size_t>(y % bandRows) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) {
             uint32_t p = row[x];
             uint32_t a = p >> 24;
@@ -186,8 +204,8 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
         }
         if (y % bandRows == bandRows - 1 || y == height - 1) {
             const int top = y - y % bandRows;
-            const SDL_Rect band{0, top, width, y + 1 - top};
-            SDL_UpdateTexture(tex, &band, uploadScratch_.data(), width * 4);
+            const SDL_Rect rows{0, top, width, y + 1 - top};
+            SDL_UpdateTexture(tex, &rows, band.data(), width * 4);
         }
     }
     return adopt(tex, width, height);

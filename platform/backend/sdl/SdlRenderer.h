@@ -116,7 +116,6 @@ private:
     int outputW_ = 0, outputH_ = 0;  // the viewport's size: taken at begin(), set with it
     bool ttfReady_ = false;
     std::vector<Tex> textures_;  // id - 1
-    std::vector<uint32_t> uploadScratch_;
     std::vector<uint8_t> colorScratch_;
 
     std::string boldPath_;
