@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -81,4 +83,25 @@ TEST(VolleyWindow, AQuitKeepsTheStoreAndClosesItInOrder) {
         EXPECT_EQ(j["store"]["NickName"], "kite");
         std::filesystem::remove_all(data);
     }
+}
+
+// libcurl and the TLS and directory libraries under it are opened at the first web
+// request: a game that asks for none (no ranking service set) never loads them.
+TEST(VolleyLibraries, AGameWithoutWebRequestsNeverLoadsLibcurl) {
+    const auto dir = std::filesystem::temp_directory_path() / ("volley_ld_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    BinaryRun r = testing_support::runVolleyBinary(
+        "--headless --seed 3", "until-scene 2_Home 30\nwait 2\nquit\n",
+        "ASAN_OPTIONS=detect_leaks=0 LD_DEBUG=files LD_DEBUG_OUTPUT=" + (dir / "ld").string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::string loaded;
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(f.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        loaded += text.str();
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_NE(loaded.find("libSDL2"), std::string::npos) << "no loader log";
+    EXPECT_EQ(loaded.find("libcurl"), std::string::npos);
 }
