@@ -68,14 +68,22 @@ std::shared_ptr<WebRequest> WebRequests::send(std::string url, WebRequest::Optio
 
     curl_->easySetopt(e, CURLOPT_URL, r.url_.c_str());
     // libcurl enforces the protocols too, for redirects as well: a web server must
-    // never be able to send us into a local file or another protocol.
+    // never be able to send us into a local file or another protocol. The library is
+    // the one found at run time, maybe older than these headers: if it cannot hold
+    // the transfer to them, there is no transfer.
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_->easySetopt(e, CURLOPT_PROTOCOLS_STR, "file,http,https");
-    curl_->easySetopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const bool held = curl_->easySetopt(e, CURLOPT_PROTOCOLS_STR, "file,http,https") == CURLE_OK &&
+                      curl_->easySetopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
 #else
-    curl_->easySetopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_FILE | CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_->easySetopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    const bool held =
+        curl_->easySetopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_FILE | CURLPROTO_HTTP | CURLPROTO_HTTPS)) ==
+            CURLE_OK &&
+        curl_->easySetopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS)) == CURLE_OK;
 #endif
+    if (!held) {
+        curl_->easyCleanup(e);
+        return failLater("this libcurl cannot keep a transfer to file, http and https");
+    }
     curl_->easySetopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_->easySetopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_->easySetopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
