@@ -24,6 +24,15 @@ std::string WebRequests::refusal(const std::string& url, bool withBody) {
            (withBody ? "http and https take a body" : "file, http and https are allowed");
 }
 
+std::string WebRequests::sendRefusal(const std::string& url, const std::string& method) {
+    if (method != "GET" && method != "POST" && method != "PUT") return "only GET, POST and PUT are made";
+    return refusal(url, method != "GET");
+}
+
+std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callback onComplete) {
+    return send(std::move(url), WebRequest::Options{}, std::move(onComplete));
+}
+
 void WebRequests::abort(WebRequest& request) {
     release(request);
     auto same = [&request](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; };

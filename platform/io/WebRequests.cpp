@@ -43,10 +43,6 @@ WebRequests::~WebRequests() {
     if (multi_) curl_->multiCleanup(multi(multi_));
 }
 
-std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callback onComplete) {
-    return send(std::move(url), WebRequest::Options{}, std::move(onComplete));
-}
-
 std::shared_ptr<WebRequest> WebRequests::send(std::string url, WebRequest::Options o, WebRequest::Callback onComplete) {
     auto request = std::make_shared<WebRequest>(std::move(url), o.method);
     WebRequest& r = *request;
@@ -58,9 +54,8 @@ std::shared_ptr<WebRequest> WebRequests::send(std::string url, WebRequest::Optio
         finished_.push_back(request);
         return request;
     };
-    const bool withBody = o.method == "POST" || o.method == "PUT";
-    if (!withBody && o.method != "GET") return failLater("only GET, POST and PUT are made");
-    if (std::string why = refusal(r.url_, withBody); !why.empty()) return failLater(why);
+    if (std::string why = sendRefusal(r.url_, o.method); !why.empty()) return failLater(why);
+    const bool withBody = o.method != "GET";
     if (!started_) start();
     if (!multi_) return failLater("libcurl is not available");
     CURL* e = curl_->easyInit();

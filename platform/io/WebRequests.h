@@ -30,6 +30,8 @@ public:
     // Empty when the address may be fetched (or, with a body, sent to); else why not.
     // The protocol is read in any letter case, as libcurl and the browser read it.
     static std::string refusal(const std::string& url, bool withBody);
+    // The same for a request: GET, POST or PUT (the two with a body) to `url`.
+    static std::string sendRefusal(const std::string& url, const std::string& method);
 
     std::shared_ptr<WebRequest> get(std::string url, WebRequest::Callback onComplete = {});
     std::shared_ptr<WebRequest> send(std::string url, WebRequest::Options options, WebRequest::Callback onComplete = {});

@@ -34,10 +34,6 @@ WebRequests::WebRequests() { becomeCurrent(); }
 
 WebRequests::~WebRequests() { endAll(); }
 
-std::shared_ptr<WebRequest> WebRequests::get(std::string url, WebRequest::Callback onComplete) {
-    return send(std::move(url), WebRequest::Options{}, std::move(onComplete));
-}
-
 namespace {
 // What a fetch reads from our memory, kept until it is released.
 struct FetchData {
@@ -56,15 +52,11 @@ std::shared_ptr<WebRequest> WebRequests::send(std::string url, WebRequest::Optio
 
     const std::string& u = r.url_;
     const std::string prefix = r.method_ + " " + u + " failed: ";
-    const bool withBody = o.method != "GET";
-    if (o.method != "GET" && o.method != "POST" && o.method != "PUT") {
-        r.error_ = prefix + "only GET, POST and PUT are made";
-        return request;
-    }
-    if (std::string why = refusal(u, withBody); !why.empty()) {
+    if (std::string why = sendRefusal(u, o.method); !why.empty()) {
         r.error_ = prefix + why;
         return request;
     }
+    const bool withBody = o.method != "GET";
     // Past the refusal the protocol is file, http or https, in any letter case.
     if (std::tolower(static_cast<unsigned char>(u[0])) == 'f') {
         Result<std::string> text = readTextFile(u.substr(std::strlen("file://")));
