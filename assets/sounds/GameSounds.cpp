@@ -13,6 +13,8 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "assets/sounds/Music.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
 
@@ -288,8 +290,28 @@ public:
         std::lock_guard<std::mutex> guard(trackLock_[static_cast<size_t>(track)]);
         auto& clip = clips_[static_cast<size_t>(track)];
         if (!clip && !abandon_) {
-            clip = composeMusic(musicStyle(track)).build(SoundList::PlayMusic(track), kStored, &abandon_);
+            const Synth music = composeMusic(musicStyle(track));
+#ifdef __EMSCRIPTEN__
+            // Made on the page's only thread when first played: once, in floats.
+            clip = music.build(SoundList::PlayMusic(track), kStored, &abandon_);
+#else
+            // On a worker, ahead of its play: twice the work, a third of the memory
+            // (a track's floats are 6 MB, its samples 3 MB).
+            clip = music.buildInTwoPasses(SoundList::PlayMusic(track), &abandon_);
+#endif
             if (clip) ++made_;
+        }
+        return clip;
+    }
+    // For a mixer nobody hears (no sound device, a headless run): as long as the track,
+    // and silent, so nothing waits for nine long loops to be made for nobody.
+    std::shared_ptr<engine::AudioClip> silent(int track) {
+        std::lock_guard<std::mutex> guard(trackLock_[static_cast<size_t>(track)]);
+        auto& clip = silent_[static_cast<size_t>(track)];
+        if (!clip) {
+            const size_t length = composeMusic(musicStyle(track)).length();
+            clip = std::make_shared<engine::AudioClip>(SoundList::PlayMusic(track), std::vector<int16_t>(length));
+            ++made_;
         }
         return clip;
     }
@@ -310,6 +332,7 @@ private:
     std::mutex lock_;
     std::array<std::mutex, SoundList::kMusicTracks> trackLock_;
     std::array<std::shared_ptr<engine::AudioClip>, SoundList::kMusicTracks> clips_;
+    std::array<std::shared_ptr<engine::AudioClip>, SoundList::kMusicTracks> silent_;
     std::array<bool, SoundList::kMusicTracks> asked_{};
     std::vector<std::thread> workers_;
     std::atomic<int> made_{0};
@@ -339,6 +362,11 @@ private:
     bool registered_ = false;
 };
 
+bool heard() {
+    auto* audio = engine::Engine::current().subsystem<engine::AudioSystem>();
+    return audio && audio->mixer() && audio->mixer()->audible();
+}
+
 void ensureLoaded(std::string_view name) {
     if (!engine::Engine::exists()) return;
     auto* loader = engine::Engine::current().subsystem<SoundLoader>();
@@ -347,12 +375,13 @@ void ensureLoaded(std::string_view name) {
     const int track = musicTrackOf(name);
     if (track >= 0 &&
         !engine::Engine::current().resources().load<engine::AudioClip>(std::string(Data::path_sound) + std::string(name)))
-        engine::registerSound(MusicBank::shared().get(track));
+        engine::registerSound(heard() ? MusicBank::shared().get(track) : MusicBank::shared().silent(track));
 }
 
 }  // namespace
 
 void prepareMusic(std::string_view name) {
+    if (!engine::Engine::exists() || !heard()) return;
     if (const int track = musicTrackOf(name); track >= 0) MusicBank::shared().prepare(track);
 }
 

@@ -46,6 +46,8 @@ public:
     // Once a frame, with the real time that passed.
     virtual void update(float unscaledDelta) = 0;
     virtual const char* backendName() const = 0;
+    // Whether what it plays is heard: a mixer that is not needs no samples worth making.
+    virtual bool audible() const { return true; }
 };
 
 }  // namespace engine

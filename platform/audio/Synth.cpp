@@ -63,6 +63,9 @@ constexpr size_t kAbandonCheck = 4096;
 
 bool abandoned(const std::atomic<bool>* abandon) { return abandon && abandon->load(std::memory_order_relaxed); }
 
+// Through float, as the float clip is made: the same samples either way.
+int16_t toInt16(float sample) { return static_cast<int16_t>(std::lround(sample * 32767.0f)); }
+
 }  // namespace
 
 float Envelope::at(float t, float duration) const {
@@ -151,113 +154,206 @@ Synth& Synth::loopLength(float seconds) {
 
 float Synth::noteHz(int midiNote) { return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f); }
 
-std::vector<float> Synth::render(const std::atomic<bool>* abandon) const {
+namespace {
+
+// One layer as it is rendered: where it is in the clip and what it carries from one
+// block of samples to the next.
+struct LayerRun {
+    const Synth::Layer* layer;
+    size_t start, length, done = 0;
+    NoiseSource rng;
+    double pink[3] = {0, 0, 0};
+    double phase = 0, low = 0, highLow = 0;
+    bool expSweep, lowSweeps;
+    double hz, hzRatio, hzStep, cutoff, cutoffRatio, lowK, highK;
+};
+
+}  // namespace
+
+size_t Synth::length() const {
+    size_t dryLength = 0;
+    for (const Layer& l : layers_) dryLength = std::max(dryLength, samplesFor(l.offset) + samplesFor(l.seconds));
+    const bool echoes = echoRepeats_ > 0 && echoDelay_ > 0 && echoFeedback_ > 0;
+    const size_t mixLength = dryLength + (echoes ? samplesFor(echoDelay_) * static_cast<size_t>(echoRepeats_) : 0);
+    return loopSeconds_ > 0 ? samplesFor(loopSeconds_) : mixLength;
+}
+
+// A block of samples at a time, in time order: every layer adds its part of the block,
+// then the echoes of the dry mix (kept as far back as the last echo reaches) land on it.
+// A loop's wrap folds what sounds past its end onto its start, so the start is held
+// until the end is known and handed over last. A sample's sum is made in the same order
+// as if the whole clip were mixed in one buffer, so the result is the same.
+bool Synth::mixdown(const std::function<void(size_t at, const float* samples, size_t count)>& sink,
+                    const std::atomic<bool>* abandon) const {
     size_t dryLength = 0;
     for (const Layer& l : layers_) dryLength = std::max(dryLength, samplesFor(l.offset) + samplesFor(l.seconds));
     const bool echoes = echoRepeats_ > 0 && echoDelay_ > 0 && echoFeedback_ > 0;
     const size_t delay = echoes ? samplesFor(echoDelay_) : 0;
-    const size_t mixLength = dryLength + delay * static_cast<size_t>(echoes ? echoRepeats_ : 0);
-    // One buffer of floats throughout (their 24 bits are far finer than the 16 played):
-    // the echoes and the loop's wrap are added in place. A loop of music is over a
-    // million samples.
-    std::vector<float> mix;
-    mix.reserve(std::max(mixLength, loopSeconds_ > 0 ? samplesFor(loopSeconds_) : size_t{0}));
-    mix.assign(dryLength, 0.0f);
+    const size_t repeats = echoes ? static_cast<size_t>(echoRepeats_) : 0;
+    const size_t mixLength = dryLength + delay * repeats;
+    const size_t loop = loopSeconds_ > 0 ? samplesFor(loopSeconds_) : 0;
+    const size_t total = loop > 0 ? loop : mixLength;
+    if (total == 0) return true;
 
+    std::vector<double> gains(repeats);
+    double g = 1;
+    for (double& gain : gains) gain = g *= echoFeedback_;
+
+    std::vector<LayerRun> runs;
+    runs.reserve(layers_.size());
     for (const Layer& l : layers_) {
-        size_t start = samplesFor(l.offset), n = samplesFor(l.seconds);
-        NoiseSource rng(l.seed);
-        double pink[3] = {0, 0, 0};
-        double phase = 0, low = 0, highLow = 0;
-        double step = n > 1 ? 1.0 / static_cast<double>(n - 1) : 0.0;  // 0..1 over the layer
+        const size_t n = samplesFor(l.seconds);
+        if (n == 0) continue;
+        const double step = n > 1 ? 1.0 / static_cast<double>(n - 1) : 0.0;  // 0..1 over the layer
+        LayerRun r{&l, samplesFor(l.offset), n, 0, NoiseSource(l.seed)};
         // Exponential curves advance by a constant ratio per sample: no pow() per sample.
-        bool expSweep = l.sweep == Sweep::Exponential && l.startHz > 0 && l.endHz > 0;
-        double hz = l.startHz;
-        double hzRatio = expSweep ? std::pow(static_cast<double>(l.endHz) / l.startHz, step) : 1.0;
-        double hzStep = (static_cast<double>(l.endHz) - l.startHz) * step;
-        bool lowSweeps = l.lowFrom != l.lowTo && l.lowFrom > 0 && l.lowTo > 0;
-        double cutoff = l.lowFrom;
-        double cutoffRatio = lowSweeps ? std::pow(static_cast<double>(l.lowTo) / l.lowFrom, step) : 1.0;
-        double lowK = l.lowFrom > 0 ? onePole(l.lowFrom) : 1.0;
-        double highK = l.high > 0 ? onePole(l.high) : 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            if (i % kAbandonCheck == 0 && abandoned(abandon)) return {};
-            double x;
-            if (l.isNoise) {
-                double white = rng.next();
-                if (l.color == Noise::Pink) {
-                    // Three leaky integrators approximate a 1/f slope over the audible range.
-                    pink[0] = 0.99765 * pink[0] + white * 0.0990460;
-                    pink[1] = 0.96300 * pink[1] + white * 0.2965164;
-                    pink[2] = 0.57000 * pink[2] + white * 1.0526913;
-                    x = (pink[0] + pink[1] + pink[2] + white * 0.1848) * 0.25;
+        r.expSweep = l.sweep == Sweep::Exponential && l.startHz > 0 && l.endHz > 0;
+        r.hz = l.startHz;
+        r.hzRatio = r.expSweep ? std::pow(static_cast<double>(l.endHz) / l.startHz, step) : 1.0;
+        r.hzStep = (static_cast<double>(l.endHz) - l.startHz) * step;
+        r.lowSweeps = l.lowFrom != l.lowTo && l.lowFrom > 0 && l.lowTo > 0;
+        r.cutoff = l.lowFrom;
+        r.cutoffRatio = r.lowSweeps ? std::pow(static_cast<double>(l.lowTo) / l.lowFrom, step) : 1.0;
+        r.lowK = l.lowFrom > 0 ? onePole(l.lowFrom) : 1.0;
+        r.highK = l.high > 0 ? onePole(l.high) : 0.0;
+        runs.push_back(r);
+    }
+
+    constexpr size_t kBlock = kAbandonCheck;
+    const size_t reach = delay * repeats;            // how far back an echo reads the dry mix
+    size_t ring = kBlock;
+    while (ring < reach + kBlock) ring *= 2;
+    std::vector<float> dry(ring, 0.0f);  // a ring of the dry mix, a power of two long
+    std::vector<float> out(kBlock);
+    const size_t held = loop > 0 && mixLength > loop ? std::min(loop, mixLength - loop) : 0;
+    std::vector<float> head(held, 0.0f);             // the loop's start, until its wrap is in
+    const size_t end = std::max(mixLength, total);
+
+    for (size_t from = 0; from < end; from += kBlock) {
+        if (abandoned(abandon)) return false;
+        const size_t count = std::min(kBlock, end - from);
+        auto dryAt = [&dry, mask = ring - 1](size_t i) -> float& { return dry[i & mask]; };
+        for (size_t i = from; i < from + count; ++i) dryAt(i) = 0.0f;
+        for (LayerRun& r : runs) {
+            if (r.done == r.length || r.start >= from + count || r.start + r.length <= from) continue;
+            const Layer& l = *r.layer;
+            const size_t last = std::min(r.start + r.length, from + count);
+            for (size_t at = std::max(from, r.start); at < last; ++at) {
+                const size_t i = r.done++;
+                double x;
+                if (l.isNoise) {
+                    double white = r.rng.next();
+                    if (l.color == Noise::Pink) {
+                        // Three leaky integrators approximate a 1/f slope over the audible range.
+                        r.pink[0] = 0.99765 * r.pink[0] + white * 0.0990460;
+                        r.pink[1] = 0.96300 * r.pink[1] + white * 0.2965164;
+                        r.pink[2] = 0.57000 * r.pink[2] + white * 1.0526913;
+                        x = (r.pink[0] + r.pink[1] + r.pink[2] + white * 0.1848) * 0.25;
+                    } else {
+                        x = white;
+                    }
                 } else {
-                    x = white;
+                    double dt = std::clamp(r.hz / kRate, 0.0, 0.5);
+                    x = waveAt(l.wave, r.phase, dt);
+                    r.phase += dt;
+                    if (r.phase >= 1.0) r.phase -= 1.0;
+                    if (r.expSweep) r.hz *= r.hzRatio;
+                    else r.hz += r.hzStep;
                 }
+                if (l.lowFrom > 0) {
+                    // A sweeping cutoff changes slowly: a new coefficient every 32 samples is plenty.
+                    if (r.lowSweeps && (i & 31) == 0) r.lowK = onePole(r.cutoff);
+                    r.cutoff *= r.cutoffRatio;
+                    r.low += r.lowK * (x - r.low);
+                    x = r.low;
+                }
+                if (l.high > 0) {
+                    r.highLow += r.highK * (x - r.highLow);
+                    x -= r.highLow;
+                }
+                float t = static_cast<float>(i) / kRate;
+                dryAt(at) += static_cast<float>(x * l.level * l.env.at(t, l.seconds));
+            }
+        }
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = from + k;
+            float y = i < dryLength ? dryAt(i) : 0.0f;
+            // Nearest echo first, as each lands on the sample in turn.
+            for (size_t e = 0; e < repeats; ++e) {
+                const size_t back = delay * (e + 1);
+                if (i >= back && i - back < dryLength) y += static_cast<float>(static_cast<double>(dryAt(i - back)) * gains[e]);
+            }
+            out[k] = i < mixLength ? y : 0.0f;
+        }
+        // To the sink in runs: a sample of the loop's start is held, one past the loop's
+        // end wraps onto it, the rest is final.
+        size_t k = 0;
+        while (k < count) {
+            const size_t i = from + k;
+            size_t run = count - k;
+            if (loop > 0 && i >= loop) {
+                for (; k < count; ++k) head[(from + k - loop) % loop] += out[k];
+                break;
+            }
+            if (i < held) {
+                run = std::min(run, held - i);
+                std::copy(out.begin() + static_cast<std::ptrdiff_t>(k), out.begin() + static_cast<std::ptrdiff_t>(k + run),
+                          head.begin() + static_cast<std::ptrdiff_t>(i));
             } else {
-                double dt = std::clamp(hz / kRate, 0.0, 0.5);
-                x = waveAt(l.wave, phase, dt);
-                phase += dt;
-                if (phase >= 1.0) phase -= 1.0;
-                if (expSweep) hz *= hzRatio;
-                else hz += hzStep;
+                if (loop > 0) run = std::min(run, loop - i);
+                sink(i, out.data() + k, run);
             }
-            if (l.lowFrom > 0) {
-                // A sweeping cutoff changes slowly: a new coefficient every 32 samples is plenty.
-                if (lowSweeps && (i & 31) == 0) lowK = onePole(cutoff);
-                cutoff *= cutoffRatio;
-                low += lowK * (x - low);
-                x = low;
-            }
-            if (l.high > 0) {
-                highLow += highK * (x - highLow);
-                x -= highLow;
-            }
-            float t = static_cast<float>(i) / kRate;
-            mix[start + i] += static_cast<float>(x * l.level * l.env.at(t, l.seconds));
+            k += run;
         }
     }
+    if (held > 0) sink(0, head.data(), held);
+    return true;
+}
 
-    if (echoes) {
-        std::vector<double> gains(static_cast<size_t>(echoRepeats_));
-        double g = 1;
-        for (double& gain : gains) gain = g *= echoFeedback_;
-        mix.resize(mixLength, 0.0f);
-        // From the end back: a dry sample is read before any echo lands on it, and each
-        // sample still gets its echoes nearest first.
-        for (size_t i = dryLength; i-- > 0;) {
-            if (i % kAbandonCheck == 0 && abandoned(abandon)) return {};
-            const double x = mix[i];
-            for (size_t k = 0; k < gains.size(); ++k) mix[i + delay * (k + 1)] += static_cast<float>(x * gains[k]);
-        }
-    }
-
-    if (loopSeconds_ > 0) {
-        const size_t length = samplesFor(loopSeconds_);
-        if (mix.size() < length) mix.resize(length, 0.0f);
-        for (size_t i = length; i < mix.size(); ++i) mix[i % length] += mix[i];
-        mix.resize(length);
-    }
-
-    double scale = 1;
-    if (peak_ > 0) {
-        double peak = 0;
-        for (float s : mix) peak = std::max(peak, static_cast<double>(std::fabs(s)));
-        if (peak > 0) scale = peak_ / peak;
-    }
+std::vector<float> Synth::render(const std::atomic<bool>* abandon) const {
+    // One buffer of floats for the clip (their 24 bits are far finer than the 16 played).
+    std::vector<float> mix(length());
+    auto into = [&mix](size_t at, const float* samples, size_t count) {
+        std::copy(samples, samples + count, mix.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    if (!mixdown(into, abandon)) return {};
+    const double scale = scaleFor(peakOf(mix.data(), mix.size(), 0));
     // Scaled and clipped in place: a track is not held twice while it is made.
     for (float& s : mix) s = static_cast<float>(std::clamp(static_cast<double>(s) * scale, -1.0, 1.0));
     return mix;
 }
+
+double Synth::peakOf(const float* samples, size_t count, double peak) {
+    for (size_t i = 0; i < count; ++i) peak = std::max(peak, static_cast<double>(std::fabs(samples[i])));
+    return peak;
+}
+
+double Synth::scaleFor(double peak) const { return peak_ > 0 && peak > 0 ? peak_ / peak : 1.0; }
 
 std::shared_ptr<AudioClip> Synth::build(std::string name, SampleFormat format,
                                         const std::atomic<bool>* abandon) const {
     std::vector<float> samples = render(abandon);
     if (abandoned(abandon)) return nullptr;
     if (format == SampleFormat::Float32) return std::make_shared<AudioClip>(std::move(name), std::move(samples));
-    // Through float, as the float clip is made: the same samples either way.
     std::vector<int16_t> ints(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) ints[i] = static_cast<int16_t>(std::lround(samples[i] * 32767.0f));
+    for (size_t i = 0; i < samples.size(); ++i) ints[i] = toInt16(samples[i]);
+    return std::make_shared<AudioClip>(std::move(name), std::move(ints));
+}
+
+std::shared_ptr<AudioClip> Synth::buildInTwoPasses(std::string name, const std::atomic<bool>* abandon) const {
+    double scale = 1;
+    if (peak_ > 0) {
+        double peak = 0;
+        if (!mixdown([&peak](size_t, const float* s, size_t n) { peak = peakOf(s, n, peak); }, abandon)) return nullptr;
+        scale = scaleFor(peak);
+    }
+    std::vector<int16_t> ints(length());
+    auto into = [&ints, scale](size_t at, const float* samples, size_t count) {
+        for (size_t k = 0; k < count; ++k)
+            ints[at + k] =
+                toInt16(static_cast<float>(std::clamp(static_cast<double>(samples[k]) * scale, -1.0, 1.0)));
+    };
+    if (!mixdown(into, abandon)) return nullptr;
     return std::make_shared<AudioClip>(std::move(name), std::move(ints));
 }
 

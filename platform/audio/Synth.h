@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,11 +81,22 @@ public:
     std::vector<float> render(const std::atomic<bool>* abandon = nullptr) const;
     std::shared_ptr<AudioClip> build(std::string name, SampleFormat format = SampleFormat::Float32,
                                      const std::atomic<bool>* abandon = nullptr) const;
+    // The same 16-bit clip made twice, once for its peak and once into its samples, so
+    // the floats of the whole clip (twice its size) never exist: for long clips made
+    // where time is cheaper than memory.
+    std::shared_ptr<AudioClip> buildInTwoPasses(std::string name, const std::atomic<bool>* abandon = nullptr) const;
+    // Samples in the finished clip.
+    size_t length() const;
 
     // Equal-tempered pitch of a MIDI note: 69 is A4, 440 Hz.
     static float noteHz(int midiNote);
 
 private:
+    bool mixdown(const std::function<void(size_t at, const float* samples, size_t count)>& sink,
+                 const std::atomic<bool>* abandon) const;
+    static double peakOf(const float* samples, size_t count, double peak);
+    double scaleFor(double peak) const;
+
     // References to layers stay valid while more are added.
     std::deque<Layer> layers_;
     float echoDelay_ = 0, echoFeedback_ = 0;

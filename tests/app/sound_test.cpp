@@ -9,6 +9,9 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "app_world.h"
+#include "assets/sounds/Music.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/headless/HeadlessMixer.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
@@ -69,6 +72,27 @@ TEST_F(SoundTest, EveryNameHasItsOwnShortClip) {
         distinct.insert(std::vector<int16_t>(s.begin(), s.begin() + std::min<size_t>(s.size(), 4096)));
     }
     EXPECT_EQ(distinct.size(), names.size());
+}
+
+// A play track is made for a mixer someone hears; one that nobody hears (no sound
+// device, a headless run) gets silence as long as the track, made at once.
+TEST(GameMusic, ATrackIsMadeOnlyForAMixerThatIsHeard) {
+    struct HeardMixer : engine::HeadlessMixer {
+        bool audible() const override { return true; }
+    };
+    constexpr int kTrack = 3;  // the shortest
+    for (bool heard : {false, true}) {
+        SCOPED_TRACE(heard ? "heard" : "not heard");
+        engine::Engine e(1);
+        e.addSubsystem<engine::AudioSystem>(heard ? std::make_unique<HeardMixer>()
+                                                  : std::make_unique<engine::HeadlessMixer>());
+        registerGameSounds(e);
+        const engine::AudioClip* clip = SoundManager::LoadClip(SoundList::PlayMusic(kTrack));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NEAR(clip->length(), musicSeconds(musicStyle(kTrack)), 1.0f / engine::AudioClip::kSampleRate);
+        if (heard) EXPECT_NEAR(clip->peak(), 0.32f, 0.01f);
+        else EXPECT_EQ(clip->peak(), 0.0f);
+    }
 }
 
 TEST_F(SoundTest, ThreeSourcesInOrderWithTheStoredVolumes) {

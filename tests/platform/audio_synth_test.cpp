@@ -153,6 +153,118 @@ TEST(Synth, BuildsClipsInEitherFormat) {
     EXPECT_NE(f->id(), i->id());
 }
 
+// A run of notes, tones and noise bursts with filters, `every` seconds apart.
+void addNotes(Synth& s, int count, float every, float seconds, float level = 1) {
+    for (int i = 0; i < count; ++i) {
+        const float start = every * static_cast<float>(i);
+        s.tone(i % 3 ? Wave::Square : Wave::Sine, Synth::noteHz(48 + (i * 7) % 24), seconds)
+            .envelope(0.01f, 0.05f, 0.6f, 0.08f)
+            .gain(level)
+            .at(start);
+        if (i % 5 == 0) s.noise(Noise::Pink, 0.04f, static_cast<uint32_t>(i + 1)).lowpass(3000, 600).highpass(80).at(start);
+    }
+}
+
+// Layer `i` of a run: a tone or a filtered noise burst, `every` seconds after the last,
+// quiet enough that a few dozen never add up to a clipped sample.
+void addLayer(Synth& s, int i, float every) {
+    const float start = every * static_cast<float>(i);
+    if (i % 4 == 3) s.noise(Noise::Pink, 0.05f, static_cast<uint32_t>(i)).lowpass(3000, 500).highpass(90).gain(0.03f).at(start);
+    else s.tone(i % 2 ? Wave::Saw : Wave::Sine, Synth::noteHz(50 + i % 19), 0.23f).sweepTo(300).gain(0.03f).at(start);
+}
+
+// The clip is mixed a block of samples at a time, the dry mix kept only as far back as
+// the echoes reach and the loop's start held for its wrap: it must add up, sample for
+// sample, as the layers, their echoes and the wrap added in one buffer.
+TEST(Synth, BlocksAddUpAsTheWholeClipInOneBuffer) {
+    constexpr int kLayers = 30;
+    constexpr float kEvery = 0.031f, kDelay = 0.113f, kFeedback = 0.45f, kLoop = 0.57f;
+    constexpr int kRepeats = 3;
+    Synth whole;
+    for (int i = 0; i < kLayers; ++i) addLayer(whole, i, kEvery);
+    whole.echo(kDelay, kFeedback, kRepeats).loopLength(kLoop);
+
+    std::vector<float> dry;
+    for (int i = 0; i < kLayers; ++i) {
+        Synth one;
+        addLayer(one, i, kEvery);
+        const std::vector<float> part = one.render();
+        if (part.size() > dry.size()) dry.resize(part.size(), 0.0f);
+        for (size_t j = 0; j < part.size(); ++j) dry[j] += part[j];
+    }
+    const auto samples = [](float seconds) { return static_cast<size_t>(std::lround(static_cast<double>(seconds) * kRate)); };
+    const size_t delay = samples(kDelay), loop = samples(kLoop);
+    std::vector<float> mixed(dry.size() + delay * kRepeats, 0.0f);
+    for (size_t j = 0; j < mixed.size(); ++j) {
+        float y = j < dry.size() ? dry[j] : 0.0f;
+        double gain = 1;
+        for (size_t k = 1; k <= kRepeats; ++k) {
+            gain *= kFeedback;
+            if (j >= delay * k && j - delay * k < dry.size()) y += static_cast<float>(static_cast<double>(dry[j - delay * k]) * gain);
+        }
+        mixed[j] = y;
+    }
+    ASSERT_GT(mixed.size(), 2 * loop) << "the tail should wrap more than once";
+    for (size_t j = loop; j < mixed.size(); ++j) mixed[j % loop] += mixed[j];
+    mixed.resize(loop);
+
+    float loudest = 0;
+    for (float v : mixed) loudest = std::max(loudest, std::fabs(v));
+    ASSERT_LT(loudest, 1.0f) << "quiet enough never to be clipped";
+    EXPECT_EQ(whole.render(), mixed);
+}
+
+// A long clip can be made twice (its peak, then its samples) so that its floats are
+// never held whole; it must come out sample for sample as the clip mixed in one buffer.
+// Blocks of 4096 samples meet layers, echoes and the loop's wrap at every place here.
+TEST(Synth, TwoPassesMakeTheSameClipAsOne) {
+    struct Case {
+        const char* name;
+        void (*make)(Synth&);
+    };
+    const Case cases[] = {
+        {"music: echoes, a loop and its wrap, normalised",
+         [](Synth& s) {
+             addNotes(s, 120, 0.025f, 0.2f);
+             s.echo(0.11f, 0.45f, 2).loopLength(2.5f).normalize(0.32f);
+         }},
+        {"a tail longer than the loop wraps more than once",
+         [](Synth& s) {
+             addNotes(s, 10, 0.05f, 0.9f);
+             s.echo(0.3f, 0.7f, 3).loopLength(0.4f).normalize(0.8f);
+         }},
+        {"not normalised, loud enough to clip", [](Synth& s) { addNotes(s, 40, 0.01f, 0.3f, 3); }},
+        {"echoes, no loop",
+         [](Synth& s) {
+             addNotes(s, 30, 0.04f, 0.1f);
+             s.echo(0.2f, 0.5f, 4).normalize(0.5f);
+         }},
+        {"a loop longer than what sounds",
+         [](Synth& s) {
+             addNotes(s, 5, 0.05f, 0.1f);
+             s.loopLength(1.0f).normalize(0.6f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Synth s;
+        c.make(s);
+        auto once = s.build("once", SampleFormat::Int16);
+        auto twice = s.buildInTwoPasses("twice");
+        ASSERT_TRUE(once && twice);
+        ASSERT_EQ(twice->frames(), s.length());
+        ASSERT_EQ(once->frames(), twice->frames());
+        const auto a = once->int16Samples(), b = twice->int16Samples();
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+        EXPECT_GT(once->peak(), 0.1f);
+    }
+    std::atomic<bool> abandon{true};
+    Synth s;
+    addNotes(s, 10, 0.1f, 0.5f);
+    s.normalize(0.5f);
+    EXPECT_EQ(s.buildInTwoPasses("dropped", &abandon), nullptr);
+}
+
 // At exit the game abandons clips still being made: the work stops and gives nothing.
 TEST(Synth, AnAbandonedBuildGivesNothing) {
     Synth s;

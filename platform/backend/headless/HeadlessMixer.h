@@ -45,6 +45,7 @@ public:
     int playingCount() const override { return voices_.soundingCount(); }
     void update(float unscaledDelta) override;
     const char* backendName() const override { return "headless"; }
+    bool audible() const override { return false; }
 
     // --- the record ---
     const std::vector<SoundPlay>& plays() const { return plays_; }
