@@ -35,6 +35,16 @@ float FrameStats::percentile(const std::vector<float>& v, float p) {
 }
 
 double FrameStats::peakRssMb() {
+    // The kernel's own high-water mark, summed exactly; getrusage reads counters that
+    // lag by up to a few megabytes on a machine with many cores.
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        long kib = -1;
+        while (kib < 0 && std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kib) != 1) kib = -1;
+        std::fclose(f);
+        if (kib >= 0) return static_cast<double>(kib) / 1024.0;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
