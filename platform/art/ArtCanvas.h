@@ -29,8 +29,9 @@ public:
     static float defaultScale();
     // The scale that draws art laid out for a `layoutWidth`-wide frame at the size a
     // `frameWidth`-pixel frame shows it; never finer than the layout (today's art
-    // there), nor coarser than a quarter of it.
+    // there), nor coarser than kCoarsestScale of it.
     static float scaleFor(int frameWidth, int layoutWidth = 1080);
+    static constexpr float kCoarsestScale = 0.25f;
 
     ArtCanvas(int width, int height) : ArtCanvas(width, height, defaultScale()) {}  // transparent
     ArtCanvas(int width, int height, float scale);

@@ -66,6 +66,7 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     if (parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
         SceneObject::adopt(parent->children_, std::move(owned));
     } else {
         Scene* scene = building_ ? building_ : active_.get();
