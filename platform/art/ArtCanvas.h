@@ -32,6 +32,9 @@ public:
     // there), nor coarser than kCoarsestScale of it.
     static float scaleFor(int frameWidth, int layoutWidth = 1080);
     static constexpr float kCoarsestScale = 0.25f;
+    // For art whose pixels nobody looks at: every sprite keeps its sizes and at least a
+    // pixel each way, and the drawing costs a fraction of full scale.
+    static constexpr float kUnseenScale = 1.0f / 16;
 
     ArtCanvas(int width, int height) : ArtCanvas(width, height, defaultScale()) {}  // transparent
     ArtCanvas(int width, int height, float scale);

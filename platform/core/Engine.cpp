@@ -230,6 +230,11 @@ void Engine::rebuildUpdateList() {
     for (auto& r : persistent_.roots_) collectComponents(*r);
 }
 
+namespace {
+// Component::isActiveAndEnabled, read in place for the walks over every component.
+bool live(const Component& c, const SceneObject& o) { return c.enabled() && !c.isDestroyed() && o.activeInHierarchy(); }
+}  // namespace
+
 void Engine::runStarts() {
     // A start may create components; they start on their first frame too.
     for (int pass = 0; pass < 8; ++pass) {
@@ -237,7 +242,7 @@ void Engine::runStarts() {
         bool any = false;
         for (size_t i = 0; i < updateList_.size(); ++i) {
             Component* c = updateList_[i];
-            if (c->started_ || !c->isActiveAndEnabled()) continue;
+            if (c->started_ || !live(*c, *c->object_)) continue;
             c->started_ = true;
             any = true;
             c->start();
@@ -249,7 +254,7 @@ void Engine::runStarts() {
 void Engine::runUpdates() {
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
+        if (c->started_ && live(*c, *c->object_)) c->update();
     }
 }
 
@@ -257,7 +262,7 @@ void Engine::runFixedUpdates() {
     rebuildUpdateList();
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        if (c->started_ && live(*c, *c->object_)) c->fixedUpdate();
     }
 }
 

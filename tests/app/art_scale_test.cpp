@@ -93,11 +93,11 @@ TEST(ArtScale, ASmallWindowDrawsFewerPixelsOfTheSameSizes) {
     expectSameArtAtScale(small, full, small.scale);
 }
 
-TEST(ArtScale, ArtThatNobodySeesIsDrawnCoarsestAtTheSameSizes) {
+TEST(ArtScale, ArtThatNobodySeesIsDrawnAtAFractionOfThePixelsAtTheSameSizes) {
     testing_support::LogCapture log;
     const Drawn unseen = drawAt(1080, 1920, false);
     const Drawn full = drawAt(1080, 1920);
-    EXPECT_EQ(unseen.scale, engine::ArtCanvas::kCoarsestScale);
+    EXPECT_EQ(unseen.scale, engine::ArtCanvas::kUnseenScale);
     expectSameArtAtScale(unseen, full, unseen.scale);
 }
 
