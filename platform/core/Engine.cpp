@@ -236,8 +236,10 @@ bool live(const Component& c, const SceneObject& o) { return c.enabled() && !c.i
 }  // namespace
 
 void Engine::runStarts() {
+    if (!startsDue_) return;
     // A start may create components; they start on their first frame too.
     for (int pass = 0; pass < 8; ++pass) {
+        startsDue_ = false;
         rebuildUpdateList();
         bool any = false;
         for (size_t i = 0; i < updateList_.size(); ++i) {

@@ -174,6 +174,62 @@ TEST_F(Lifecycle, ActiveInHierarchyFollowsEveryChangeOfActivationAndParent) {
     }
 }
 
+TEST_F(Lifecycle, EveryWayOfBecomingActiveStartsAComponentInItsNextFrame) {
+    // The frames before the change leave nothing to start, so a way that the start
+    // pass did not hear of would never start the component.
+    struct Way {
+        const char* name;
+        std::function<Probe*()> before;     // the component, not yet started; null: none yet
+        std::function<Probe*(Probe*)> change;  // makes it (or a new one) active and enabled
+    };
+    const Way ways[] = {
+        {"added to a running object", [] { return nullptr; },
+         [this](Probe*) { return probe(object("Running"), "p"); }},
+        {"enabled",
+         [this] {
+             Probe* p = probe(object("O"), "p");
+             p->setEnabled(false);
+             return p;
+         },
+         [](Probe* p) {
+             p->setEnabled(true);
+             return p;
+         }},
+        {"its object activated",
+         [this] {
+             SceneObject* o = object("O");
+             o->setActive(false);
+             return probe(o, "p");
+         },
+         [](Probe* p) {
+             p->object().setActive(true);
+             return p;
+         }},
+        {"moved from under an inactive parent",
+         [this] {
+             SceneObject* parent = object("Off");
+             parent->setActive(false);
+             return probe(engine().createObject("O", parent), "p");
+         },
+         [](Probe* p) {
+             p->object().setParent(nullptr);
+             return p;
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        Probe* p = w.before();
+        frames(3);
+        p = w.change(p);
+        j.clear();
+        frames(1);
+        EXPECT_EQ(count("p:start"), 1);
+        EXPECT_EQ(count("p:update"), 1);
+        engine().destroy(&p->object());
+        frames(1);
+    }
+}
+
 TEST_F(Lifecycle, BatchBuildsWholeTreeBeforeAwake) {
     // A component looking for its sibling in awake must find it, whichever was added first.
     struct Finder : Component {
