@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #ifndef VOLLEY_NO_CAIRO
 #include "platform/art/ArtCanvas.h"
+#include "platform/render/RenderSystem.h"
 #endif
 
 namespace volley {
@@ -14,8 +15,13 @@ void registerGame(engine::Engine& engine) {
 #ifndef VOLLEY_NO_CAIRO
     // The art is drawn at the size this screen shows it, chosen once from the frame at
     // start: the sprites are shared by everything that shows them, so a resized window
-    // keeps them (a larger one stretches them a little).
-    engine::ArtCanvas::setDefaultScale(engine::ArtCanvas::scaleFor(engine.app().screenWidth));
+    // keeps them (a larger one stretches them a little). Art that nobody will see (a
+    // headless run that takes no pictures) is drawn with far fewer pixels: the sprites'
+    // sizes, and so the layout and the game, are the same at any scale.
+    auto* render = engine.subsystem<engine::RenderSystem>();
+    const bool seen = !render || render->renderer().showsPixels();
+    engine::ArtCanvas::setDefaultScale(seen ? engine::ArtCanvas::scaleFor(engine.app().screenWidth)
+                                            : engine::ArtCanvas::kUnseenScale);
 #endif
     // Each part of the game adds its resources and scenes here, one call each.
     registerAppFrame(engine);

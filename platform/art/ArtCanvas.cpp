@@ -22,7 +22,7 @@ float ArtCanvas::defaultScale() { return g_defaultScale; }
 
 float ArtCanvas::scaleFor(int frameWidth, int layoutWidth) {
     if (frameWidth <= 0 || layoutWidth <= 0) return 1;
-    return std::clamp(static_cast<float>(frameWidth) / static_cast<float>(layoutWidth), 0.25f, 1.0f);
+    return std::clamp(static_cast<float>(frameWidth) / static_cast<float>(layoutWidth), kCoarsestScale, 1.0f);
 }
 
 ArtCanvas::ArtCanvas(int width, int height, float scale) : width_(std::max(1, width)), height_(std::max(1, height)) {

@@ -29,8 +29,12 @@ public:
     static float defaultScale();
     // The scale that draws art laid out for a `layoutWidth`-wide frame at the size a
     // `frameWidth`-pixel frame shows it; never finer than the layout (today's art
-    // there), nor coarser than a quarter of it.
+    // there), nor coarser than kCoarsestScale of it.
     static float scaleFor(int frameWidth, int layoutWidth = 1080);
+    static constexpr float kCoarsestScale = 0.25f;
+    // For art whose pixels nobody looks at: every sprite keeps its sizes and at least a
+    // pixel each way, and the drawing costs a fraction of full scale.
+    static constexpr float kUnseenScale = 1.0f / 16;
 
     ArtCanvas(int width, int height) : ArtCanvas(width, height, defaultScale()) {}  // transparent
     ArtCanvas(int width, int height, float scale);

@@ -66,6 +66,7 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     if (parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
         SceneObject::adopt(parent->children_, std::move(owned));
     } else {
         Scene* scene = building_ ? building_ : active_.get();
@@ -229,14 +230,21 @@ void Engine::rebuildUpdateList() {
     for (auto& r : persistent_.roots_) collectComponents(*r);
 }
 
+namespace {
+// Component::isActiveAndEnabled, read in place for the walks over every component.
+bool live(const Component& c, const SceneObject& o) { return c.enabled() && !c.isDestroyed() && o.activeInHierarchy(); }
+}  // namespace
+
 void Engine::runStarts() {
+    if (!startsDue_) return;
     // A start may create components; they start on their first frame too.
     for (int pass = 0; pass < 8; ++pass) {
+        startsDue_ = false;
         rebuildUpdateList();
         bool any = false;
         for (size_t i = 0; i < updateList_.size(); ++i) {
             Component* c = updateList_[i];
-            if (c->started_ || !c->isActiveAndEnabled()) continue;
+            if (c->started_ || !live(*c, *c->object_)) continue;
             c->started_ = true;
             any = true;
             c->start();
@@ -248,7 +256,7 @@ void Engine::runStarts() {
 void Engine::runUpdates() {
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
+        if (c->started_ && live(*c, *c->object_)) c->update();
     }
 }
 
@@ -256,7 +264,7 @@ void Engine::runFixedUpdates() {
     rebuildUpdateList();
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        if (c->started_ && live(*c, *c->object_)) c->fixedUpdate();
     }
 }
 

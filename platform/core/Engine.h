@@ -138,6 +138,7 @@ public:
     void refresh(SceneObject& root);
     void markDirty() {
         updateListDirty_ = true;
+        startsDue_ = true;
         ++treeVersion_;
     }
     // Changes whenever an object or component is added, moved, switched or destroyed.
@@ -200,6 +201,9 @@ private:
 
     std::vector<Component*> updateList_;
     bool updateListDirty_ = true;
+    // A component can only become due for its start (added, enabled, activated, moved)
+    // through a change of the tree; until one, the start pass has nothing to find.
+    bool startsDue_ = true;
     uint64_t treeVersion_ = 0;
     int batchDepth_ = 0;
     std::vector<SceneObject*> batchPending_;

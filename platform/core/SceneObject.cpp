@@ -17,15 +17,17 @@ SceneObject::~SceneObject() {
     children_.clear();
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void SceneObject::updateActiveInHierarchy() {
+    const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active == activeInHierarchy_) return;  // so is everything below
+    activeInHierarchy_ = active;
+    for (auto& c : children_) c->updateActiveInHierarchy();
 }
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    updateActiveInHierarchy();
     engine_.refresh(*this);
 }
 
@@ -51,6 +53,8 @@ void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
     adopt(newParent ? newParent->children_ : targetScene->roots_, std::move(self));
     parent_ = newParent;
     setSceneRecursive(targetScene);
+    updateActiveInHierarchy();
+    transform_.worldChanged();
 
     if (worldPositionStays) {
         transform_.setPosition(worldPos);

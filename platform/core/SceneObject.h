@@ -37,7 +37,9 @@ public:
     Scene* scene() const { return scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by every change of activation or parent, so the per-frame walks
+    // read a flag instead of climbing the chain.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
     bool isDestroyed() const { return destroyed_; }
 
@@ -102,12 +104,15 @@ private:
     // moved between parents in play (pooled pieces, pickups) do not grow them one by one.
     static void adopt(std::vector<std::unique_ptr<SceneObject>>& list, std::unique_ptr<SceneObject> object);
     void setSceneRecursive(Scene* scene);
+    // Works out activeInHierarchy_ again for this object and, where it changed, below.
+    void updateActiveInHierarchy();
 
     Engine& engine_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ here and on every ancestor
     bool destroyed_ = false;
     Scene* scene_ = nullptr;
     SceneObject* parent_ = nullptr;

@@ -27,29 +27,36 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return {div(v.x, s.x), div(v.y, s.y), div(world.z - p.z, s.z)};
 }
 
-Vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->transformPoint(localPosition_) : localPosition_;
+void Transform::compose() const {
+    World& w = world_;
+    if (const Transform* p = parent()) {
+        const World& up = p->world();
+        w.position = p->transformPoint(localPosition_);
+        w.rotation = up.rotation + localRotation_;
+        w.scale = Vec3::scale(up.scale, localScale_);
+    } else {
+        w.position = localPosition_;
+        w.rotation = localRotation_;
+        w.scale = localScale_;
+    }
+    w.stale = false;
+}
+
+void Transform::markStale() {
+    world_.stale = true;
+    for (size_t i = 0; i < object_.childCount(); ++i) object_.child(i)->transform().worldChanged();
 }
 
 void Transform::setPosition(Vec3 world) {
     const Transform* p = parent();
     localPosition_ = p ? p->inverseTransformPoint(world) : world;
-}
-
-float Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() + localRotation_ : localRotation_;
+    worldChanged();
 }
 
 void Transform::setRotation(float worldDegrees) {
     const Transform* p = parent();
     localRotation_ = p ? worldDegrees - p->rotation() : worldDegrees;
-}
-
-Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? Vec3::scale(p->lossyScale(), localScale_) : localScale_;
+    worldChanged();
 }
 
 Vec3 Transform::drawPosition() const {

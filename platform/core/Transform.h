@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation about z (degrees) and scale,
-// relative to the parent. World values are composed on demand from the parent chain.
+// relative to the parent. World values are composed up the parent chain when first
+// read and kept until a local value here or above, or the parent, changes.
 #include "platform/core/Math.h"
 
 namespace engine {
@@ -17,17 +18,26 @@ public:
     Transform* parent() const;
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        worldChanged();
+    }
     float localRotation() const { return localRotation_; }  // degrees about z
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        worldChanged();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        worldChanged();
+    }
 
-    Vec3 position() const;  // world
+    Vec3 position() const { return world().position; }
     void setPosition(Vec3 world);
-    float rotation() const;  // world, degrees about z
+    float rotation() const { return world().rotation; }  // world, degrees about z
     void setRotation(float worldDegrees);
-    Vec3 lossyScale() const;  // world scale along the parent chain
+    Vec3 lossyScale() const { return world().scale; }  // world scale along the parent chain
 
     // Where the object is drawn: its world position plus the draw offsets of it and
     // its parents. An interpolated physics body is drawn between its last two steps
@@ -42,7 +52,7 @@ public:
     void setUp(Vec2 direction);
 
     void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
-    void rotate(float degrees) { localRotation_ += degrees; }
+    void rotate(float degrees) { setLocalRotation(localRotation_ + degrees); }
 
     Vec3 transformPoint(Vec3 local) const;          // local -> world
     Vec3 inverseTransformPoint(Vec3 world) const;   // world -> local
@@ -56,12 +66,32 @@ public:
     int childCount() const;
     Transform* child(int index) const;
 
+    // The world values of this transform and everything below it are out of date. A
+    // stale transform has only stale ones below it, so the walk stops at one.
+    void worldChanged() {
+        if (!world_.stale) markStale();
+    }
+
 private:
+    struct World {
+        Vec3 position{};
+        float rotation = 0;
+        Vec3 scale{1, 1, 1};
+        bool stale = true;
+    };
+    const World& world() const {
+        if (world_.stale) compose();
+        return world_;
+    }
+    void compose() const;
+    void markStale();
+
     SceneObject& object_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
     Vec2 drawOffset_{};
+    mutable World world_;
 };
 
 }  // namespace engine

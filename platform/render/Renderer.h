@@ -50,6 +50,9 @@ public:
 
     virtual int width() const = 0;
     virtual int height() const = 0;
+    // False for one whose textures are never looked at (it draws nothing and takes no
+    // pictures): art for it can be drawn as coarsely as the game allows.
+    virtual bool showsPixels() const { return true; }
 
     // Pixels are Cairo's ARGB32: premultiplied, native-endian 32-bit words.
     virtual TextureId createTexture(int width, int height, const uint32_t* argb, int strideBytes) = 0;

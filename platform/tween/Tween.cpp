@@ -109,7 +109,7 @@ Tween& Tween::onUpdate(std::function<void()> fn) {
 void Tween::kill(bool complete) {
     if (!manager_ || !manager_->resolve(index_, generation_)) return;
     const uint32_t index = index_;
-    manager_->killWhere([index](const TweenManager::Slot& s) { return s.index == index; }, complete);
+    manager_->killWhere([index](uint32_t i, const TweenManager::Key&) { return i == index; }, complete);
 }
 
 float Tween::elapsed() const {
@@ -153,6 +153,7 @@ void TweenManager::grow() {
     const size_t total = chunks_.size() * kChunkSize;
     free_.reserve(total);
     retired_.reserve(total);
+    keys_.resize(total);
     // Pushed high to low so the lowest index is handed out first and update() scans a short prefix.
     for (uint32_t i = kChunkSize; i-- > 0;) {
         chunks_.back()[i].index = base + i;
@@ -186,6 +187,7 @@ TweenManager::Slot& TweenManager::create(const void* target, SceneObject* owner,
     s.relative = false;
     s.unscaled = false;
     s.completePending = false;
+    keys_[index] = {target, owner, true};
     used_ = std::max(used_, index + 1);
     ++active_;
     return s;
@@ -282,6 +284,7 @@ void TweenManager::finalValue(const Slot& s, double* out) const {
 
 void TweenManager::retire(Slot& s) {
     s.state = Slot::State::Dead;
+    keys_[s.index].active = false;
     ++s.generation;
     --active_;
     retired_.push_back(s.index);
@@ -352,8 +355,8 @@ int TweenManager::killWhere(Match match, bool complete) {
     ++busy_;
     int count = 0;
     for (uint32_t i = 0; i < used_; ++i) {
+        if (!keys_[i].active || !match(i, keys_[i])) continue;
         Slot& s = slot(i);
-        if (s.state != Slot::State::Active || !match(s)) continue;
         retire(s);
         s.completePending = complete;
         ++count;
@@ -375,26 +378,24 @@ int TweenManager::killWhere(Match match, bool complete) {
 
 int TweenManager::kill(const void* target, bool complete) {
     if (!target) return 0;
-    return killWhere([target](const Slot& s) { return s.target == target; }, complete);
+    return killWhere([target](uint32_t, const Key& k) { return k.target == target; }, complete);
 }
 
 int TweenManager::killOwner(const SceneObject* owner) {
     if (!owner) return 0;
-    return killWhere([owner](const Slot& s) { return s.owner == owner; }, false);
+    return killWhere([owner](uint32_t, const Key& k) { return k.owner == owner; }, false);
 }
 
 void TweenManager::killAll(bool complete) {
-    killWhere([](const Slot&) { return true; }, complete);
+    killWhere([](uint32_t, const Key&) { return true; }, complete);
 }
 
 int TweenManager::playingCount() const { return active_; }
 
 bool TweenManager::isTweening(const void* target) const {
     if (!target) return false;
-    for (uint32_t i = 0; i < used_; ++i) {
-        const Slot& s = slot(i);
-        if (s.state == Slot::State::Active && s.target == target) return true;
-    }
+    for (uint32_t i = 0; i < used_; ++i)
+        if (keys_[i].active && keys_[i].target == target) return true;
     return false;
 }
 

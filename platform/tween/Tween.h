@@ -108,7 +108,16 @@ private:
     int killWhere(Match match, bool complete);
     void flush();
 
+    // What a kill matches, a slot's worth each, side by side: kills look for a target or
+    // an owner (every destroyed object) without touching the slots themselves.
+    struct Key {
+        const void* target = nullptr;
+        const SceneObject* owner = nullptr;
+        bool active = false;
+    };
+
     std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::vector<Key> keys_;          // by slot index; sized with the slab
     std::vector<uint32_t> free_;     // reserved to capacity: recycling never allocates
     std::vector<uint32_t> retired_;  // dead slots whose callbacks may still be on the stack
     uint32_t used_ = 0;              // one past the highest slot index ever handed out

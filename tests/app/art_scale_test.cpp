@@ -27,19 +27,32 @@ struct Drawn {
     std::map<std::string, Sprite> sprites;
     std::map<std::string, float, std::less<>> numbers;
     double texels = 0;  // every sprite's region
+    float scale = 1;    // the canvases' scale it was drawn at
 };
 
-// The whole game's art as a run on a `width` x `height` screen draws it.
-Drawn drawAt(int width, int height) {
+// A renderer that draws nothing but says its pixels are seen, as a window's are.
+class SeenRenderer : public engine::HeadlessRenderer {
+public:
+    using HeadlessRenderer::HeadlessRenderer;
+    bool showsPixels() const override { return true; }
+};
+
+// The whole game's art as a run on a `width` x `height` screen draws it; `seen` false
+// is a headless run that takes no pictures.
+Drawn drawAt(int width, int height, bool seen = true) {
     SpriteLibrary& library = SpriteLibrary::shared();
     library.clear();
     engine::Engine eng(1);
     engine::setDisplaySize(eng.app(), width, height);
-    eng.addSubsystem<engine::RenderSystem>(std::make_unique<engine::HeadlessRenderer>(width, height));
+    std::unique_ptr<engine::Renderer> renderer;
+    if (seen) renderer = std::make_unique<SeenRenderer>(width, height);
+    else renderer = std::make_unique<engine::HeadlessRenderer>(width, height);
+    eng.addSubsystem<engine::RenderSystem>(std::move(renderer));
     volley::addEngineServices(eng, {false, ""});
     volley::registerGame(eng);
     volley::drawPendingArt(eng);
     Drawn out;
+    out.scale = engine::ArtCanvas::defaultScale();
     for (const std::string& name : library.names()) {
         const Sprite& s = *library.get(name);
         out.sprites.emplace(name, s);
@@ -50,31 +63,42 @@ Drawn drawAt(int width, int height) {
     return out;
 }
 
-TEST(ArtScale, ASmallWindowDrawsFewerPixelsOfTheSameSizes) {
-    testing_support::LogCapture log;
-    const Drawn small = drawAt(450, 975);
-    const Drawn full = drawAt(1080, 1920);
-    EXPECT_EQ(engine::ArtCanvas::defaultScale(), 1.0f) << "the reference screen draws today's art";
-    const float scale = 450.0f / 1080.0f;
-
+// Every sprite of `drawn` as in `full`, but with just enough whole pixels for `scale`.
+void expectSameArtAtScale(const Drawn& drawn, const Drawn& full, float scale) {
     ASSERT_GT(full.sprites.size(), 100u);
-    ASSERT_EQ(small.sprites.size(), full.sprites.size());
+    ASSERT_EQ(drawn.sprites.size(), full.sprites.size());
     for (const auto& [name, f] : full.sprites) {
         SCOPED_TRACE(name);
-        auto it = small.sprites.find(name);
-        ASSERT_NE(it, small.sprites.end());
+        auto it = drawn.sprites.find(name);
+        ASSERT_NE(it, drawn.sprites.end());
         const Sprite& s = it->second;
         EXPECT_EQ(f.pixelSize(), (engine::Vec2{f.region.w, f.region.h})) << "full scale: a pixel is a pixel";
         EXPECT_EQ(s.pixelSize(), f.pixelSize());
         EXPECT_EQ(s.worldSize(), f.worldSize());
         EXPECT_EQ(s.pivot, f.pivot);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(s.border[i], f.border[i]);
-        // Whole pixels, just enough for the screen's size.
         EXPECT_EQ(s.region.w, std::ceil(f.region.w * scale - 1e-3f));
         EXPECT_EQ(s.region.h, std::ceil(f.region.h * scale - 1e-3f));
     }
-    EXPECT_EQ(small.numbers, full.numbers) << "painted letters sit where they did";
-    EXPECT_LT(small.texels, full.texels * 0.25) << "about scale squared of the pixels";
+    EXPECT_EQ(drawn.numbers, full.numbers) << "painted letters sit where they did";
+    EXPECT_LT(drawn.texels, full.texels * scale * scale * 1.4) << "about scale squared of the pixels";
+}
+
+TEST(ArtScale, ASmallWindowDrawsFewerPixelsOfTheSameSizes) {
+    testing_support::LogCapture log;
+    const Drawn small = drawAt(450, 975);
+    const Drawn full = drawAt(1080, 1920);
+    EXPECT_EQ(full.scale, 1.0f) << "the reference screen draws today's art";
+    EXPECT_FLOAT_EQ(small.scale, 450.0f / 1080.0f);
+    expectSameArtAtScale(small, full, small.scale);
+}
+
+TEST(ArtScale, ArtThatNobodySeesIsDrawnAtAFractionOfThePixelsAtTheSameSizes) {
+    testing_support::LogCapture log;
+    const Drawn unseen = drawAt(1080, 1920, false);
+    const Drawn full = drawAt(1080, 1920);
+    EXPECT_EQ(unseen.scale, engine::ArtCanvas::kUnseenScale);
+    expectSameArtAtScale(unseen, full, unseen.scale);
 }
 
 TEST(ArtScale, TheScaleFollowsTheFrameBetweenAQuarterAndFull) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/tween/Tween.h"
@@ -128,6 +129,105 @@ TEST_F(Lifecycle, ParentActivationReachesChildrenAndDisabledComponentsSkipEnable
     EXPECT_TRUE(j.empty());
     parent->setActive(true);
     EXPECT_EQ(j, (Journal{"c:onEnable"}));
+}
+
+TEST_F(Lifecycle, ActiveInHierarchyFollowsEveryChangeOfActivationAndParent) {
+    // R > A > G > H and an inactive root O; every object's answer is compared with a
+    // walk up its parents after each change, so a change that leaves a stale answer
+    // anywhere below it fails.
+    auto* r = object("R");
+    auto* a = engine().createObject("A", r);
+    auto* g = engine().createObject("G", a);
+    auto* h = engine().createObject("H", g);
+    auto* o = object("O");
+    o->setActive(false);
+    std::vector<SceneObject*> all{r, a, g, h, o};
+    auto walked = [](const SceneObject* x) {
+        for (; x; x = x->parent())
+            if (!x->activeSelf()) return false;
+        return true;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"A off", [&] { a->setActive(false); }},
+        {"H off under an inactive A", [&] { h->setActive(false); }},
+        {"A on again, H still off", [&] { a->setActive(true); }},
+        {"H on", [&] { h->setActive(true); }},
+        {"G moved under the inactive O", [&] { g->setParent(o); }},
+        {"a child made under G there", [&] { all.push_back(engine().createObject("K", g)); }},
+        {"O on", [&] { o->setActive(true); }},
+        {"R off, O off", [&] {
+             r->setActive(false);
+             o->setActive(false);
+         }},
+        {"G back under A, R still off", [&] { g->setParent(a, false); }},
+        {"G made a root", [&] { g->setParent(nullptr); }},
+        {"R on", [&] { r->setActive(true); }},
+        {"A, with its subtree, moved under G", [&] { a->setParent(g); }},
+    };
+    for (const Step& st : steps) {
+        st.change();
+        for (const SceneObject* x : all) EXPECT_EQ(x->activeInHierarchy(), walked(x)) << st.what << ": " << x->name();
+    }
+}
+
+TEST_F(Lifecycle, EveryWayOfBecomingActiveStartsAComponentInItsNextFrame) {
+    // The frames before the change leave nothing to start, so a way that the start
+    // pass did not hear of would never start the component.
+    struct Way {
+        const char* name;
+        std::function<Probe*()> before;     // the component, not yet started; null: none yet
+        std::function<Probe*(Probe*)> change;  // makes it (or a new one) active and enabled
+    };
+    const Way ways[] = {
+        {"added to a running object", [] { return nullptr; },
+         [this](Probe*) { return probe(object("Running"), "p"); }},
+        {"enabled",
+         [this] {
+             Probe* p = probe(object("O"), "p");
+             p->setEnabled(false);
+             return p;
+         },
+         [](Probe* p) {
+             p->setEnabled(true);
+             return p;
+         }},
+        {"its object activated",
+         [this] {
+             SceneObject* o = object("O");
+             o->setActive(false);
+             return probe(o, "p");
+         },
+         [](Probe* p) {
+             p->object().setActive(true);
+             return p;
+         }},
+        {"moved from under an inactive parent",
+         [this] {
+             SceneObject* parent = object("Off");
+             parent->setActive(false);
+             return probe(engine().createObject("O", parent), "p");
+         },
+         [](Probe* p) {
+             p->object().setParent(nullptr);
+             return p;
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        Probe* p = w.before();
+        frames(3);
+        p = w.change(p);
+        j.clear();
+        frames(1);
+        EXPECT_EQ(count("p:start"), 1);
+        EXPECT_EQ(count("p:update"), 1);
+        engine().destroy(&p->object());
+        frames(1);
+    }
 }
 
 TEST_F(Lifecycle, BatchBuildsWholeTreeBeforeAwake) {
@@ -261,6 +361,80 @@ TEST(Transform, WorldPlacementComposesAndParentingKeepsItWhenAsked) {
 
     parent->transform().setUp({-1, 0});
     EXPECT_NEAR(parent->transform().rotation(), 90, 1e-4) << "up = -x is a quarter turn counter-clockwise";
+}
+
+TEST(Transform, WorldValuesKeptBetweenReadsFollowEveryChangeAboveThem) {
+    // Each object's world values (read before every change, so they are kept) must be
+    // what composing the parent chain afresh gives, bit for bit, after each change.
+    Engine e;
+    auto* r = e.createObject("R");
+    auto* a = e.createObject("A", r);
+    auto* g = e.createObject("G", a);
+    auto* h = e.createObject("H", g);
+    auto* o = e.createObject("O");
+    r->transform().setLocalPosition({1, 2, 0.5f});
+    r->transform().setLocalRotation(30);
+    a->transform().setLocalPosition({0.5f, -1, 0});
+    a->transform().setLocalScale({2, 0.5f, 1});
+    g->transform().setLocalPosition({3, 1, 1});
+    g->transform().setLocalRotation(-45);
+    h->transform().setLocalPosition({-1, 2, 0});
+    o->transform().setLocalPosition({-4, 0, 0});
+    std::vector<SceneObject*> all{r, a, g, h, o};
+
+    struct World {
+        Vec3 position;
+        float rotation;
+        Vec3 scale;
+    };
+    std::function<World(const Transform&)> fresh = [&](const Transform& t) {
+        const Transform* p = t.parent();
+        if (!p) return World{t.localPosition(), t.localRotation(), t.localScale()};
+        const World up = fresh(*p);
+        const Vec3 l = t.localPosition();
+        const Vec2 v = rotateDeg({l.x * up.scale.x, l.y * up.scale.y}, up.rotation);
+        return World{{up.position.x + v.x, up.position.y + v.y, up.position.z + l.z * up.scale.z},
+                     up.rotation + t.localRotation(), Vec3::scale(up.scale, t.localScale())};
+    };
+    auto readAll = [&] {
+        for (SceneObject* x : all) (void)x->transform().position(), (void)x->transform().lossyScale();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    Transform& rt = r->transform();
+    const Change changes[] = {
+        {"local position at the root", [&] { rt.setLocalPosition({2, 3, 0}); }},
+        {"local rotation at the root", [&] { rt.setLocalRotation(60); }},
+        {"local scale at the root", [&] { rt.setLocalScale({1.5f, 3, 2}); }},
+        {"world position at the root", [&] { rt.setPosition({-1, 0.25f, 0}); }},
+        {"world rotation at the root", [&] { rt.setRotation(10); }},
+        {"rotate at the root", [&] { rt.rotate(15); }},
+        {"translate at the root", [&] { rt.translate({0.5f, 0.5f, 0}); }},
+        {"up at the root", [&] { rt.setUp({1, 1}); }},
+        {"local scale in the middle", [&] { a->transform().setLocalScale({0.25f, 4, 1}); }},
+        {"world position in the middle", [&] { a->transform().setPosition({7, 7, 0}); }},
+        {"G moved under O, staying put", [&] { g->setParent(o, true); }},
+        {"the new parent moved", [&] { o->transform().setLocalRotation(90); }},
+        {"G moved back, keeping its local values", [&] { g->setParent(a, false); }},
+        {"G made a root", [&] { g->setParent(nullptr); }},
+        {"A with its subtree moved under H", [&] { a->setParent(h); }},
+        {"a child made under A", [&] { all.push_back(e.createObject("K", a)); }},
+        {"the child's grandparent turned", [&] { h->transform().setLocalRotation(-30); }},
+    };
+    for (const Change& c : changes) {
+        readAll();
+        c.apply();
+        for (SceneObject* x : all) {
+            const Transform& t = x->transform();
+            const World want = fresh(t);
+            SCOPED_TRACE(std::string(c.what) + ": " + x->name());
+            EXPECT_EQ(t.position(), want.position);
+            EXPECT_EQ(t.rotation(), want.rotation);
+            EXPECT_EQ(t.lossyScale(), want.scale);
+        }
+    }
 }
 
 TEST(Transform, SiblingOrder) {

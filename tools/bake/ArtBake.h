@@ -25,6 +25,7 @@ public:
         std::vector<uint32_t> argb;  // premultiplied, rows tightly packed
     };
     using HeadlessRenderer::HeadlessRenderer;
+    bool showsPixels() const override { return true; }  // the page shows what it keeps
     engine::TextureId createTexture(int width, int height, const uint32_t* argb, int strideBytes) override;
     // Null for an id it did not make, or one made without pixels.
     const Texture* kept(engine::TextureId id) const;

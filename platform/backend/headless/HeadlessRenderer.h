@@ -35,6 +35,7 @@ public:
 
     int width() const override { return width_; }
     int height() const override { return height_; }
+    bool showsPixels() const override { return false; }
     void setSize(int width, int height);
 
     TextureId createTexture(int width, int height, const uint32_t* argb, int strideBytes) override;
