@@ -132,14 +132,19 @@ ScaledCopies::Stocked ScaledCopies::texture(int width, int height, int tinted) {
         SDL_Texture* extra = create(width, height);
         if (!extra) break;
         stock_.push_back({extra, width, height, tinted, false, frame_});
+        unmapped_ = true;
     }
     return {t, width, height, tinted, false};
 }
 
 void ScaledCopies::mapSpares() {
+    if (!unmapped_) return;
+    unmapped_ = false;
     const SDL_Rect pixel{0, 0, 1, 1};
     for (Stocked& t : stock_) {
         if (t.mapped) continue;
+        LockedPixels clear(t.texture, format_);
+        if (clear.locked()) clear.row(0)[0] = 0;
         SDL_SetTextureColorMod(t.texture, t.tinted & 1 ? 254 : 255, 255, 255);
         SDL_SetTextureAlphaMod(t.texture, t.tinted & 2 ? 254 : 255);
         SDL_RenderCopy(renderer_, t.texture, &pixel, &pixel);
@@ -207,6 +212,7 @@ SDL_Texture* ScaledCopies::make(SDL_Texture* source, const Key& key) {
     const Stocked copy = texture(w, h, key.tinted);
     if (!copy.texture) return nullptr;
     if (!stretch(copy.texture, source, key)) {
+        unmapped_ = unmapped_ || !copy.mapped;
         putInStock(copy);
         return nullptr;
     }

@@ -95,9 +95,9 @@ private:
     Stocked texture(int width, int height, int tinted);
     SDL_Texture* create(int width, int height);  // within the budget
     void putInStock(Stocked texture);  // or frees it when the stock is full
-    // Draws each spare not yet drawn once, a transparent pixel (new textures are clear)
-    // that changes nothing on screen, with the kind of tint it was made for: its first
-    // real draw then allocates nothing.
+    // Draws each texture in stock not yet drawn once, a transparent pixel that changes
+    // nothing on screen, with the kind of tint it was made for: its first real draw
+    // then allocates nothing.
     void mapSpares();
     void dropStock(size_t index);
     SDL_Texture* scratch(SDL_Texture* source, const Key& key);
@@ -110,6 +110,7 @@ private:
     std::array<Slot, kSlots> slots_{};
     std::array<SDL_Texture*, 4> scratch_{};  // by Key::tinted, made when first needed
     std::vector<Stocked> stock_;
+    bool unmapped_ = false;  // some stock has never been drawn
     uint64_t frame_ = 1;
     int64_t pixels_ = 0;
 };
