@@ -9,8 +9,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSkeletonAnimation.h"
 #include "platform/ui/UiTweens.h"
@@ -28,6 +31,11 @@ engine::Transform* popContainer(engine::Text* label) {
 }
 
 void setUniformScale(engine::Transform& t, float s) { t.setLocalScale({s, s, 1}); }
+
+constexpr int kAllClearPoints = 100;
+constexpr int kStreakPoints = 200;  // the all-clear of a turn after one
+
+std::string pointsLabel(int points) { return "+" + Utility::ChangeThousandsSeparator(points); }
 
 }  // namespace
 
@@ -75,10 +83,10 @@ engine::Co ComboEffectText::AllClearCo(bool streak, int turn) {
     }
     // Decided when the board emptied: a wait for the lucky show can outlast the turn,
     // whose end hands this very all-clear over as the streak's previous one.
-    const int points = streak ? 200 : 100;
+    const int points = streak ? kStreakPoints : kAllClearPoints;
     PayForTurn(turn, points);
     playEffect(SoundList::sound_play_sfx_lucky);
-    if (textAllClear) textAllClear->setText("+" + Utility::ChangeThousandsSeparator(points));
+    if (textAllClear) textAllClear->setText(pointsLabel(points));
     if (animAllClear) animAllClear->playAnimation(0, kAnimation, false);
     if (engine::Transform* box = popContainer(textAllClear)) {
         engine::killTweens(box);
@@ -103,6 +111,18 @@ engine::Co ComboEffectText::AllClearCo(bool streak, int turn) {
 void ComboEffectText::PrepareShows() {
     engine::reserveFrames(1, [this] { return AllClearCo(false, 0); });
     engine::reserveFrames(1, [this] { return LuckyCo(0); });
+    // The points label lays out each text a show gives it, and has its images made.
+    engine::RenderSystem* rs = engine::RenderSystem::current();
+    auto* rect = textAllClear ? textAllClear->object().getComponent<engine::RectTransform>() : nullptr;
+    const engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
+    if (rs && canvas) {
+        const std::string shown(textAllClear->text());
+        for (int points : {kStreakPoints, kAllClearPoints}) {
+            textAllClear->setText(pointsLabel(points));
+            textAllClear->prepare(rs->renderer(), canvas->scaleFactor(), rect->size());
+        }
+        textAllClear->setText(shown);
+    }
 }
 
 void ComboEffectText::Lucky() {

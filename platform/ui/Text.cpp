@@ -250,6 +250,12 @@ void Text::endOfText(Vec2& bottom, float& height) const {
     height = l.height;
 }
 
+void Text::prepare(Renderer& r, float scaleFactor, Vec2 size) {
+    layout(r, scaleFactor, size);
+    for (const Segment& s : segments_)
+        r.text(view(s.run, s.start, s.len), pixelSize(runs_[static_cast<size_t>(s.run)].size), bold_);
+}
+
 void Text::onDraw(const UiDrawContext& ctx, Color color) {
     layout(ctx.renderer, ctx.scaleFactor, ctx.size);
     float sf = layoutScale_;

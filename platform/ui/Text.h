@@ -51,6 +51,9 @@ public:
     // --- layout, in this rect's space (UI units, origin bottom left) ---
     // Lays out for a rect of `size` at `scaleFactor` screen pixels per unit, if stale.
     void layout(Renderer& renderer, float scaleFactor, Vec2 size);
+    // The same, and the renderer makes each piece's image, as a draw would: a label
+    // readied this way before it shows allocates nothing when it first does.
+    void prepare(Renderer& renderer, float scaleFactor, Vec2 size);
     Vec2 layoutSize() const { return layoutSize_; }  // width of the widest line, total height
     int lineCount() const { return static_cast<int>(lines_.size()); }
     int layoutCount() const { return layoutCount_; }  // how many times layout actually ran

@@ -4,7 +4,10 @@
 
 #include <cairo.h>
 
+#include <SDL.h>
+
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -252,6 +255,130 @@ TEST_F(Offscreen, OnePageDrawnEveryWayAllocatesNothingOnceWarm) {
     EXPECT_EQ(threadAllocationCount() - before, 0u);
     EXPECT_TRUE(near(frame(), 50, 100, {255, 0, 0})) << "the still picture is drawn";
     (void)still;
+}
+
+// Particles as a volley draws them: a dot of a page (also drawn as it is) shrinking
+// and fading, sometimes through a new size every frame, sometimes keeping one long
+// enough to get a copy of its own, each time a size not kept before. SDL remaps (and
+// allocates for) a surface blitted to another destination than the last, or drawn for
+// the first time: stretches read the source's pixels without a blit, and a new copy's
+// texture comes from stock already drawn with its kind of tint.
+TEST_F(Offscreen, NewCopiesOfAFadingDotAllocateNothingOnceWarm) {
+    if (!countsEveryAllocation()) GTEST_SKIP() << "SDL's malloc is not counted here";
+    auto* still = sprite("block", {-1, 2});
+    auto* dot = sprite("white", {1, -2});
+    dot->setColor(Color::white().withAlpha(0.6f));
+    // Every size up to 32 pixels shares one size class of copies.
+    auto cycle = [&](int heldPixels) {
+        for (int i = 0; i < 4; ++i) {  // a new size every frame: the scratch
+            const float pulse = static_cast<float>(12 + 2 * i) / 50.0f;
+            dot->transform().setLocalScale({pulse, pulse, 1});
+            frames(1);
+        }
+        const float held = static_cast<float>(heldPixels) / 50.0f;
+        dot->transform().setLocalScale({held, held, 1});
+        frames(10);  // long enough for a copy of its own
+    };
+    cycle(31);
+    cycle(32);
+    auto& renderer = static_cast<SdlRenderer&>(rs->renderer());
+    const size_t copies = renderer.scaledCopyCount();
+    const uint64_t before = threadAllocationCount();
+    for (int held = 20; held < 28; ++held) cycle(held);
+    EXPECT_EQ(threadAllocationCount() - before, 0u);
+    EXPECT_EQ(renderer.scaledCopyCount(), copies + 8) << "each held size got a copy";
+    Picture p = frame();
+    EXPECT_TRUE(near(p, 50, 100, {255, 0, 0})) << "the still picture is drawn";
+    const Rgb faded{(0xff * 6 + 0x20 * 4) / 10, (0xff * 6 + 0x30 * 4) / 10, (0xff * 6 + 0x40 * 4) / 10};
+    EXPECT_TRUE(near(p, 150, 300, faded, 4)) << "the dot, faded";
+    (void)still;
+}
+
+// Each way a stretch is drawn (larger, smaller, mirrored either way or both, tinted,
+// translucent), through the scratch on its first frame and a kept copy once steady,
+// gives the pixels SDL's own stretch of the same image gives.
+TEST(SdlRendererStretch, MatchesSdlsOwnStretchPixelForPixel) {
+    constexpr int kSize = 120, kW = 24, kH = 16;
+    // Opaque colours with a clear hole: the same straight and premultiplied.
+    std::vector<uint32_t> image(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool hole = x >= 9 && x < 14 && y >= 5 && y < 11;
+            image[static_cast<size_t>(y * kW + x)] =
+                hole ? 0u : 0xff000000u | static_cast<uint32_t>(x * 10) << 16 | static_cast<uint32_t>(y * 15) << 8 | (x * y) % 256;
+        }
+    struct Case {
+        const char* name;
+        SDL_Rect source;
+        SDL_Rect at;
+        int flip;
+        Color color;
+    };
+    const Color tint{1.0f, 0.5f, 0.25f, 1.0f};
+    const Case cases[] = {
+        {"larger", {0, 0, kW, kH}, {10, 12, 61, 37}, 0, Color::white()},
+        {"smaller, a part", {3, 2, 20, 13}, {7, 9, 13, 9}, 0, Color::white()},
+        {"mirrored across", {0, 0, kW, kH}, {20, 30, 50, 41}, SDL_FLIP_HORIZONTAL, Color::white()},
+        {"mirrored up", {0, 0, kW, kH}, {20, 30, 33, 70}, SDL_FLIP_VERTICAL, tint},
+        {"mirrored both, translucent", {2, 1, 19, 14}, {5, 5, 90, 47}, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL,
+         Color::white().withAlpha(0.5f)},
+        {"tinted and translucent", {0, 0, kW, kH}, {40, 40, 29, 22}, 0, tint.withAlpha(0.7f)},
+    };
+    const Color clear = Color::rgb(kBackground);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // SDL's own: a software renderer drawing the image scaled straight to its output.
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(out, nullptr);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+        ASSERT_NE(sdl, nullptr);
+        SDL_Texture* texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+        ASSERT_NE(texture, nullptr);
+        SDL_UpdateTexture(texture, nullptr, image.data(), kW * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255.0f)); };
+        SDL_SetTextureColorMod(texture, byte(c.color.r), byte(c.color.g), byte(c.color.b));
+        SDL_SetTextureAlphaMod(texture, byte(c.color.a));
+        SDL_SetRenderDrawColor(sdl, 0x20, 0x30, 0x40, 255);
+        SDL_RenderClear(sdl);
+        SDL_RenderCopyEx(sdl, texture, &c.source, &c.at, 0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+        Picture want;
+        want.width = want.height = kSize;
+        want.rgba.resize(kSize * kSize * 4);
+        ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, want.rgba.data(), kSize * 4), 0);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(out);
+
+        std::string error;
+        auto ours = SdlRenderer::offscreen(kSize, kSize, error);
+        ASSERT_NE(ours, nullptr) << error;
+        Quad q;
+        q.texture = ours->createTexture(kW, kH, image.data(), kW * 4);
+        q.source = {static_cast<float>(c.source.x), static_cast<float>(c.source.y), static_cast<float>(c.source.w),
+                    static_cast<float>(c.source.h)};
+        const float x0 = static_cast<float>(c.at.x), y0 = static_cast<float>(c.at.y);
+        const float x1 = x0 + static_cast<float>(c.at.w), y1 = y0 + static_cast<float>(c.at.h);
+        const float left = c.flip & SDL_FLIP_HORIZONTAL ? x1 : x0, right = c.flip & SDL_FLIP_HORIZONTAL ? x0 : x1;
+        const float top = c.flip & SDL_FLIP_VERTICAL ? y1 : y0, bottom = c.flip & SDL_FLIP_VERTICAL ? y0 : y1;
+        q.corners[0] = {left, top};
+        q.corners[1] = {right, top};
+        q.corners[2] = {right, bottom};
+        q.corners[3] = {left, bottom};
+        q.color = c.color;
+        for (int frame = 0; frame < 10; ++frame) {
+            SCOPED_TRACE(frame);
+            ours->begin(clear);
+            ours->drawQuad(q);
+            ours->end();
+            Picture got;
+            ASSERT_TRUE(ours->capture(got));
+            size_t differing = 0;
+            for (size_t i = 0; i < got.rgba.size(); ++i) differing += got.rgba[i] != want.rgba[i];
+            EXPECT_EQ(differing, 0u);
+        }
+        EXPECT_EQ(ours->scaledCopyCount(), 1u) << "steady by now: a kept copy";
+    }
 }
 
 // Turned and far larger than the screen (a burst of rays behind a banner): SDL's

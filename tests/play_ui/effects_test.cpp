@@ -248,11 +248,11 @@ TEST_F(Effects, DrawingTheShowsAllocatesNothing) {
     }
 }
 
-// What a volley's first break, shake and lucky show would make on first use (clip
-// lookups, the mixer's names, sequence frames) is made as play starts: their first
-// run after it allocates nothing. Each test runs in a process of its own, so
-// nothing earlier has warmed them.
-TEST_F(Effects, TheFirstBreakShakeAndLuckyShowOfAGameAllocateNothing) {
+// What a volley's first break, shake, lucky and all-clear show would make on first
+// use (clip lookups, the mixer's names, sequence frames, the points label's layout
+// and images) is made as play starts: their first run after it allocates nothing.
+// Each test runs in a process of its own, so nothing earlier has warmed them.
+TEST_F(Effects, TheFirstBreakShakeLuckyAndAllClearShowsOfAGameAllocateNothing) {
     loadPlay();
     player().isReturnBall = true;  // keep the turn still: only the effects move
     frames(2);
@@ -273,6 +273,7 @@ TEST_F(Effects, TheFirstBreakShakeAndLuckyShowOfAGameAllocateNothing) {
          },
          20},
         {"lucky", [&] { hud().LuckyBonus(); }, 100},
+        {"all-clear", [&] { hud().AllClear(); }, 130},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

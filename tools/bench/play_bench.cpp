@@ -93,13 +93,13 @@ void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health =
     };
     push(engine::PointerEvent::Kind::Down);
     push(engine::PointerEvent::Kind::Up);
-    // 100 balls leave in 3.5 s; measure once the volley is all in flight.
+    // 100 balls leave in 3.5 s; measure once the volley is all in flight and the
+    // fast-forward button, which pops in 4 s after the shot, is at rest (its label's
+    // first plain draw is a first use, once a process).
     for (int i = 0; i < 4 * 60; ++i) frame(e);
-    if (speed > 1) {
-        engine::SceneObject* button = e.findObject("Click_FastForward");
-        while (button && button->transform().localScale().x < 1) frame(e);
-        for (int i = 1; i < speed; ++i) volley::bot::tapNamed(e, "Click_FastForward");
-    }
+    engine::SceneObject* button = e.findObject("Click_FastForward");
+    while (button && button->transform().localScale().x < 1) frame(e);
+    for (int i = 1; i < speed; ++i) volley::bot::tapNamed(e, "Click_FastForward");
     while (player->ballCount > 0) frame(e);
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 // SDL's software renderer stretches an image (linear filtering, blended or tinted)
 // through a fresh temporary surface as large as the destination every time it is
-// drawn: thousands of allocations and most of a frame's time. A plain stretch into a
-// texture needs no temporary, so that is how every stretch is made here: an image
-// asked for at a size it was already drawn at (this frame or the last) is stretched
-// once into a texture of its own (a small one once it kept its size for several
-// frames); one whose size changes every frame (a pulse) is stretched into a shared
-// scratch texture just before it is drawn. Either is then copied unscaled, tinted as
-// asked. Copies unused for a while give their texture back to a stock that later
-// copies of the same size class reuse; stock unused for longer is freed, and all
-// pixels are held to a budget.
+// drawn: thousands of allocations and most of a frame's time. Here every stretch is
+// made straight from the source's pixels into a texture's (SDL's own linear stretch,
+// on surfaces over the locked textures): an image asked for at a size it was already
+// drawn at (this frame or the last) is stretched once into a texture of its own (a
+// small one once it kept its size for several frames); one whose size changes every
+// frame (a pulse) is stretched into a shared scratch texture just before it is drawn.
+// Either is then copied unscaled, tinted as asked. Reading pixels this way leaves
+// SDL's blit maps alone: SDL rebuilds a surface's map, allocating, whenever the surface
+// is blitted to another destination or with other flags, so a source read by stretches
+// and drawn to the screen would be remapped on every turn between the two. Copies
+// unused for a while give their texture back to a stock that later copies of the same
+// size class reuse; stock unused for longer is freed, and all pixels are held to a
+// budget. Sources, copies and the scratch are streaming textures (lockable).
 #include <SDL.h>
 
 #include <array>
@@ -28,24 +32,21 @@ public:
         int flip = 0;
         // Whether the copy is drawn tinted (1) and translucent (2). SDL remaps a surface
         // (and allocates) whenever that changes, so each kind of use has its own copy.
-        // kRaw: the part as it is, read only by stretches.
         int tinted = 0;
         bool operator==(const Key& o) const;
     };
 
-    explicit ScaledCopies(SDL_Renderer* renderer) : renderer_(renderer) { stock_.reserve(kSlots); }
+    explicit ScaledCopies(SDL_Renderer* renderer);
     ~ScaledCopies();
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-    static constexpr int kRaw = 4;
-
-    // A texture whose top-left `key.width` x `key.height` pixels are `source` stretched
-    // for `key`; null when this draw should go through SDL. A `shared` source is also
-    // copied to the screen as it is: stretches then read a copy of its part, since
-    // SDL remaps (and allocates) whenever a surface turns from one use to the other.
-    SDL_Texture* find(SDL_Texture* source, const Key& key, bool shared);
-    // Once a frame: copies not drawn for a while go to the stock, old stock is freed.
+    // A texture whose top-left `key.width` x `key.height` pixels are `source` (a
+    // streaming ARGB texture) stretched for `key`; null when this draw should go
+    // through SDL.
+    SDL_Texture* find(SDL_Texture* source, const Key& key);
+    // Once a frame, before it is shown: copies not drawn for a while go to the stock,
+    // old stock is freed.
     void endFrame();
     // `texture` is gone: so are its copies.
     void forget(uint32_t texture);
@@ -61,11 +62,15 @@ private:
         int frames = 0;  // drawn in this many frames in a row
         bool used = false;
     };
-    // A texture in stock, by its size class.
+    // A texture in stock, by its size class and the kind of tint it is drawn with.
+    // SDL registers a texture's blit map with the screen, allocating, the first time
+    // it is drawn: until `mapped`, it has never been.
     struct Stocked {
-        SDL_Texture* texture;
-        int width, height;
-        uint64_t since;
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        int tinted = 0;
+        bool mapped = false;
+        uint64_t since = 0;
     };
     static constexpr size_t kSlots = 4096;  // a power of two
     static constexpr size_t kProbes = 8;
@@ -84,23 +89,28 @@ private:
     static int sizeClass(int pixels) { return (pixels + kSizeClass - 1) / kSizeClass * kSizeClass; }
     // The key's slot, or a free or idle one given to it; null when all are busy.
     Slot* slotFor(const Key& key);
-    SDL_Texture* make(SDL_Texture* source, const Key& key, bool shared);
-    // A texture of this size class from the stock, else a new one within the budget.
-    SDL_Texture* texture(int width, int height);
+    SDL_Texture* make(SDL_Texture* source, const Key& key);
+    // A texture of this size class from the stock, else a new one within the budget
+    // (null texture: none).
+    Stocked texture(int width, int height, int tinted);
     SDL_Texture* create(int width, int height);  // within the budget
-    void putInStock(SDL_Texture* texture, int width, int height);  // or frees it when the stock is full
+    void putInStock(Stocked texture);  // or frees it when the stock is full
+    // Draws each texture in stock not yet drawn once, a transparent pixel that changes
+    // nothing on screen, with the kind of tint it was made for: its first real draw
+    // then allocates nothing.
+    void mapSpares();
     void dropStock(size_t index);
-    SDL_Texture* scratch(SDL_Texture* source, const Key& key, bool shared);
+    SDL_Texture* scratch(SDL_Texture* source, const Key& key);
     // Stretches `source` for `key` into the top left of `target`.
     bool stretch(SDL_Texture* target, SDL_Texture* source, const Key& key);
-    // The same, from the part's own copy when the source is shared.
-    bool stretchFrom(SDL_Texture* target, SDL_Texture* source, const Key& key, bool shared);
     void release(Slot& slot);
 
     SDL_Renderer* renderer_;
+    SDL_PixelFormat* format_;  // of every texture stretched here
     std::array<Slot, kSlots> slots_{};
     std::array<SDL_Texture*, 4> scratch_{};  // by Key::tinted, made when first needed
     std::vector<Stocked> stock_;
+    bool unmapped_ = false;  // some stock has never been drawn
     uint64_t frame_ = 1;
     int64_t pixels_ = 0;
 };

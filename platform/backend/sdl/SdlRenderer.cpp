@@ -170,9 +170,16 @@ TextureId SdlRenderer::adopt(SDL_Texture* texture, int width, int height) {
     return static_cast<TextureId>(textures_.size());
 }
 
+SDL_Texture* SdlRenderer::newTexture(int width, int height) {
+    // The software renderer's stretches read a texture's pixels, which SDL shows only
+    // for a streaming texture (the same surface as a static one there).
+    return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                             software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
+}
+
 TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb, int strideBytes) {
     if (width <= 0 || height <= 0 || !argb) return 0;
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* tex = newTexture(width, height);
     if (!tex) {
         Log::error(std::string("SdlRenderer: cannot create a texture: ") + SDL_GetError());
         return 0;
@@ -336,7 +343,7 @@ void SdlRenderer::drawQuad(const Quad& q) {
             // every stretch are drawn from copies of their own.
             if (!stretched && tex->homeTint < 0) tex->homeTint = tinted;
             const bool viaCopy = stretched || tinted != tex->homeTint;
-            if (SDL_Texture* copy = viaCopy ? scaled_->find(tex->texture, key, tex->homeTint >= 0) : nullptr) {
+            if (SDL_Texture* copy = viaCopy ? scaled_->find(tex->texture, key) : nullptr) {
                 SDL_SetTextureColorMod(copy, col.r, col.g, col.b);
                 SDL_SetTextureAlphaMod(copy, col.a);
                 const SDL_Rect part{0, 0, key.width, key.height};
@@ -461,8 +468,8 @@ void SdlRenderer::setViewport(const Rect* viewport) {
 void SdlRenderer::end() {
     // Presenting and reading back cover the whole output.
     setViewport(nullptr);
-    SDL_RenderPresent(renderer_);
     if (scaled_) scaled_->endFrame();
+    SDL_RenderPresent(renderer_);
 }
 
 bool SdlRenderer::capture(Picture& out) {
@@ -548,7 +555,17 @@ TextImage SdlRenderer::text(std::string_view utf8, int pixelSize, bool bold) {
         cstrScratch_.assign(utf8);
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, cstrScratch_.c_str(), SDL_Color{255, 255, 255, 255});
         if (s) {
-            SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+            // SDL_ttf's blended text is ARGB already, as SDL would make its texture.
+            SDL_Texture* tex = nullptr;
+            if (s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+                tex = newTexture(s->w, s->h);
+                if (tex && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) != 0) {
+                    SDL_DestroyTexture(tex);
+                    tex = nullptr;
+                }
+            } else {
+                tex = SDL_CreateTextureFromSurface(renderer_, s);
+            }
             if (tex) {
                 image.texture = adopt(tex, s->w, s->h);
                 image.width = s->w;

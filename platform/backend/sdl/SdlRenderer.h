@@ -101,6 +101,7 @@ private:
 
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const FontFiles& fonts);
     Tex* find(TextureId id);
+    SDL_Texture* newTexture(int width, int height);  // ARGB
     TextureId adopt(SDL_Texture* texture, int width, int height);
     _TTF_Font* font(int pixelSize, bool bold, bool fallback = false);
     // The main face, or the fallback when the main one lacks a character of the text.
