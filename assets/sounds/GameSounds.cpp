@@ -8,6 +8,9 @@
 #include <thread>
 #include <string>
 #include <vector>
+#ifdef __GLIBC__  // set by the headers above
+#include <malloc.h>
+#endif
 
 #include "app/Data.h"
 #include "app/SoundList.h"
@@ -208,6 +211,15 @@ void synthesizeAll() {
 
 namespace {
 
+// A worker's mixes are freed into its own malloc arena, which keeps the pages for a
+// later allocation that never comes on that thread: about a megabyte, given back once
+// the worker's clips are made.
+void giveBackScratch() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 // Clips are kept as the device plays them (16-bit, which it mixes in anyway): half the
 // size of floats, and the mixer plays them without a copy of its own.
 constexpr engine::SampleFormat kStored = engine::SampleFormat::Int16;
@@ -240,6 +252,7 @@ public:
                 clips_[i] = recipes_[i].synth.build(recipes_[i].name, kStored, &abandon_);
                 ++done_;
             }
+            giveBackScratch();
         };
 #ifdef __EMSCRIPTEN__
         work();  // a page has no threads: rendered here, before the first frame
@@ -300,6 +313,7 @@ public:
             clip = music.buildInTwoPasses(SoundList::PlayMusic(track), &abandon_);
 #endif
             if (clip) ++made_;
+            giveBackScratch();
         }
         return clip;
     }
