@@ -318,13 +318,12 @@ public:
         return clip;
     }
     // For a mixer nobody hears (no sound device, a headless run): as long as the track,
-    // and silent, so nothing waits for nine long loops to be made for nobody.
+    // and silent, so nothing waits (or holds memory) for nine long loops made for nobody.
     std::shared_ptr<engine::AudioClip> silent(int track) {
         std::lock_guard<std::mutex> guard(trackLock_[static_cast<size_t>(track)]);
         auto& clip = silent_[static_cast<size_t>(track)];
         if (!clip) {
-            const size_t length = composeMusic(musicStyle(track)).length();
-            clip = std::make_shared<engine::AudioClip>(SoundList::PlayMusic(track), std::vector<int16_t>(length));
+            clip = engine::AudioClip::silence(SoundList::PlayMusic(track), composeMusic(musicStyle(track)).length());
             ++made_;
         }
         return clip;

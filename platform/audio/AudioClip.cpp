@@ -37,6 +37,12 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int channel
     frames_ = ints_.size() / static_cast<size_t>(channels_);
 }
 
+std::shared_ptr<AudioClip> AudioClip::silence(std::string name, size_t frames) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<int16_t>{});
+    clip->frames_ = frames;
+    return clip;
+}
+
 float AudioClip::peak() const {
     float peak = 0;
     for (float s : floats_) peak = std::max(peak, std::fabs(s));

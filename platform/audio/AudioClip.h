@@ -1,6 +1,6 @@
 #pragma once
 // A sound held in memory: mono or stereo samples at 44100 Hz, 16-bit or float,
-// interleaved when stereo. Clips are immutable once made and shared through
+// interleaved when stereo (or, for a mixer nobody hears, only its length). Clips are immutable once made and shared through
 // std::shared_ptr; the game registers them in Resources as "Sounds/<name>".
 #include <cstdint>
 #include <memory>
@@ -20,6 +20,9 @@ public:
     // `channels` is 1 or 2; anything else is treated as mono.
     AudioClip(std::string name, std::vector<float> samples, int channels = 1);
     AudioClip(std::string name, std::vector<int16_t> samples, int channels = 1);
+    // Silence `frames` long that holds no samples: for a mixer nobody hears, which
+    // only needs to know how long a clip lasts. A device gives it no voice.
+    static std::shared_ptr<AudioClip> silence(std::string name, size_t frames);
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 

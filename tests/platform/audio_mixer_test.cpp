@@ -185,6 +185,11 @@ TEST_F(SdlDevice, ConvertsEachClipOnceAndHoldsTheDeviceAlone) {
     mixer->play(clip, {1, false, "A"});
     EXPECT_EQ(mixer->cachedClipCount(), 1u);
     EXPECT_EQ(mixer->play(empty, {1, false, "A"}), kNoVoice);
+    // Silence with a length but no samples is for a mixer nobody hears; a device would
+    // read samples that are not there.
+    auto silence = AudioClip::silence("quiet", 4410);
+    EXPECT_FLOAT_EQ(silence->length(), 0.1f);
+    EXPECT_EQ(mixer->play(*silence, {1, false, "A"}), kNoVoice);
 
     // Once closed, the device can be opened again.
     mixer.reset();

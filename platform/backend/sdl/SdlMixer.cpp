@@ -85,7 +85,8 @@ Mix_Chunk* SdlMixer::chunkFor(const AudioClip& clip) {
     bool isFloat = clip.format() == SampleFormat::Float32;
     const void* samples = isFloat ? static_cast<const void*>(clip.floatSamples().data())
                                   : static_cast<const void*>(clip.int16Samples().data());
-    size_t bytes = clip.frames() * static_cast<size_t>(clip.channels()) * (isFloat ? sizeof(float) : sizeof(int16_t));
+    // From the samples held, not the length: a clip of silence holds none.
+    size_t bytes = isFloat ? clip.floatSamples().size_bytes() : clip.int16Samples().size_bytes();
     if (bytes == 0 || bytes > static_cast<size_t>(INT32_MAX / 8)) return nullptr;
 
     if (!isFloat && format_ == AUDIO_S16SYS && frequency_ == AudioClip::kSampleRate && channels_ == clip.channels()) {
