@@ -8,7 +8,9 @@
 #include <thread>
 #include <string>
 #include <vector>
-#ifdef __GLIBC__  // set by the headers above
+// glibc's allocator (set by the headers above), unless the sanitizer stands in for it.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define VOLLEY_GLIBC_MALLOC 1
 #include <malloc.h>
 #endif
 
@@ -215,7 +217,7 @@ namespace {
 // later allocation that never comes on that thread: about a megabyte, given back once
 // the worker's clips are made.
 void giveBackScratch() {
-#ifdef __GLIBC__
+#ifdef VOLLEY_GLIBC_MALLOC
     malloc_trim(0);
 #endif
 }
