@@ -254,12 +254,14 @@ public:
                 clips_[i] = recipes_[i].synth.build(recipes_[i].name, kStored, &abandon_);
                 ++done_;
             }
-            giveBackScratch();
+            if (--working_ == 0) giveBackScratch();  // once, by the last to finish
         };
 #ifdef __EMSCRIPTEN__
+        working_ = 1;
         work();  // a page has no threads: rendered here, before the first frame
 #else
         unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+        working_ = n;
         for (unsigned t = 0; t < n; ++t) workers_.emplace_back(work);
 #endif
     }
@@ -280,6 +282,7 @@ private:
     std::vector<std::thread> workers_;
     std::atomic<size_t> next_{0};
     std::atomic<size_t> done_{0};
+    std::atomic<unsigned> working_{0};
     std::atomic<bool> abandon_{false};
 };
 
@@ -301,21 +304,19 @@ public:
         workers_.clear();
     }
 
-    std::shared_ptr<engine::AudioClip> get(int track) {
+    // A worker, ahead of the track's play, makes it in two passes: twice the work, a
+    // third of the memory (a track's floats are 6 MB, its samples 3 MB). Asked for
+    // when it is played (the page, which has no workers, or a track nobody prepared),
+    // it is made once, in floats, so the wait is as short as it can be.
+    std::shared_ptr<engine::AudioClip> get(int track, bool onWorker = false) {
         std::lock_guard<std::mutex> guard(trackLock_[static_cast<size_t>(track)]);
         auto& clip = clips_[static_cast<size_t>(track)];
         if (!clip && !abandon_) {
             const Synth music = composeMusic(musicStyle(track));
-#ifdef __EMSCRIPTEN__
-            // Made on the page's only thread when first played: once, in floats.
-            clip = music.build(SoundList::PlayMusic(track), kStored, &abandon_);
-#else
-            // On a worker, ahead of its play: twice the work, a third of the memory
-            // (a track's floats are 6 MB, its samples 3 MB).
-            clip = music.buildInTwoPasses(SoundList::PlayMusic(track), &abandon_);
-#endif
+            const std::string& name = SoundList::PlayMusic(track);
+            clip = onWorker ? music.buildInTwoPasses(name, &abandon_) : music.build(name, kStored, &abandon_);
             if (clip) ++made_;
-            giveBackScratch();
+            if (onWorker) giveBackScratch();
         }
         return clip;
     }
@@ -338,7 +339,7 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         if (asked_[static_cast<size_t>(track)]) return;
         asked_[static_cast<size_t>(track)] = true;
-        workers_.emplace_back([this, track] { get(track); });
+        workers_.emplace_back([this, track] { get(track, true); });
 #endif
     }
     int made() const { return made_.load(); }
@@ -378,8 +379,8 @@ private:
 };
 
 bool heard() {
-    auto* audio = engine::Engine::current().subsystem<engine::AudioSystem>();
-    return audio && audio->mixer() && audio->mixer()->audible();
+    const engine::Mixer* mixer = engine::AudioSystem::currentMixer();
+    return mixer && mixer->audible();
 }
 
 void ensureLoaded(std::string_view name) {

@@ -170,13 +170,20 @@ struct LayerRun {
 
 }  // namespace
 
-size_t Synth::length() const {
-    size_t dryLength = 0;
-    for (const Layer& l : layers_) dryLength = std::max(dryLength, samplesFor(l.offset) + samplesFor(l.seconds));
-    const bool echoes = echoRepeats_ > 0 && echoDelay_ > 0 && echoFeedback_ > 0;
-    const size_t mixLength = dryLength + (echoes ? samplesFor(echoDelay_) * static_cast<size_t>(echoRepeats_) : 0);
-    return loopSeconds_ > 0 ? samplesFor(loopSeconds_) : mixLength;
+Synth::Sizes Synth::sizes() const {
+    Sizes z;
+    for (const Layer& l : layers_) z.dry = std::max(z.dry, samplesFor(l.offset) + samplesFor(l.seconds));
+    if (echoRepeats_ > 0 && echoDelay_ > 0 && echoFeedback_ > 0) {
+        z.delay = samplesFor(echoDelay_);
+        z.repeats = static_cast<size_t>(echoRepeats_);
+    }
+    z.mix = z.dry + z.delay * z.repeats;
+    z.loop = loopSeconds_ > 0 ? samplesFor(loopSeconds_) : 0;
+    z.total = z.loop > 0 ? z.loop : z.mix;
+    return z;
 }
+
+size_t Synth::length() const { return sizes().total; }
 
 // A block of samples at a time, in time order: every layer adds its part of the block,
 // then the echoes of the dry mix (kept as far back as the last echo reaches) land on it.
@@ -185,15 +192,9 @@ size_t Synth::length() const {
 // as if the whole clip were mixed in one buffer, so the result is the same.
 bool Synth::mixdown(const std::function<void(size_t at, const float* samples, size_t count)>& sink,
                     const std::atomic<bool>* abandon) const {
-    size_t dryLength = 0;
-    for (const Layer& l : layers_) dryLength = std::max(dryLength, samplesFor(l.offset) + samplesFor(l.seconds));
-    const bool echoes = echoRepeats_ > 0 && echoDelay_ > 0 && echoFeedback_ > 0;
-    const size_t delay = echoes ? samplesFor(echoDelay_) : 0;
-    const size_t repeats = echoes ? static_cast<size_t>(echoRepeats_) : 0;
-    const size_t mixLength = dryLength + delay * repeats;
-    const size_t loop = loopSeconds_ > 0 ? samplesFor(loopSeconds_) : 0;
-    const size_t total = loop > 0 ? loop : mixLength;
-    if (total == 0) return true;
+    const Sizes z = sizes();
+    const size_t dryLength = z.dry, delay = z.delay, repeats = z.repeats, mixLength = z.mix, loop = z.loop;
+    if (z.total == 0) return true;
 
     std::vector<double> gains(repeats);
     double g = 1;
@@ -227,7 +228,7 @@ bool Synth::mixdown(const std::function<void(size_t at, const float* samples, si
     std::vector<float> out(kBlock);
     const size_t held = loop > 0 && mixLength > loop ? std::min(loop, mixLength - loop) : 0;
     std::vector<float> head(held, 0.0f);             // the loop's start, until its wrap is in
-    const size_t end = std::max(mixLength, total);
+    const size_t end = std::max(mixLength, z.total);
 
     for (size_t from = 0; from < end; from += kBlock) {
         if (abandoned(abandon)) return false;

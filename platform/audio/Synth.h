@@ -92,6 +92,12 @@ public:
     static float noteHz(int midiNote);
 
 private:
+    // In samples: the layers, an echo's delay and how many, the mix with its echoes, the
+    // loop (0: none) and the finished clip.
+    struct Sizes {
+        size_t dry = 0, delay = 0, repeats = 0, mix = 0, loop = 0, total = 0;
+    };
+    Sizes sizes() const;
     bool mixdown(const std::function<void(size_t at, const float* samples, size_t count)>& sink,
                  const std::atomic<bool>* abandon) const;
     static double peakOf(const float* samples, size_t count, double peak);

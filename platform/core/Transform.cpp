@@ -31,7 +31,9 @@ void Transform::compose() const {
     World& w = world_;
     if (const Transform* p = parent()) {
         const World& up = p->world();
-        w.position = p->transformPoint(localPosition_);
+        // The parent's transformPoint, from the world values already in hand.
+        const Vec2 v = rotateDeg({localPosition_.x * up.scale.x, localPosition_.y * up.scale.y}, up.rotation);
+        w.position = {up.position.x + v.x, up.position.y + v.y, up.position.z + localPosition_.z * up.scale.z};
         w.rotation = up.rotation + localRotation_;
         w.scale = Vec3::scale(up.scale, localScale_);
     } else {

@@ -33,8 +33,6 @@ struct TweenManager::Slot {
     std::variant<std::monostate, VecAccess, FloatAccess, IntAccess> access;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
-    const void* target = nullptr;
-    const SceneObject* owner = nullptr;
     std::array<double, 4> start{};
     std::array<double, 4> end{};  // an offset from start until a relative tween starts
     int64_t cycle = 0;
@@ -166,8 +164,6 @@ TweenManager::Slot& TweenManager::create(const void* target, SceneObject* owner,
     const uint32_t index = free_.back();
     free_.pop_back();
     Slot& s = slot(index);
-    s.target = target;
-    s.owner = owner;
     s.start = {};
     s.end = {};
     s.cycle = 0;

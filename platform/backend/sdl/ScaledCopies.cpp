@@ -143,8 +143,10 @@ void ScaledCopies::mapSpares() {
     const SDL_Rect pixel{0, 0, 1, 1};
     for (Stocked& t : stock_) {
         if (t.mapped) continue;
-        LockedPixels clear(t.texture, format_);
-        if (clear.locked()) clear.row(0)[0] = 0;
+        {
+            LockedPixels clear(t.texture, format_);  // unlocked before the texture is drawn
+            if (clear.locked()) clear.row(0)[0] = 0;
+        }
         SDL_SetTextureColorMod(t.texture, t.tinted & 1 ? 254 : 255, 255, 255);
         SDL_SetTextureAlphaMod(t.texture, t.tinted & 2 ? 254 : 255);
         SDL_RenderCopy(renderer_, t.texture, &pixel, &pixel);

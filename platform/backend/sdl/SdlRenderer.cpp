@@ -190,11 +190,11 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
     // kept one (grown to twice its size) held 2 MB for the rest of the run.
     constexpr int kBandPixels = 256 * 1024;
     const int bandRows = std::clamp(kBandPixels / width, 1, height);
-    std::vector<uint32_t> band(static_cast<size_t>(width) * static_cast<size_t>(bandRows));
+    std::unique_ptr<uint32_t[]> band(new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(bandRows)]);
     const auto* base = reinterpret_cast<const uint8_t*>(argb);
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(strideBytes));
-        uint32_t* out = band.data() + static_cast<size_t>(y % bandRows) * static_cast<size_t>(width);
+        uint32_t* out = band.get() + static_cast<size_t>(y % bandRows) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) {
             uint32_t p = row[x];
             uint32_t a = p >> 24;
@@ -212,7 +212,7 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
         if (y % bandRows == bandRows - 1 || y == height - 1) {
             const int top = y - y % bandRows;
             const SDL_Rect rows{0, top, width, y + 1 - top};
-            SDL_UpdateTexture(tex, &rows, band.data(), width * 4);
+            SDL_UpdateTexture(tex, &rows, band.get(), width * 4);
         }
     }
     return adopt(tex, width, height);
@@ -327,8 +327,6 @@ void SdlRenderer::drawQuad(const Quad& q) {
             SDL_RenderFillRectF(renderer_, &dst);
             return;
         }
-        SDL_SetTextureColorMod(tex->texture, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(tex->texture, col.a);
         SDL_Rect src{static_cast<int>(std::lround(q.source.x)), static_cast<int>(std::lround(q.source.y)),
                      static_cast<int>(std::lround(q.source.w)), static_cast<int>(std::lround(q.source.h))};
         int flip = (c[1].x < c[0].x ? SDL_FLIP_HORIZONTAL : 0) | (c[3].y < c[0].y ? SDL_FLIP_VERTICAL : 0);
@@ -352,6 +350,9 @@ void SdlRenderer::drawQuad(const Quad& q) {
                 return;
             }
         }
+        // A copy carries its own tint; only the texture drawn itself takes this one.
+        SDL_SetTextureColorMod(tex->texture, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex->texture, col.a);
         if (flip == 0)
             SDL_RenderCopyF(renderer_, tex->texture, &src, &dst);
         else
