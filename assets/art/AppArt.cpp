@@ -120,17 +120,6 @@ ArtCanvas roundedPanel(float radius, Color fill) {
     return c;
 }
 
-ArtCanvas playButton() {
-    ArtCanvas c(560, 180);
-    Rect r{10, 10, 540, 150};
-    c.dropShadow(r, 75, {0, 10}, 10, {0, 0, 0, 0.4f});
-    c.fillRoundedRectVertical(r, 75, {1.0f, 0.82f, 0.36f, 1}, {1.0f, 0.58f, 0.22f, 1});
-    c.fillRoundedRect({40, 22, 480, 34}, 17, {1, 1, 1, 0.25f});
-    c.triangle({110, 50, 70, 80}, 90, {0.24f, 0.14f, 0.08f, 1});
-    c.text("PLAY", {310, 112}, 78, {0.24f, 0.14f, 0.08f, 1});
-    return c;
-}
-
 ArtCanvas coinIcon() {
     ArtCanvas c(96, 96);
     c.coin({48, 48}, 42, palette::coin());
@@ -177,7 +166,6 @@ void registerAppArt(engine::Engine& e) {
     static const Piece pieces[] = {
         {"app_studio_logo", studioLogo, 0},
         {"app_title_art", titleArt, 0},
-        {"app_play_button", playButton, 0},
         {"app_coin", coinIcon, 0},
         {"app_gem", gemIcon, 0},
         {"app_spinner", spinner, 0},
