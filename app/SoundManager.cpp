@@ -52,10 +52,8 @@ engine::AudioClip* SoundManager::LoadClip(std::string_view name) {
 
 void SoundManager::PrepareEffects() {
     for (const std::string& name : SoundList::AllClipNames())
-        if (engine::AudioClip* clip = LoadClip(name)) {
-            activeEffect->prepare(*clip);
-            activeEffectLoop->prepare(*clip);
-        }
+        if (engine::AudioClip* clip = LoadClip(name))
+            activeEffect->prepare(*clip);  // the loop source is on the same object: one name for both
 }
 
 void SoundManager::awake() {

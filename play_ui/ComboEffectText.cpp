@@ -109,8 +109,12 @@ engine::Co ComboEffectText::AllClearCo(bool streak, int turn) {
 }
 
 void ComboEffectText::PrepareShows() {
-    engine::reserveFrames(1, [this] { return AllClearCo(false, 0); });
-    engine::reserveFrames(1, [this] { return LuckyCo(0); });
+    {
+        // Both held at once: the shows can run together, and should their frames be of
+        // one size, one reserved after the other would reuse the first's.
+        engine::Co allClear = AllClearCo(false, 0);
+        engine::Co lucky = LuckyCo(0);
+    }
     // The points label lays out each text a show gives it, and has its images made.
     engine::RenderSystem* rs = engine::RenderSystem::current();
     auto* rect = textAllClear ? textAllClear->object().getComponent<engine::RectTransform>() : nullptr;

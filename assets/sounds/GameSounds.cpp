@@ -326,7 +326,9 @@ public:
         std::lock_guard<std::mutex> guard(trackLock_[static_cast<size_t>(track)]);
         auto& clip = silent_[static_cast<size_t>(track)];
         if (!clip) {
-            clip = engine::AudioClip::silence(SoundList::PlayMusic(track), composeMusic(musicStyle(track)).length());
+            // The track's loop length, without composing its notes.
+            const size_t length = Synth().loopLength(musicSeconds(musicStyle(track))).length();
+            clip = engine::AudioClip::silence(SoundList::PlayMusic(track), length);
             ++made_;
         }
         return clip;

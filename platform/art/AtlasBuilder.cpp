@@ -45,8 +45,7 @@ AtlasBuilder::Packing AtlasBuilder::pack(const std::vector<size_t>& order, int s
     for (size_t idx : order) {
         const Item& it = items_[idx];
         int w = it.canvas.pixelWidth(), h = it.canvas.pixelHeight();
-        Placement& pl = out.placements[idx];
-        pl.name = it.name;
+        Placement& pl = out.placements[idx];  // named once the packing is chosen
         if (w + 2 * pad > shelfWidth || h + 2 * pad > pageSize_ || !it.canvas.valid()) continue;
         if (page < 0) newPage();
         if (x + w + pad > shelfWidth) {  // next shelf
@@ -74,25 +73,28 @@ std::vector<SpriteRef> AtlasBuilder::build(Renderer& renderer, SpriteLibrary* li
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return items_[a].canvas.pixelHeight() > items_[b].canvas.pixelHeight(); });
+
+    // Shelves as wide as the page waste the room under the shorter pieces of each
+    // shelf: every width from the widest piece up is tried, and the least area kept.
+    int narrowest = kWidthStep;
     for (const Item& it : items_) {
         const int w = it.canvas.pixelWidth(), h = it.canvas.pixelHeight();
         if (w + 2 * padding_ > pageSize_ || h + 2 * padding_ > pageSize_ || !it.canvas.valid())
             Log::error("AtlasBuilder: \"" + it.name + "\" (" + std::to_string(w) + "x" + std::to_string(h) +
                        ") does not fit a " + std::to_string(pageSize_) + " page");
+        if (w + 2 * padding_ <= pageSize_) narrowest = std::max(narrowest, w + 2 * padding_);
     }
-
-    // Shelves as wide as the page waste the room under the shorter pieces of each
-    // shelf: every width from the widest piece up is tried, and the least area kept.
     Packing best = pack(order, pageSize_);
-    int narrowest = kWidthStep;
-    for (const Item& it : items_)
-        if (it.canvas.pixelWidth() + 2 * padding_ <= pageSize_)
-            narrowest = std::max(narrowest, it.canvas.pixelWidth() + 2 * padding_);
+    int64_t bestArea = best.area();
     for (int width = narrowest; width < pageSize_; width += kWidthStep) {
         Packing trial = pack(order, width);
-        if (trial.area() < best.area()) best = std::move(trial);
+        if (const int64_t area = trial.area(); area < bestArea) {
+            best = std::move(trial);
+            bestArea = area;
+        }
     }
     placements_ = std::move(best.placements);
+    for (size_t i = 0; i < placements_.size(); ++i) placements_[i].name = items_[i].name;
 
     // Compose each page and upload it before the next is made, so only one exists at a time.
     for (size_t p = 0; p < best.widths.size(); ++p) {

@@ -66,21 +66,10 @@ bool answerContinue(Engine& e, bool continueWithGems) {
     return false;
 }
 
-// The scene is active and no scene load is under way.
-bool settledIn(Engine& e, const char* scene) {
-    if (e.scenes().activeSceneName() != scene || e.scenes().isLoading()) return false;
-    PlayManager* pm = PlayManager::Instance();
-    return !pm || !pm->isLoadScene;
-}
-
 // After no thanks: the result screen loads, counts up and pays; true once it is done
 // and its new-game button has popped in.
 bool awaitResult(Engine& e) {
-    return framesUntil(e, 60.0f, [&e] {
-        if (!settledIn(e, Data::scene_result)) return false;
-        CtrResult* r = e.findObjectOfType<CtrResult>();
-        return r && !r->isShow && r->buttonPlay && r->buttonPlay->transform().localScale().x >= 1;
-    });
+    return framesUntil(e, 60.0f, [&e] { return resultDone(e); });
 }
 
 bool inPlay(Engine& e) { return settledIn(e, Data::scene_play) && CtrGame::instance(); }
@@ -174,6 +163,18 @@ float pathScore(engine::PhysicsWorld& w, Vec2 origin, Vec2 dir, uint32_t mask, i
 }
 
 }  // namespace
+
+bool settledIn(Engine& e, const char* scene) {
+    if (e.scenes().activeSceneName() != scene || e.scenes().isLoading()) return false;
+    PlayManager* pm = PlayManager::Instance();
+    return !pm || !pm->isLoadScene;
+}
+
+bool resultDone(Engine& e) {
+    if (!settledIn(e, Data::scene_result)) return false;
+    CtrResult* r = e.findObjectOfType<CtrResult>();
+    return r && !r->isShow && r->buttonPlay && r->buttonPlay->transform().localScale().x >= 1;
+}
 
 std::string autoplayLine(const AutoplayResult& r) {
     char buf[320];

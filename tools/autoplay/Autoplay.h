@@ -67,6 +67,12 @@ std::optional<float> chooseAim(engine::Engine& engine);
 // Picture pixels (origin top left) of a point `degrees` from the launcher.
 std::optional<engine::Vec2> aimPicturePoint(engine::Engine& engine, float degrees);
 
+// The scene is active and no scene load is under way.
+bool settledIn(engine::Engine& engine, const char* scene);
+// The result screen is settled, has counted up and paid, and its new-game button has
+// popped in.
+bool resultDone(engine::Engine& engine);
+
 // Adds "until-ready [TIMEOUT]" and "aim DEGREES" to a script driver.
 void registerPlayCommands(ScriptDriver& driver, engine::Engine& engine);
 

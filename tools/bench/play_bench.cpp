@@ -28,6 +28,7 @@
 #include "app/PlayManager.h"
 #include "play/CtrBlock.h"
 #include "play/CtrGame.h"
+#include "play_ui/CtrUI.h"
 #include "play/Player.h"
 #include "tools/autoplay/Autoplay.h"
 #include "tools/autoplay/BotInput.h"
@@ -97,7 +98,7 @@ void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health =
     // fast-forward button, which pops in 4 s after the shot, is at rest (its label's
     // first plain draw is a first use, once a process).
     for (int i = 0; i < 4 * 60; ++i) frame(e);
-    engine::SceneObject* button = e.findObject("Click_FastForward");
+    engine::SceneObject* button = volley::CtrUI::instance() ? volley::CtrUI::instance()->btnFastForward : nullptr;
     while (button && button->transform().localScale().x < 1) frame(e);
     for (int i = 1; i < speed; ++i) volley::bot::tapNamed(e, "Click_FastForward");
     while (player->ballCount > 0) frame(e);

@@ -8,7 +8,6 @@
 
 #include "app/Data.h"
 #include "app/GameData.h"
-#include "app/PlayManager.h"
 #include "home/PanelStart.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameStats.h"
@@ -27,12 +26,6 @@ namespace {
 
 engine::Engine* probed = nullptr;
 double homeDrawnMs = -1;  // performance.now() at the end of the home's first frame
-
-bool settledIn(engine::Engine& e, const char* scene) {
-    if (e.scenes().activeSceneName() != scene || e.scenes().isLoading()) return false;
-    PlayManager* pm = PlayManager::Instance();
-    return !pm || !pm->isLoadScene;
-}
 
 nlohmann::json objectState(engine::SceneObject& o) {
     nlohmann::json j;
@@ -68,9 +61,7 @@ std::string probe(engine::Engine& e, const std::string& names, double aimDegrees
             if (std::optional<engine::Vec2> at = aimPicturePoint(e, static_cast<float>(aimDegrees)))
                 d["aim"] = {at->x, at->y};
         }
-    if (settledIn(e, Data::scene_result))
-        if (CtrResult* r = e.findObjectOfType<CtrResult>())
-            d["resultDone"] = !r->isShow && r->buttonPlay && r->buttonPlay->transform().localScale().x >= 1;
+    if (settledIn(e, Data::scene_result) && e.findObjectOfType<CtrResult>()) d["resultDone"] = resultDone(e);
     if (PanelStart* panel = e.findObjectOfType<PanelStart>())
         d["startPanel"] = panel->canvasGroup && panel->canvasGroup->alpha() >= 0.99f;
     nlohmann::json objects = nlohmann::json::object();

@@ -66,7 +66,7 @@ private:
 
 ScaledCopies::ScaledCopies(SDL_Renderer* renderer)
     : renderer_(renderer), format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {
-    stock_.reserve(kSlots);
+    stock_.reserve(kSlots);  // the stock never holds more: it never grows mid-frame
 }
 
 ScaledCopies::~ScaledCopies() {
@@ -83,7 +83,7 @@ void ScaledCopies::release(Slot& slot) {
 }
 
 void ScaledCopies::putInStock(Stocked texture) {
-    if (stock_.size() < stock_.capacity()) {
+    if (stock_.size() < kSlots) {
         texture.since = frame_;
         stock_.push_back(texture);
         return;
@@ -128,7 +128,7 @@ ScaledCopies::Stocked ScaledCopies::texture(int width, int height, int tinted) {
     const int64_t size = static_cast<int64_t>(width) * height;
     const int64_t spare = std::min<int64_t>(std::max<int64_t>(inClass, kSparePixels / 2 / size), kSparePixels / size);
     // Spares take only free room in the budget, never another class's stock.
-    for (int64_t i = 0; i < spare && stock_.size() < stock_.capacity() && pixels_ + size <= kBudgetPixels; ++i) {
+    for (int64_t i = 0; i < spare && stock_.size() < kSlots && pixels_ + size <= kBudgetPixels; ++i) {
         SDL_Texture* extra = create(width, height);
         if (!extra) break;
         stock_.push_back({extra, width, height, tinted, false, frame_});

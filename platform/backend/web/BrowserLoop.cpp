@@ -78,7 +78,7 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     int w = options.width, h = options.height;
-    pageSize(w, h);
+    const bool sized = pageSize(w, h);
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                           SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
@@ -103,6 +103,12 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
     static BrowserRun run;
     run.engine = &engine;
     run.window = window;
+    // The canvas already has the page's size and ratio: the first frame need not set them again.
+    if (sized) {
+        run.pageWidth = w;
+        run.pageHeight = h;
+        run.pixelRatio = emscripten_get_device_pixel_ratio();
+    }
     run.options = options;
     run.lastMs = emscripten_get_now();
     emscripten_set_main_loop_arg(frame, &run, 0, true);
