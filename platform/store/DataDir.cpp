@@ -2,6 +2,12 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <cerrno>
+#endif
 
 namespace engine {
 namespace {
@@ -20,6 +26,34 @@ std::filesystem::path defaultDataDir() {
     }
     if (const char* home = envValue("HOME")) return fs::path(home) / ".local" / "share" / "volley";
     return fs::path(".") / "volley-data";
+}
+
+void createPrivateDirectories(const std::filesystem::path& dir, std::error_code& ec) {
+    namespace fs = std::filesystem;
+    ec.clear();
+    if (dir.empty()) return;
+    std::vector<fs::path> missing;
+    for (fs::path p = dir.lexically_normal(); !p.empty(); p = p.parent_path()) {
+        if (fs::exists(fs::symlink_status(p, ec)) || ec) break;
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    ec.clear();
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+#ifndef _WIN32
+        // The umask can only take bits away from 0700; the mode is set again for one that
+        // took the owner's own.
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            ec = std::error_code(errno, std::generic_category());
+            return;
+        }
+#else
+        if (!fs::create_directory(*it, ec) && ec) return;
+#endif
+        fs::permissions(*it, fs::perms::owner_all, fs::perm_options::replace, ec);
+        if (ec) return;
+    }
+    if (!fs::is_directory(dir, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/store/DataDir.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -281,7 +282,7 @@ void SqliteStore::start() {
     const fs::path dir = file_.parent_path();
     if (!dir.empty()) {
         std::error_code ec;
-        fs::create_directories(dir, ec);
+        createPrivateDirectories(dir, ec);
         if (ec) {
             Log::error("store: cannot create " + dir.string() + " (" + ec.message() +
                        "); progress will not be saved this session");
