@@ -30,6 +30,9 @@ struct ParseResult {
     std::string error;  // empty when parsing succeeded
 };
 
+// Exit codes besides 0: 1 a failure to run, 2 a bad command line or script line.
+constexpr int kExitAlreadyRunning = 3;  // another game owns the player data
+
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 const char* usageText();
 

@@ -37,8 +37,10 @@ void GameData::BestScore(int v) { seti("BestScore", v); }
 int GameData::BestTurn() { return geti("BestTurn"); }
 void GameData::BestTurn(int v) { seti("BestTurn", v); }
 float GameData::PlayerExp() {
+    // Within the level's bar: more than a full bar would pay a level-up for nothing every
+    // game (a full one pays the next one), less than empty would never fill.
     const float v = store().getFloat("PlayerExp", 0.0f);
-    return std::isfinite(v) ? v : 0.0f;
+    return std::isfinite(v) ? std::clamp(v, 0.0f, PlayerMaxExp()) : 0.0f;
 }
 void GameData::PlayerExp(float v) { store().setFloat("PlayerExp", v); }
 int GameData::PlayerLevel() { return std::max(1, geti("PlayerLevel", 1)); }

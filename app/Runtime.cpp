@@ -27,6 +27,8 @@
 #include "platform/io/TextFile.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/DataDir.h"
+#include "platform/store/DataDirLock.h"
+#include "platform/backend/sdl/MessageWindow.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "tools/driver/Inspect.h"
@@ -75,9 +77,24 @@ std::string streamingAssets() {
 #endif
 }
 
+std::filesystem::path dataDirOf(const CommandLine& opt) {
+    return opt.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(opt.dataDir);
+}
+
+// A second game on the same data would answer from its own values and write over the
+// first one's progress: it says so and leaves everything as it is.
+int refuseSecondGame(Mode mode, const std::filesystem::path& dataDir) {
+    std::fprintf(stderr, "volley: another Volley is running on the player data in %s; this one leaves it untouched\n",
+                 dataDir.string().c_str());
+    if (mode == Mode::Window) {
+        engine::showMessageWindow("Volley", "Volley is already running.\n\nSwitch to its window to play on.");
+    }
+    return kExitAlreadyRunning;
+}
+
 void setUpApp(Engine& eng, const CommandLine& opt, bool pictures) {
     engine::AppState& app = eng.app();
-    std::filesystem::path dataDir = opt.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(opt.dataDir);
+    const std::filesystem::path dataDir = dataDirOf(opt);
     app.persistentDataPath = dataDir.string();
     app.streamingAssetsPath = streamingAssets();
     if (opt.screenWidth > 0) engine::setDisplaySize(app, opt.screenWidth, opt.screenHeight);
@@ -139,6 +156,15 @@ int takeShots(Engine& eng, const std::string& dir) {
 int runVolley(const CommandLine& opt) {
     auto wallStart = std::chrono::steady_clock::now();
     Mode mode = !opt.shotsDir.empty() ? Mode::Shots : opt.headless ? Mode::Headless : Mode::Window;
+    // Held until the run is over; pictures only ever read a copy of the data.
+    engine::DataDirLock dataLock;
+    if (mode != Mode::Shots) {
+        dataLock = engine::DataDirLock::acquire(dataDirOf(opt));
+        if (dataLock.state() == engine::DataDirLock::State::Taken) return refuseSecondGame(mode, dataDirOf(opt));
+        if (dataLock.state() == engine::DataDirLock::State::Unlocked) {
+            engine::Log::warning("store: " + dataLock.reason() + "; a second game on this data would not be stopped");
+        }
+    }
     auto engine = std::make_unique<Engine>(seedFrom(opt));
     Engine& eng = *engine;
     setUpApp(eng, opt, mode == Mode::Shots);

@@ -134,6 +134,7 @@ void CtrResult::storeResult() {
 
 void CtrResult::awake() {
     storeResult();
+    if (textNotSaving) textNotSaving->object().setActive(object().engine().store().savesFailing());
     // A new best goes to the ranking server in the background, when there is one.
     if (RankingClient* ranking = RankingClient::current(object().engine())) ranking->Sync();
 

@@ -32,6 +32,9 @@ public:
     engine::Text* textScore = nullptr;
     engine::Text* textBestScore = nullptr;
     engine::Text* textTurn = nullptr;
+    // Shown on every result that could not be saved: where the loss happens, it cannot
+    // be missed as a once-a-run toast can.
+    engine::Text* textNotSaving = nullptr;
     engine::SceneObject* objRibon = nullptr;
     int score = 0;
     int bestScore = 0;

@@ -21,7 +21,15 @@
 
 namespace volley {
 
-std::string musicLabel(int track) { return "Music " + std::to_string(track + 1); }
+namespace {
+// A stored number out of range plays the first track (SoundList::PlayMusic); the arrows
+// step from it without arithmetic that could overflow at the int's ends.
+bool knownTrack(int track) { return track >= 0 && track < PopupPause::kTracks; }
+int nextTrack(int track) { return knownTrack(track) && track + 1 < PopupPause::kTracks ? track + 1 : 0; }
+int previousTrack(int track) { return knownTrack(track) && track > 0 ? track - 1 : PopupPause::kTracks - 1; }
+}  // namespace
+
+std::string musicLabel(int track) { return "Music " + std::to_string(knownTrack(track) ? track + 1 : 1); }
 
 void PopupPause::UIReset() {
     if (canvasGroup) {
@@ -79,19 +87,15 @@ void PopupPause::Click_Again() {
     playEffect(SoundList::sound_play_sfx_in);
 }
 
-// Tracks 0..8 both ways round; a stored number out of range starts over from 0.
+// Tracks 0..8 both ways round; a stored number out of range starts over from either end.
 void PopupPause::Click_Music_Right_Arrow() {
-    int n = GameData::BgmCount() + 1;
-    if (n >= kTracks || n < 0) n = 0;
-    GameData::BgmCount(n);
+    GameData::BgmCount(nextTrack(GameData::BgmCount()));
     showTrack();
     playTrack();
 }
 
 void PopupPause::Click_Music_Left_Arrow() {
-    int n = GameData::BgmCount() - 1;
-    if (n < 0 || n >= kTracks) n = kTracks - 1;
-    GameData::BgmCount(n);
+    GameData::BgmCount(previousTrack(GameData::BgmCount()));
     showTrack();
     playTrack();
 }
@@ -104,8 +108,8 @@ void PopupPause::playTrack() {
 // The arrows' next tracks are made while the player looks, so a switch is immediate.
 void PopupPause::prepareNeighbours() {
     const int track = GameData::BgmCount();
-    SoundManager::PrepareClip(SoundList::PlayMusic(track + 1 < kTracks ? track + 1 : 0));
-    SoundManager::PrepareClip(SoundList::PlayMusic(track > 0 ? track - 1 : kTracks - 1));
+    SoundManager::PrepareClip(SoundList::PlayMusic(nextTrack(track)));
+    SoundManager::PrepareClip(SoundList::PlayMusic(previousTrack(track)));
 }
 
 void PopupPause::showTrack() {

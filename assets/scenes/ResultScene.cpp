@@ -82,6 +82,10 @@ void buildResult(engine::Engine& e) {
     deco(*crown, "result_crown");
     label(card, "captionBest", "BEST", 38, palette::textDim(), {24, -112}, {160, 56});
     ctr->textBestScore = ui::fitLine(label(card, "textBestScore", "0", 78, Color::white(), {0, -192}, {800, 100}));
+    // Under the numbers it is about, in the card's last free band.
+    ctr->textNotSaving = ui::fitLine(
+        label(card, "textNotSaving", PlayManager::kNotSavingText, 34, palette::coin(), {0, -266}, {860, 50}));
+    ctr->textNotSaving->object().setActive(false);
     SceneObject* ribbon = centred(card, "objRibon", {0, 300}, {720, 200});
     // Gold rays turn behind a new best, shown with the ribbon.
     SceneObject* rays = centred(ribbon, "raysNewBest", {0, 20}, {620, 620});

@@ -71,8 +71,21 @@ TEST_F(Stored, FloatsThatAreNotNumbersReadAsTheirDefaults) {
         EXPECT_EQ(volley::Data::VolumeMusic(), 1.0f);
         EXPECT_EQ(volley::Data::VolumeEffect(), 1.0f);
     }
+    GameData::PlayerLevel(3);  // a bar long enough to hold it
     store().setFloat("PlayerExp", 12.5f);
     EXPECT_EQ(GameData::PlayerExp(), 12.5f);
+}
+
+TEST_F(Stored, ExperienceReadsWithinTheCurrentLevelsBar) {
+    GameData::PlayerLevel(2);  // a bar of 5002
+    const std::pair<float, float> cases[] = {
+        {std::numeric_limits<float>::max(), 5002.0f}, {5003.0f, 5002.0f}, {5001.5f, 5001.5f},
+        {-1.0f, 0.0f},  {-std::numeric_limits<float>::max(), 0.0f},
+    };
+    for (const auto& [stored, read] : cases) {
+        GameData::PlayerExp(stored);
+        EXPECT_EQ(GameData::PlayerExp(), read) << stored;
+    }
 }
 
 TEST_F(Stored, PrefsBoolReadsOnlyOneAsTrue) {

@@ -1,5 +1,7 @@
 // The pause popup (frozen game, own fades on real time, volumes, music track) and the
 // continue popup (score count-up, paid continue, no thanks).
+#include <climits>
+
 #include "../play/PlayWorld.h"
 #include "app/CommonUI.h"
 #include "app/Data.h"
@@ -148,6 +150,7 @@ TEST_F(Popups, MusicArrowsWalkTheNineTracksBothWaysRound) {
         {0, "RRRRRRRR", "Music 9", 8}, {0, "RRRRRRRRR", "Music 1", 0}, {0, "L", "Music 9", 8},
         {1, "L", "Music 1", 0},        {8, "R", "Music 1", 0},         {0, "LR", "Music 1", 0},
         {5, "LLRRR", "Music 7", 6},    {12, "R", "Music 1", 0},        {12, "L", "Music 9", 8},
+        {INT_MAX, "R", "Music 1", 0},  {INT_MIN, "L", "Music 9", 8},   {INT_MIN, "R", "Music 1", 0},
     };
     for (const Case& c : cases) {
         GameData::BgmCount(c.from);
@@ -155,6 +158,17 @@ TEST_F(Popups, MusicArrowsWalkTheNineTracksBothWaysRound) {
             ASSERT_TRUE(tap(*p == 'R' ? "Click_Music_Right_Arrow" : "Click_Music_Left_Arrow"));
         EXPECT_EQ(text("textMusic"), c.label) << c.from << " " << c.presses;
         EXPECT_EQ(GameData::BgmCount(), c.track) << c.from << " " << c.presses;
+    }
+}
+
+TEST_F(Popups, AStoredTrackOutOfRangeOpensThePauseOnTheFirstTrack) {
+    loadPlay();
+    for (int stored : {INT_MAX, INT_MIN, 9, -1}) {
+        GameData::BgmCount(stored);
+        pause().Open();  // shows the track and readies both neighbours
+        EXPECT_EQ(text("textMusic"), "Music 1") << stored;
+        pause().Close();
+        frames(30);
     }
 }
 

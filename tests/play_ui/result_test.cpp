@@ -1,10 +1,14 @@
 // The result screen: count-ups, the new best, rewards with chained level-ups, the
 // saved game and statistics, and the three ways on (home, new game, replay).
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "app/CommonUI.h"
 #include "app/GameData.h"
@@ -13,6 +17,8 @@
 #include "assets/GameAssets.h"
 #include "platform/core/SceneObject.h"
 #include "support/FailingStore.h"
+#include "support/FullDisk.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/tween/Tween.h"
 #include "platform/services/SimulatedAds.h"
 #include "platform/ui/Slider.h"
@@ -382,6 +388,27 @@ TEST_F(Result, ASaveThatFailsKeepsNoneOfTheResult) {
     EXPECT_EQ(ctr().textGem->text(), "3");
 }
 
+// The once-a-run toast is easily missed; every result that is lost says so on the screen.
+TEST_F(Result, EveryResultThatCannotBeSavedSaysSo) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("volley-result-not-saved-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    engine().setStore(engine::SqliteStore::open(dir / "player.db"));
+    for (bool diskFull : {true, true, false}) {
+        SCOPED_TRACE(diskFull);
+        {
+            std::optional<SimulatedFullDisk> full;
+            if (diskFull) full.emplace();
+            open({1000, 12, 20, 0, 0});
+            ASSERT_TRUE(finish());
+        }
+        EXPECT_EQ(ctr().textNotSaving->object().activeInHierarchy(), diskFull);
+        EXPECT_EQ(GameData::Save_Score(), diskFull ? 0 : 1000);
+    }
+    engine().setStore(std::make_unique<engine::MemoryStore>());
+    fs::remove_all(dir);
+}
+
 TEST_F(Result, CountersAtTheIntsLimitStopThereInsteadOfWrapping) {
     constexpr int kMax = std::numeric_limits<int>::max();
     GameData::Coin(kMax - 5);
@@ -413,7 +440,8 @@ TEST_F(Result, ExtremeSavedExperienceStillEndsTheScreen) {
         {5000, 0, 5000},
         {3, kNan, 3},       // reads as 0: 627 of 15003
         {3, kInf, 3},
-        {1, std::numeric_limits<float>::max(), -1},
+        {1, std::numeric_limits<float>::max(), 2},  // a full bar: one level, not a thousand every game
+        {3, -1e30f, 3},                               // an empty bar, filled by the game as from 0
         {std::numeric_limits<int>::max(), 1e30f, std::numeric_limits<int>::max()},
     };
     for (const Case& c : cases) {
@@ -425,6 +453,7 @@ TEST_F(Result, ExtremeSavedExperienceStillEndsTheScreen) {
         if (c.expectLevel > 0) EXPECT_EQ(GameData::PlayerLevel(), c.expectLevel);
         else EXPECT_GT(GameData::PlayerLevel(), c.level);
         EXPECT_TRUE(std::isfinite(GameData::PlayerExp()));
+        EXPECT_GE(GameData::PlayerExp(), 0.0f);
         EXPECT_EQ(ctr().textLv->text(), std::to_string(GameData::PlayerLevel()));
         pressBack();
         ASSERT_TRUE(untilScene("2_Home"));
