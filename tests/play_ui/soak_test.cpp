@@ -46,6 +46,14 @@ std::vector<std::map<std::string, long long>> gameLines(const std::string& text)
     return out;
 }
 
+// The sizes CI runs; a longer soak by hand sets VOLLEY_SOAK_GAMES (games per session)
+// or VOLLEY_SOAK_KILLS.
+int sizeFromEnv(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : fallback;
+}
+
 fs::path freshDir(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -99,7 +107,8 @@ void expectStoreHolds(engine::KeyValueStore& s, const Totals& t) {
 // gems to continue (five are given before each start): every line's balances, and every
 // stored total, must be what the games add up to.
 TEST(Soak, AHundredGamesAddUpToWhatIsStored) {
-    constexpr int kSessions = 4, kGamesEach = 25;
+    constexpr int kSessions = 4;
+    const int kGamesEach = sizeFromEnv("VOLLEY_SOAK_GAMES", 25);
     const char* bin = std::getenv("VOLLEY_BIN");
     ASSERT_NE(bin, nullptr);
     const fs::path dir = freshDir("volley-soak");
@@ -164,7 +173,7 @@ std::string integrity(const fs::path& file) {
 // plus at most one more result, kept whole: its statistics, saved game, coins and level
 // all belong to the same game.
 TEST(KillTest, AKillAtAnyMomentKeepsEveryResultWholeOrNotAtAll) {
-    constexpr int kKills = 30;
+    const int kKills = sizeFromEnv("VOLLEY_SOAK_KILLS", 30);
     const char* bin = std::getenv("VOLLEY_BIN");
     ASSERT_NE(bin, nullptr);
     const fs::path dir = freshDir("volley-kill");
