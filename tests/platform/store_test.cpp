@@ -710,7 +710,7 @@ TEST_P(DamagedFileTest, IsSetAsideAndAFreshStoreWorks) {
     ASSERT_FALSE(HasFatalFailure());
     const std::string original = readFile(file());
     // As a file from before the privacy rule: it may hold the ranking's secret.
-    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(file(), kReadWrite);
 
     {
         auto kv = SqliteStore::open(file());
