@@ -66,8 +66,8 @@ Result<Json> parseJson(std::string_view text) {
     }
 }
 
-std::string dumpJson(const Json& doc, int indent) {
-    return doc.dump(indent, ' ', false, Json::error_handler_t::replace);
+std::string dumpJson(const Json& doc) {
+    return doc.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool readInt(const Json& obj, std::string_view name, int& out, std::string& err) {
