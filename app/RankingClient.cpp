@@ -115,7 +115,7 @@ void RankingClient::OnRegistered(engine::WebRequest& r) {
 void RankingClient::SendProfile(const std::string& profile) {
     sending_ = profile;
     engine::Json body = {{"name", GameData::NickName()}, {"country", country()}};
-    Start("PUT", "/v1/players/" + GameData::RankId(), body.dump(), true, &RankingClient::OnProfileSent);
+    Start("PUT", "/v1/players/" + GameData::RankId(), engine::dumpJson(body), true, &RankingClient::OnProfileSent);
 }
 
 void RankingClient::OnProfileSent(engine::WebRequest& r) {
@@ -128,7 +128,7 @@ void RankingClient::OnProfileSent(engine::WebRequest& r) {
 void RankingClient::SendBest(int score, int turn) {
     sendingScore_ = score;
     engine::Json body = {{"score", score}, {"turn", std::max(1, turn)}};
-    Start("POST", "/v1/scores", body.dump(), true, &RankingClient::OnBestSent);
+    Start("POST", "/v1/scores", engine::dumpJson(body), true, &RankingClient::OnBestSent);
 }
 
 std::optional<int> RankingClient::ParseRank(const std::string& answer) {

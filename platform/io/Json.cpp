@@ -66,6 +66,10 @@ Result<Json> parseJson(std::string_view text) {
     }
 }
 
+std::string dumpJson(const Json& doc) {
+    return doc.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 bool readInt(const Json& obj, std::string_view name, int& out, std::string& err) {
     return readInteger(obj, name, out, err);
 }

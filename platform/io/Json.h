@@ -23,6 +23,11 @@ using Json = nlohmann::json;
 
 Result<Json> parseJson(std::string_view text);
 
+// The document as text. Strings are written as held, and bytes in them that are not UTF-8
+// (a damaged name, a log line quoting bad input) become U+FFFD, where nlohmann's own dump
+// would throw.
+std::string dumpJson(const Json& doc);
+
 // Each reads obj[field] into out, or sets err and answers false. Whole-number floats
 // (3.0) count as integers; numbers outside the target type are errors.
 bool readInt(const Json& obj, std::string_view field, int& out, std::string& err);

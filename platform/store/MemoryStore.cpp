@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/Utf8.h"
+
 namespace engine {
 
 int MemoryStore::getInt(std::string_view key, int defaultValue) const {
@@ -21,8 +23,10 @@ float MemoryStore::getFloat(std::string_view key, float defaultValue) const {
 std::string MemoryStore::getString(std::string_view key, std::string_view defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::string(defaultValue);
+    // Text that is not UTF-8 reads as the default, as from the file store: it would break
+    // whatever prints it.
     const std::string* value = std::get_if<std::string>(&it->second);
-    return value ? *value : std::string(defaultValue);
+    return value && isUtf8(*value) ? *value : std::string(defaultValue);
 }
 
 void MemoryStore::put(std::string_view key, Value value) {
@@ -68,6 +72,8 @@ std::vector<StoreEntry> MemoryStore::entries() const {
     std::vector<StoreEntry> out;
     out.reserve(values_.size());
     for (const auto& [key, value] : values_) {
+        const std::string* text = std::get_if<std::string>(&value);
+        if (!isUtf8(key) || (text && !isUtf8(*text))) continue;
         StoreEntry entry;
         entry.key = key;
         if (const int* i = std::get_if<int>(&value)) {
@@ -78,7 +84,7 @@ std::vector<StoreEntry> MemoryStore::entries() const {
             entry.floatValue = *f;
         } else {
             entry.type = StoreType::String;
-            entry.stringValue = std::get<std::string>(value);
+            entry.stringValue = *text;
         }
         out.push_back(std::move(entry));
     }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/store/DataDir.h"
 
 namespace engine {
@@ -26,6 +28,8 @@ namespace {
 constexpr int kIntCode = 1;
 constexpr int kFloatCode = 2;
 constexpr int kStringCode = 3;
+// In memory only: a value that is there but cannot be read as its type, so it reads as the default.
+constexpr int kUnusable = -1;
 
 // Another process (a second game instance, a tool) may hold the write lock for a moment.
 constexpr int kBusyTimeoutMs = 2000;
@@ -42,6 +46,13 @@ constexpr const char* kSchema =
 bool isCorruption(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Errors that come from what the file holds (its schema, a constraint or trigger in it), not
+// from the disk or another process: such a file would refuse the same way at every start.
+bool refusedByFile(int rc) {
+    const int primary = rc & 0xff;
+    return isCorruption(rc) || primary == SQLITE_ERROR || primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH;
 }
 
 std::string errorText(sqlite3* db, int rc) {
@@ -94,11 +105,15 @@ std::optional<float> floatColumn(sqlite3_stmt* stmt, int column) {
     return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
 }
 
+// Text is UTF-8 or unusable: SQLite keeps whatever bytes it was given, and a name that is not
+// UTF-8 would break everything that prints it (the ranking's JSON above all).
 std::optional<std::string> textColumn(sqlite3_stmt* stmt, int column) {
     if (sqlite3_column_type(stmt, column) != SQLITE_TEXT) return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     if (!text) return std::nullopt;  // out of memory while converting
-    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+    std::string value(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+    if (!isUtf8(value)) return std::nullopt;
+    return value;
 }
 
 int queryInt(sqlite3* db, const char* sql, int& out) {
@@ -151,18 +166,37 @@ fs::path withSuffix(const fs::path& path, std::string_view suffix) {
     return out;
 }
 
-enum class Kind { Empty, Legacy, Ours, Newer, Foreign };
+enum class Kind { Empty, Legacy, Ours, Newer, Foreign, Damaged };
+
+// The columns of the kv table, in order ("" when there is no such table).
+int kvColumns(sqlite3* db, std::string& columns) {
+    return queryText(db,
+                     "SELECT group_concat(name, ',') FROM (SELECT p.name FROM sqlite_schema s"
+                     " JOIN pragma_table_info(s.name) p WHERE s.type = 'table' AND s.name = 'kv' ORDER BY p.cid)",
+                     columns);
+}
+
+constexpr const char* kOurColumns = "key,type,value";
 
 // Whose file this is. Unmarked files are new, a store from before the mark (its one kv table
-// with our columns), or somebody else's.
+// with our columns), or somebody else's. A marked file's table is checked too: a hand edit or
+// a damaged page can change it, and then every write would fail or every value read as missing.
 int identify(sqlite3* db, Kind& kind, int& version, std::string& what) {
     int appId = 0;
     int rc = queryInt(db, "PRAGMA application_id", appId);
     if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA user_version", version);
     if (rc != SQLITE_OK) return rc;
+    std::string columns;
     if (appId == SqliteStore::kApplicationId) {
-        kind = version > SqliteStore::kSchemaVersion ? Kind::Newer : Kind::Ours;
-        return SQLITE_OK;
+        // A newer version may have changed the table; it is only read, as far as it can be.
+        if (version > SqliteStore::kSchemaVersion) {
+            kind = Kind::Newer;
+            return SQLITE_OK;
+        }
+        rc = kvColumns(db, columns);
+        kind = columns == kOurColumns ? Kind::Ours : Kind::Damaged;
+        if (kind == Kind::Damaged) what = columns.empty() ? "no kv table" : "kv columns " + columns;
+        return rc;
     }
     kind = Kind::Foreign;
     if (appId != 0) {
@@ -182,10 +216,8 @@ int identify(sqlite3* db, Kind& kind, int& version, std::string& what) {
     }
     what = "holds " + objects;
     if (objects != "table kv" || version != 0) return SQLITE_OK;
-    std::string columns;
-    rc = queryText(db, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('kv') ORDER BY cid)",
-                   columns);
-    if (rc == SQLITE_OK && columns == "key,type,value") kind = Kind::Legacy;
+    rc = kvColumns(db, columns);
+    if (rc == SQLITE_OK && columns == kOurColumns) kind = Kind::Legacy;
     return rc;
 }
 
@@ -209,10 +241,10 @@ void repairCompanions(const fs::path& file) {
 
 // The store holds credentials (the online ranking's secret) beside the player's data:
 // the file and its companions are the player's alone, as SQLite's later companions
-// follow the file's mode.
+// follow the file's mode. A copy set aside holds the same.
 void keepPrivate(const fs::path& file) {
     constexpr fs::perms shared = fs::perms::group_all | fs::perms::others_all;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         fs::path f = file;
         f += suffix;
         std::error_code ec;
@@ -221,6 +253,12 @@ void keepPrivate(const fs::path& file) {
         fs::permissions(f, shared, fs::perm_options::remove, ec);
         if (ec) Log::warning("store: cannot make " + f.string() + " private (" + ec.message() + ")");
     }
+}
+
+// Whether the system lets us write the file, whatever SQLite makes of it.
+bool systemAllowsWriting(const fs::path& file) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);  // neither made nor cut
+    return f.is_open();
 }
 
 bool pathTaken(const fs::path& path) {
@@ -373,8 +411,13 @@ SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
         if ((rc & 0xff) == SQLITE_READONLY) return Attempt::ReadOnly;
         return isCorruption(rc) ? Attempt::Unreadable : Attempt::Failed;
     }
-    // SQLite quietly opens a write-protected file read-only.
+    // SQLite quietly opens a write-protected file read-only, and also one whose header asks
+    // for a newer writer (its byte 18), which it would refuse to write at every start.
     if (sqlite3_db_readonly(db_, "main") == 1) {
+        if (systemAllowsWriting(file_)) {
+            reason = "SQLite will not write to it: its header asks for a newer file format";
+            return Attempt::Unreadable;
+        }
         reason = file_.string() + " is read-only";
         return Attempt::ReadOnly;
     }
@@ -386,8 +429,8 @@ SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
     std::string what;
     rc = identify(db_, kind, version, what);
     if (rc == SQLITE_OK) {
-        if (kind == Kind::Foreign) {
-            reason = "not a Volley store: " + what;
+        if (kind == Kind::Foreign || kind == Kind::Damaged) {
+            reason = (kind == Kind::Foreign ? "not a Volley store: " : "damaged: ") + what;
             return Attempt::Unreadable;
         }
         if (kind == Kind::Newer) {
@@ -398,6 +441,9 @@ SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
         if (kind != Kind::Ours || version != kSchemaVersion) rc = markAsOurs();
     }
     if (rc == SQLITE_OK) rc = prepareStatements();
+    // Before the journal mode is set, which writes the header: a file that fails goes aside as found.
+    std::string refusal;
+    if (rc == SQLITE_OK) rc = probeWrite(refusal);
     // WAL with synchronous=NORMAL: a commit is in the OS's hands when the set returns, so it
     // survives the game being killed; only a power cut can lose the last few writes, and even
     // then the file stays consistent. FULL would fsync every set, too slow for per-frame use.
@@ -408,15 +454,38 @@ SqliteStore::Attempt SqliteStore::openFile(std::string& reason) {
     }
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        reason = errorText(db_, rc);
+        reason = refusal.empty() ? errorText(db_, rc) : "refuses a write: " + refusal;
         if ((rc & 0xff) == SQLITE_READONLY) return Attempt::ReadOnly;
-        return isCorruption(rc) ? Attempt::Unreadable : Attempt::Failed;
+        // A file that refuses what it should take is set aside; the disk's own trouble (full,
+        // failing) keeps the file as it is.
+        return refusedByFile(rc) ? Attempt::Unreadable : Attempt::Failed;
     }
     keepLog = 0;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     keepPrivate(file_);
     return Attempt::Ready;
+}
+
+// One write, rolled back, so that a file that passes every check and still refuses writes (a
+// trigger, a constraint, a schema edited by hand) is found at the start rather than at the
+// first reward. A file another process is writing to is taken as it is.
+int SqliteStore::probeWrite(std::string& refusal) {
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // Twice: a new key's insert, then its update.
+    for (int value = 0; value < 2 && rc == SQLITE_OK; ++value) {
+        StatementScope scope(upsert_);
+        rc = bindText(upsert_, 1, "store write probe");
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kIntCode);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, value);
+        if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) rc = SQLITE_OK;
+    if (rc != SQLITE_OK) refusal = errorText(db_, rc);  // before the rollback replaces the message
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 // Makes a new or unmarked file the current schema, in one transaction. Version 1 is the
@@ -444,7 +513,7 @@ bool SqliteStore::setAside(const std::string& reason) {
     std::error_code ec;
     fs::rename(file_, target, ec);
     if (ec) {
-        Log::error("store: " + file_.string() + " is unreadable (" + reason + ") and cannot be moved aside (" +
+        Log::error("store: " + file_.string() + " cannot be used (" + reason + ") and cannot be moved aside (" +
                    ec.message() + "); progress will not be saved this session");
         return false;
     }
@@ -462,7 +531,8 @@ bool SqliteStore::setAside(const std::string& reason) {
             return false;
         }
     }
-    Log::warning("store: " + file_.string() + " was unreadable (" + reason + "); kept it as " + target.string() +
+    keepPrivate(target);
+    Log::warning("store: " + file_.string() + " could not be used (" + reason + "); kept it as " + target.string() +
                  " and started a fresh store");
     return true;
 }
@@ -483,14 +553,31 @@ bool SqliteStore::startMemory(sqlite3* copyFrom) {
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    if (copyFrom) {
-        sqlite3_backup* backup = sqlite3_backup_init(db_, "main", copyFrom, "main");
-        if (!backup) return false;
-        const int stepRc = sqlite3_backup_step(backup, -1);
-        const int finishRc = sqlite3_backup_finish(backup);
-        if (stepRc != SQLITE_DONE || finishRc != SQLITE_OK) return false;
+    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || prepareStatements() != SQLITE_OK)
+        return false;
+    return !copyFrom || copyRows(copyFrom);
+}
+
+// Row by row into our own fresh table: a copy of the pages would bring the file's header and
+// schema along, and with them whatever made the file refuse writes.
+bool SqliteStore::copyRows(sqlite3* from) {
+    sqlite3_stmt* rows = nullptr;
+    // Rows without a key or a type read as absent anyway, and our table takes neither.
+    int rc = sqlite3_prepare_v2(from, "SELECT key, type, value FROM kv WHERE key IS NOT NULL AND type IS NOT NULL",
+                                -1, &rows, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        StatementScope scope(upsert_);
+        rc = SQLITE_OK;
+        for (int column = 0; column < 3 && rc == SQLITE_OK; ++column)
+            rc = sqlite3_bind_value(upsert_, column + 1, sqlite3_column_value(rows, column));
+        if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
-    return sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK && prepareStatements() == SQLITE_OK;
+    sqlite3_finalize(rows);
+    if (rc == SQLITE_DONE) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
 }
 
 int SqliteStore::prepareStatements() {
@@ -550,7 +637,6 @@ const SqliteStore::Value& SqliteStore::read(std::string_view key) const {
     value.code = lookUp(key);
     const bool known = !readFailing_;
     // A value that cannot be read as its type is there but reads as the default.
-    constexpr int kUnusable = -1;
     switch (value.code) {
         case kIntCode:
             if (auto v = intColumn(select_, 1)) value.intValue = *v;
@@ -656,8 +742,10 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
     int rc = bindText(upsert_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, kStringCode);
     if (rc == SQLITE_OK) rc = bindText(upsert_, 3, value);
-    if (finishWrite(upsert_, rc, "save", key)) remember(key, {kStringCode, 0, 0, std::string(value)});
-    else forget(key);
+    // Kept as a read from the file would find it.
+    if (!finishWrite(upsert_, rc, "save", key)) forget(key);
+    else if (isUtf8(value)) remember(key, {kStringCode, 0, 0, std::string(value)});
+    else remember(key, {kUnusable, 0, 0, {}});
 }
 
 void SqliteStore::deleteKey(std::string_view key) {

@@ -22,8 +22,9 @@ namespace engine {
 
 class SqliteStore final : public KeyValueStore {
 public:
-    // Never null and never throws. Missing directories are created; a corrupt or foreign file is
-    // renamed, with its log, to "<name>.corrupt-<YYYYmmdd-HHMMSS>" and replaced by a fresh one.
+    // Never null and never throws. Missing directories are created; a corrupt or foreign file, or
+    // one that refuses writes it should take, is renamed, with its log, to
+    // "<name>.corrupt-<YYYYmmdd-HHMMSS>" (the player's alone) and replaced by a fresh one.
     // When the file cannot be written (write-protected, a full disk, made by a newer version)
     // the store logs an error and keeps the saved values in memory for this run (persistent()
     // is then false), so the game still plays and a returning player is still known.
@@ -75,9 +76,11 @@ private:
     void copyIntoMemory();
     Attempt openFile(std::string& reason);
     int markAsOurs();
+    int probeWrite(std::string& refusal);
     bool setAside(const std::string& reason);
     void openMemory(sqlite3* copyFrom);
     bool startMemory(sqlite3* copyFrom);
+    bool copyRows(sqlite3* from);
     int prepareStatements();
     void closeDatabase();
 

@@ -190,6 +190,19 @@ TEST_F(OnlineRanking, ABestMadeWhileTheServerWasDownIsSentAtTheNextStart) {
     EXPECT_EQ(standing(), (json{{"rank", 1}, {"score", 4321}, {"turn", 33}}));
 }
 
+// A stored name that is not UTF-8 (a damaged file) reads as no name: the best still goes out,
+// and the request's JSON, which cannot hold such bytes, never ends the game.
+TEST_F(OnlineRanking, ANameThatIsNotUtf8IsNeverSent) {
+    useServer(server_->url());
+    GameData::BestScore(700);
+    GameData::BestTurn(9);
+    loadHome("\xff" "Ann");
+    ASSERT_TRUE(until([] { return GameData::RankSentScore() == 700; }));
+    EXPECT_EQ(GameData::NickName(), "");
+    EXPECT_EQ(GameData::RankSentProfile(), "") << "no name was sent";
+    EXPECT_EQ(standing(), (json{{"rank", 1}, {"score", 700}, {"turn", 9}}));
+}
+
 // The service's own limit of one submission a second per player, as it stands.
 class OnlineRankingLimited : public OnlineRanking {
 protected:

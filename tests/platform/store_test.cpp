@@ -104,6 +104,7 @@ std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 constexpr fs::perms kReadWrite = kReadOnly | fs::perms::owner_write;
 constexpr fs::perms kListOnly = kReadOnly | fs::perms::owner_exec;
+constexpr fs::perms kShared = fs::perms::group_all | fs::perms::others_all;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -147,6 +148,8 @@ std::vector<Sample> samples() {
         {"string.empty", ""s},
         {"string.plain", "Volley"s},
         {"string.utf8", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93"s},
+        // The edges of each length: U+0080, U+07FF, U+0800, U+D7FF, U+E000, U+FFFF, U+10000, U+10FFFF.
+        {"string.utf8Edges", "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"s},
         {"string.nul", "a\0b"s},
         {"string.quotes", "'); DROP TABLE kv; --"s},
         {"string.long", std::string(100000, 'x')},
@@ -299,6 +302,33 @@ TEST_P(KeyValueStoreTest, EntriesCarryEveryValueBitExact) {
     for (const auto& s : samples()) expectHolds(copy, s);
 }
 
+// Bytes no text may hold: a hand edit or a damaged page can put them in the file, and JSON
+// (the ranking's requests, the driver's dumps) refuses them.
+const std::pair<const char*, std::string> kNotUtf8[] = {
+    {"a lone FF", "\xff" "Ann"s},
+    {"a stray continuation byte", "A\x80"s},
+    {"cut short", "Ann \xe2\x9c"s},
+    {"an overlong slash", "\xc0\xaf"s},
+    {"an overlong three-byte form", "\xe0\x9f\xbf"s},
+    {"a surrogate", "\xed\xa0\x80"s},
+    {"past U+10FFFF", "\xf4\x90\x80\x80"s},
+};
+
+TEST_P(KeyValueStoreTest, TextThatIsNotUtf8ReadsAsTheDefault) {
+    for (const auto& [name, bytes] : kNotUtf8) {
+        SCOPED_TRACE(name);
+        kv_->deleteAll();
+        kv_->setString("NickName", bytes);
+        kv_->setInt(bytes, 5);
+        kv_->setString("kept", "Ann");
+        EXPECT_EQ(kv_->getString("NickName", "default"), "default");
+        EXPECT_TRUE(kv_->hasKey("NickName")) << "there, but unusable";
+        const std::vector<StoreEntry> all = kv_->entries();
+        ASSERT_EQ(all.size(), 1u) << "neither the value nor the key is listed";
+        EXPECT_EQ(all[0].key, "kept");
+    }
+}
+
 const Backend kBackends[] = {
     {"Memory", [](const fs::path&) -> std::unique_ptr<KeyValueStore> { return std::make_unique<MemoryStore>(); }},
     {"Sqlite", [](const fs::path& dir) -> std::unique_ptr<KeyValueStore> { return SqliteStore::open(dir / "store.db"); }},
@@ -420,7 +450,6 @@ TEST_F(SqliteStoreTest, ValuesAndDeletionsSurviveReopening) {
 // It holds the online ranking's secret: only the player may read it, a file made before
 // this rule included.
 TEST_F(SqliteStoreTest, TheFileAndItsLogAreThePlayersAlone) {
-    constexpr fs::perms shared = fs::perms::group_all | fs::perms::others_all;
     {
         auto kv = SqliteStore::open(file());
         kv->setString("Rank_Secret", "s");
@@ -433,7 +462,7 @@ TEST_F(SqliteStoreTest, TheFileAndItsLogAreThePlayersAlone) {
         fs::path f = file();
         f += suffix;
         if (!fs::exists(f)) continue;
-        EXPECT_EQ(fs::status(f).permissions() & shared, fs::perms::none) << f;
+        EXPECT_EQ(fs::status(f).permissions() & kShared, fs::perms::none) << f;
         EXPECT_NE(fs::status(f).permissions() & fs::perms::owner_write, fs::perms::none) << f;
     }
     EXPECT_EQ(kv->getString("Rank_Secret", ""), "s");
@@ -581,8 +610,52 @@ void makeStore(const fs::path& file, int rows) {
     for (int i = 0; i < rows; ++i) kv->setString("key" + std::to_string(i), std::string(200, 'v'));
 }
 
+// A file that carries our mark, with this table, a saved value and then `after`.
+void markedFile(const fs::path& file, const std::string& table, const std::string& after = "") {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    const std::string sql = table + "; INSERT INTO kv VALUES ('Coin', 1, 156); " + after + "; PRAGMA application_id=" +
+                            std::to_string(SqliteStore::kApplicationId) + "; PRAGMA user_version=1;";
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+}
+
+// Bytes of a sound store changed in place.
+void patchStore(const fs::path& file, const std::function<void(std::string& bytes)>& patch) {
+    makeStore(file, 10);
+    std::string bytes = readFile(file);
+    patch(bytes);
+    writeFile(file, bytes);
+}
+
+// Byte 18 is the file format version a writer needs; SQLite opens the file read-only.
+void headerAsksForANewerWriter(const fs::path& file) {
+    patchStore(file, [](std::string& bytes) { bytes[18] = 3; });
+}
+
+void triggerRefuses(const fs::path& file, const std::string& event) {
+    markedFile(file, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
+               "CREATE TRIGGER no BEFORE " + event + " ON kv BEGIN SELECT RAISE(ABORT, 'no'); END");
+}
+void triggerRefusesEveryInsert(const fs::path& file) { triggerRefuses(file, "INSERT"); }
+
 const Damage kDamages[] = {
     {"Garbage", writeGarbage},
+    // Each of these opens and reads, but would refuse every write at every start.
+    {"HeaderAsksForANewerWriter", headerAsksForANewerWriter},
+    {"OurTableEditedByHand",
+     [](const fs::path& file) {
+         patchStore(file, [](std::string& bytes) {
+             const size_t at = bytes.find("type INTEGER");
+             ASSERT_NE(at, std::string::npos);
+             bytes[at + 4] = ',';  // now a fourth column named INTEGER, NOT NULL
+         });
+     }},
+    {"OurTableLostItsPrimaryKey",
+     [](const fs::path& file) { markedFile(file, "CREATE TABLE kv (key TEXT, type INTEGER, value)"); }},
+    {"ATriggerRefusesEveryInsert", triggerRefusesEveryInsert},
+    {"ATriggerRefusesEveryUpdate", [](const fs::path& file) { triggerRefuses(file, "UPDATE"); }},
     {"OverwrittenHeader",
      [](const fs::path& file) {
          makeStore(file, 10);
@@ -636,6 +709,8 @@ TEST_P(DamagedFileTest, IsSetAsideAndAFreshStoreWorks) {
     GetParam().apply(file());
     ASSERT_FALSE(HasFatalFailure());
     const std::string original = readFile(file());
+    // As a file from before the privacy rule: it may hold the ranking's secret.
+    fs::permissions(file(), kReadWrite);
 
     {
         auto kv = SqliteStore::open(file());
@@ -655,6 +730,7 @@ TEST_P(DamagedFileTest, IsSetAsideAndAFreshStoreWorks) {
     }
     ASSERT_EQ(aside.size(), 1u) << logs_.all();
     EXPECT_TRUE(readFile(aside[0]) == original) << "the player's old file must be kept as it was";
+    EXPECT_EQ(fs::status(aside[0]).permissions() & kShared, fs::perms::none) << "the copy set aside is the player's alone";
     // Nothing but the fresh store and the file set aside: no empty log or index beside either.
     for (const auto& entry : fs::directory_iterator(dir_.path()))
         EXPECT_TRUE(entry.path() == file() || entry.path() == aside[0]) << entry.path();
@@ -670,12 +746,15 @@ TEST_P(DamagedFileTest, IsSetAsideAndAFreshStoreWorks) {
 TEST_F(SqliteStoreTest, StaleLogMovesAsideWithItsFile) {
     writeGarbage(file());
     writeFile(fs::path(file()) += "-wal", "stale log");
+    fs::permissions(fs::path(file()) += "-wal", kShared, fs::perm_options::add);
     auto kv = SqliteStore::open(file());
     ASSERT_TRUE(kv->persistent()) << logs_.all();
     kv->setInt("fresh", 1);
     int movedLogs = 0;
     for (const fs::path& p : filesContaining(dir_.path(), ".corrupt-")) {
-        if (p.string().ends_with("-wal")) movedLogs += readFile(p) == "stale log" ? 1 : 0;
+        if (!p.string().ends_with("-wal")) continue;
+        movedLogs += readFile(p) == "stale log" ? 1 : 0;
+        EXPECT_EQ(fs::status(p).permissions() & kShared, fs::perms::none) << "a log holds the player's data too";
     }
     EXPECT_EQ(movedLogs, 1);
     EXPECT_NE(readFile(fs::path(file()) += "-wal"), "stale log");
@@ -786,6 +865,8 @@ TEST_F(SqliteStoreTest, AFullDiskAtStartKeepsTheSavedValues) {
         EXPECT_GE(logs_.count(LogLevel::Error), 1);
         EXPECT_EQ(kv->getString("NickName"), "ann") << logs_.all();
         EXPECT_EQ(kv->getInt("Coin"), 1250);
+        kv->setInt("Coin", 1300);
+        EXPECT_EQ(kv->getInt("Coin"), 1300) << "the copy in memory takes the run's writes";
     }
     EXPECT_TRUE(filesContaining(dir_.path(), ".corrupt-").empty()) << logs_.all();
     auto kv = SqliteStore::open(file());
@@ -817,6 +898,27 @@ TEST_F(SqliteStoreTest, AGroupThatCannotBeSavedKeepsNothing) {
     EXPECT_EQ(reopened->getInt("Gem"), 5);
     EXPECT_EQ(reopened->getInt("after"), 1);
     EXPECT_FALSE(reopened->hasKey("Coin"));
+}
+
+// The write probe at open waits out the busy time, then takes the file as it is: another
+// writer is no fault of the file's.
+TEST_F(SqliteStoreTest, AFileBusyWithAnotherWriterIsKept) {
+    {
+        auto kv = SqliteStore::open(file());
+        kv->setInt("Coin", 156);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO kv VALUES ('Gem', 1, 3);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto kv = SqliteStore::open(file());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(kv->persistent()) << logs_.all();
+    EXPECT_TRUE(filesContaining(dir_.path(), ".corrupt-").empty()) << logs_.all();
+    EXPECT_EQ(kv->getInt("Coin"), 156);
+    kv->setInt("Coin", 200);
+    EXPECT_EQ(SqliteStore::open(file())->getInt("Coin"), 200);
 }
 
 // A group cut off by a kill before its end leaves nothing of itself behind.
@@ -903,6 +1005,57 @@ TEST_F(SqliteStoreTest, ACopyNeverWritesTheFile) {
     auto missing = SqliteStore::openCopy(dir_.path() / "none" / "player.db");
     EXPECT_TRUE(missing->entries().empty());
     EXPECT_FALSE(fs::exists(dir_.path() / "none"));
+}
+
+// A hand edit or a damaged page can leave text in the file that is not UTF-8; it reads as the
+// default from the store and from a copy of it, and the rest reads as saved.
+TEST_F(SqliteStoreTest, TextInTheFileThatIsNotUtf8ReadsAsTheDefault) {
+    {
+        auto kv = SqliteStore::open(file());
+        kv->setString("NickName", "Ann");
+        kv->setInt("Coin", 156);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().string().c_str(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db,
+                                "UPDATE kv SET value = CAST(X'FF416E6E' AS TEXT) WHERE key = 'NickName';"
+                                "INSERT INTO kv VALUES (CAST(X'C0AF' AS TEXT), 1, 5);",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+    std::unique_ptr<SqliteStore> stores[] = {SqliteStore::open(file()), SqliteStore::openCopy(file())};
+    for (const auto& kv : stores) {
+        SCOPED_TRACE(kv->persistent() ? "the store" : "a copy");
+        EXPECT_EQ(kv->getString("NickName", "default"), "default");
+        EXPECT_EQ(kv->getInt("Coin"), 156);
+        const std::vector<StoreEntry> all = kv->entries();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].key, "Coin");
+    }
+}
+
+// Pictures, and a write-protected or full disk, run from a copy in memory. It takes the run's
+// writes whatever the file holds: it is made of the rows, not of the file's header and schema.
+TEST_F(SqliteStoreTest, ACopyInMemoryTakesWritesWhateverTheFileSays) {
+    const std::pair<const char*, void (*)(const fs::path&)> files[] = {
+        {"header asks for a newer writer", headerAsksForANewerWriter},
+        {"a trigger refuses every write", triggerRefusesEveryInsert},
+    };
+    for (const auto& [name, make] : files) {
+        SCOPED_TRACE(name);
+        const fs::path path = dir_.path() / (std::string(name) + ".db");
+        make(path);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string before = readFile(path);
+        auto copy = SqliteStore::openCopy(path);
+        EXPECT_FALSE(copy->entries().empty()) << "the saved values came along" << logs_.all();
+        copy->setInt("Coin", 200);
+        copy->setString("NickName", "Bo");
+        EXPECT_EQ(copy->getInt("Coin"), 200) << logs_.all();
+        EXPECT_EQ(copy->getString("NickName"), "Bo");
+        copy.reset();
+        EXPECT_TRUE(readFile(path) == before);
+    }
 }
 
 // An empty file is a valid empty database to SQLite, e.g. after a crash during first run.

@@ -132,6 +132,29 @@ TEST_F(Driver, WaitsGameTimeAndDumpsStateAsOneJsonLine) {
     EXPECT_EQ(j["log"].size(), 1u) << "lines since the driver started: " << j["log"].dump();
 }
 
+// Outside text that is not UTF-8 (a stored name, an object's name, a label, a log line quoting
+// bad input) must not end the run: the dump stays one JSON line, such bytes shown as U+FFFD.
+TEST_F(Driver, DumpsTextThatIsNotUtf8WithoutStopping) {
+    const std::string bad = "\xff" "Ann";
+    engine().scenes().registerScene("3_Play", [&](Scene&) { object(bad); });
+    engine().scenes().loadScene("3_Play");
+    engine().store().setString("NickName", bad);
+    volley::SceneInspector in;
+    in.text = [&](SceneObject&) -> std::optional<std::string> { return bad; };
+    ScriptDriver d(engine(), in, out);
+    Log::info("quoting " + bad);
+    EXPECT_EQ(run(d, "dump\nquit\n"), 0);
+    const auto j = nlohmann::json::parse(out.str());
+    const std::string shown = "\xef\xbf\xbd" "Ann";  // U+FFFD
+    EXPECT_FALSE(j["store"].contains("NickName")) << "the store reads it as no name";
+    ASSERT_EQ(j["objects"].size(), 1u);
+    EXPECT_EQ(j["objects"][0]["name"], shown);
+    EXPECT_EQ(j["objects"][0]["text"], shown);
+    bool quoted = false;
+    for (const auto& line : j["log"]) quoted = quoted || line == "info: quoting " + shown;
+    EXPECT_TRUE(quoted) << j["log"].dump();
+}
+
 TEST_F(Driver, TapByNameIsADownThenAnUpAtTheCentreInEnginePixels) {
     engine().app().screenHeight = engine().app().displayHeight = 1000;
     object("ClickPlay");

@@ -7,6 +7,7 @@
 #include "app/GameData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/io/Json.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace volley {
@@ -249,7 +250,8 @@ std::string ScriptDriver::dumpJson() {
     d["sounds"] = inspector_.drainSounds ? inspector_.drainSounds() : std::vector<std::string>{};
     d["log"] = logLines_;
     logLines_.clear();
-    return d.dump();
+    // Names, labels and log lines are outside text: a byte that is not UTF-8 must not end the run.
+    return engine::dumpJson(d);
 }
 
 }  // namespace volley

@@ -13,6 +13,7 @@
 #include "platform/core/FrameStats.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/io/Json.h"
 #include "platform/ui/CanvasGroup.h"
 #include "play/CtrGame.h"
 #include "play/Player.h"
@@ -75,7 +76,7 @@ std::string probe(engine::Engine& e, const std::string& names, double aimDegrees
                      {"simP99", stats.simPercentile(99) / 1000},
                      {"renderP50", stats.renderPercentile(50) / 1000},
                      {"renderP99", stats.renderPercentile(99) / 1000}};
-    return d.dump();
+    return engine::dumpJson(d);
 }
 
 }  // namespace
