@@ -7,9 +7,10 @@
 // 200: its resume at turn 100 with 100 balls, whose volley's frames are measured. The
 // canvas at a phone turned and at a desktop window's size. A second tab on the same
 // store: it waits, takes the store over from the first and keeps its own progress;
-// closed, it frees the store. A page that cannot use IndexedDB. Every step waits for the game's own state (volley_probe,
-// tools/web/PageProbe.h), each with its own time limit; any page error, abort or step
-// that does not come fails the run (exit 1) with what the game showed last.
+// closed, it frees the store. A page that cannot use IndexedDB. Every step waits for
+// the game's own state (volley_probe, tools/web/PageProbe.h), each with its own time
+// limit; any page error, abort or step that does not come fails the run (exit 1) with
+// what the game showed last.
 'use strict';
 const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
@@ -164,11 +165,6 @@ async function drive(browser, origin, player, network) {
   const ws = new WebSocket(browser.url);
   await new Promise((ok, fail) => { ws.on('open', ok); ws.on('error', fail); });
   const s = new Session(ws);
-  const evaluate = async (expression, awaitPromise = false) => {
-    const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise });
-    if (r.exceptionDetails) throw new Error(`the check's script failed: ${r.exceptionDetails.exception?.description}`);
-    return r.result.value;
-  };
 
   const log = [];
   let failure = null;
@@ -195,6 +191,11 @@ async function drive(browser, origin, player, network) {
   let tab = await openTab();
   firstTab = tab.sessionId;
   const page = (method, params) => s.send(method, params, tab.sessionId);
+  const evaluate = async (expression, awaitPromise = false) => {
+    const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise });
+    if (r.exceptionDetails) throw new Error(`the check's script failed: ${r.exceptionDetails.exception?.description}`);
+    return r.result.value;
+  };
   const check = () => { if (failure) throw new Error(`the page failed: ${failure}`); };
   // What the page said last goes with any failure.
   const tellLog = () => console.log('page log (last lines):\n  ' + log.slice(-30).join('\n  '));
@@ -551,10 +552,12 @@ async function drive(browser, origin, player, network) {
     }
     if (await probe()) throw new Error('the second tab started the game on a store it does not own');
     await shot('18_other_tab');
-    // The first tab's last write, still on its way to the store when the play-here comes.
+    // The first tab writes as the play-here's ask comes in: that write is still to be
+    // stored when the ask is heard.
     tab = first;
     const running = await probe();
-    await evaluate(`FS.writeFile('${folder}/handed-over', 'last')`);
+    await evaluate(`{ const heard = new BroadcastChannel('volley-store');
+      heard.onmessage = () => { heard.close(); FS.writeFile('${folder}/handed-over', 'last'); }; }`);
     tab = second;
     await tapAt(busy.button);
     tab = first;
