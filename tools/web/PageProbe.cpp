@@ -43,6 +43,7 @@ std::string probe(engine::Engine& e, const std::string& names, double aimDegrees
     nlohmann::json d;
     d["scene"] = e.scenes().activeSceneName();
     d["time"] = e.timeState().time;
+    d["frames"] = e.timeState().frameCount;
     d["display"] = {e.app().displayWidth, e.app().displayHeight};
     d["homeDrawnMs"] = homeDrawnMs;
     d["home"] = settledIn(e, Data::scene_home) && bot::homeShown(e);

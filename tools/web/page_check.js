@@ -5,10 +5,12 @@
 // its game over and result, a reload (the same player and coins), offline. A player
 // made by the desktop game (NATIVE_VOLLEY writes its store) with a saved game at turn
 // 200: its resume at turn 100 with 100 balls, whose volley's frames are measured. The
-// canvas at a phone turned and at a desktop window's size. A page that cannot use
-// IndexedDB. Every step waits for the game's own state (volley_probe,
-// tools/web/PageProbe.h), each with its own time limit; any page error, abort or step
-// that does not come fails the run (exit 1) with what the game showed last.
+// canvas at a phone turned and at a desktop window's size. A second tab on the same
+// store: it waits, takes the store over from the first and keeps its own progress;
+// closed, it frees the store. A page that cannot use IndexedDB. Every step waits for
+// the game's own state (volley_probe, tools/web/PageProbe.h), each with its own time
+// limit; any page error, abort or step that does not come fails the run (exit 1) with
+// what the game showed last.
 'use strict';
 const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
@@ -163,29 +165,37 @@ async function drive(browser, origin, player, network) {
   const ws = new WebSocket(browser.url);
   await new Promise((ok, fail) => { ws.on('open', ok); ws.on('error', fail); });
   const s = new Session(ws);
-  const { targetId } = await s.send('Target.createTarget', { url: 'about:blank' });
-  const { sessionId } = await s.send('Target.attachToTarget', { targetId, flatten: true });
-  const page = (method, params) => s.send(method, params, sessionId);
-  const evaluate = async (expression, awaitPromise = false) => {
-    const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise });
-    if (r.exceptionDetails) throw new Error(`the check's script failed: ${r.exceptionDetails.exception?.description}`);
-    return r.result.value;
-  };
 
   const log = [];
   let failure = null;
+  let firstTab = null;
   s.handlers.push((msg) => {
     if (msg.method === 'Runtime.consoleAPICalled') {
       const text = msg.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
-      log.push(text);
+      log.push(msg.sessionId === firstTab ? text : `[second tab] ${text}`);
       if (/^Aborted|RuntimeError/.test(text)) failure = failure || text;
     } else if (msg.method === 'Runtime.exceptionThrown') {
       const d = msg.params.exceptionDetails;
       failure = failure || (d.exception && d.exception.description) || d.text;
     }
   });
-  await page('Runtime.enable');
-  await page('Page.enable');
+  // A tab of the browser; `page` and every step below act on the one in `tab`. One in
+  // a window of its own leaves the other shown and running.
+  const openTab = async (newWindow = false) => {
+    const { targetId } = await s.send('Target.createTarget', { url: 'about:blank', newWindow });
+    const { sessionId } = await s.send('Target.attachToTarget', { targetId, flatten: true });
+    await s.send('Runtime.enable', {}, sessionId);
+    await s.send('Page.enable', {}, sessionId);
+    return { targetId, sessionId };
+  };
+  let tab = await openTab();
+  firstTab = tab.sessionId;
+  const page = (method, params) => s.send(method, params, tab.sessionId);
+  const evaluate = async (expression, awaitPromise = false) => {
+    const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise });
+    if (r.exceptionDetails) throw new Error(`the check's script failed: ${r.exceptionDetails.exception?.description}`);
+    return r.result.value;
+  };
   const check = () => { if (failure) throw new Error(`the page failed: ${failure}`); };
   // What the page said last goes with any failure.
   const tellLog = () => console.log('page log (last lines):\n  ' + log.slice(-30).join('\n  '));
@@ -507,6 +517,87 @@ async function drive(browser, origin, player, network) {
     await shot('17_desktop_pause');
     await fits(phone, 'the phone upright again');
 
+    // ------------------------------------------------------------ two tabs, one store
+    // A second tab finds the store owned and starts nothing; its play-here has the first
+    // tab write its last state and stop; the second plays on from there and keeps its
+    // own; closed, it frees the store for the first tab's own play-here.
+    const twoTabsFrom = Date.now();
+    const folder = '/home/web_user/.local/share/volley';
+    const exists = (file) => evaluate(`FS.analyzePath('${folder}/${file}').exists`);
+    // The page's word on the store once it says `pattern`, with its button's middle.
+    const tabsSay = async (what, pattern, limitMs) => {
+      const due = Date.now() + limitMs;
+      for (;;) {
+        check();
+        const said = await evaluate(`(() => {
+          const box = document.getElementById('tabs'), button = box.querySelector('button');
+          const r = button.getBoundingClientRect();
+          return box.hidden ? null : { text: box.textContent,
+                                       button: button.hidden ? null : { x: r.x + r.width / 2, y: r.y + r.height / 2 } };
+        })()`);
+        if (said && pattern.test(said.text) && said.button) return said;
+        if (Date.now() > due) throw new Error(`${what} did not come within ${limitMs / 1000} s: ${JSON.stringify(said)}`);
+        await sleep(100);
+      }
+    };
+    const first = tab, second = await openTab(true);
+    tab = second;
+    await screenAs(phone);
+    await load(`${origin}/index.html`);
+    const busy = await tabsSay('the word that the game is open in another tab', /open in another tab/, 30000);
+    // Everything else has loaded: only the store holds the game back.
+    for (let i = 0; (await evaluate('runDependencies')) !== 1; ++i) {
+      if (i > 300) throw new Error(`the second tab still loads: ${await evaluate('runDependencies')} things to come`);
+      await sleep(100);
+    }
+    if (await probe()) throw new Error('the second tab started the game on a store it does not own');
+    await shot('18_other_tab');
+    // The first tab writes as the play-here's ask comes in: that write is still to be
+    // stored when the ask is heard.
+    tab = first;
+    const running = await probe();
+    await evaluate(`{ const heard = new BroadcastChannel('volley-store');
+      heard.onmessage = () => { heard.close(); FS.writeFile('${folder}/handed-over', 'last'); }; }`);
+    tab = second;
+    await tapAt(busy.button);
+    tab = first;
+    const moved = await tabsSay('the first tab\'s word that the game moved', /moved to another tab/, 20000);
+    const stopped = await probe();
+    await sleep(500);
+    if (stopped.frames <= running.frames || (await probe()).frames !== stopped.frames)
+      throw new Error(`the first tab's frames: ${running.frames} before the play-here, ${stopped.frames} once it ` +
+                      'moved and then on');
+    await evaluate(`FS.writeFile('${folder}/too-late', 'x')`);
+    await shot('19_moved_tab');
+    tab = second;
+    st = await waitFor('the second tab\'s home', (x) => x.home, 60000);
+    if (storeOf(st) !== storeOf(stopped))
+      throw new Error(`the second tab found ${storeOf(st)}, the first left ${storeOf(stopped)}`);
+    if (!(await exists('handed-over'))) throw new Error('the first tab\'s last write did not reach the second');
+    await shot('20_second_tab_home');
+    // Its own progress (the saved game resumed for a gem) outlives a reload, and the
+    // first tab's write after it stopped never reached the store.
+    await tapUntil('ClickPlay', 'the start panel in the second tab', (x) => x.startPanel, 20000);
+    st = await tapUntil('Click_Replay', 'the second tab\'s resumed game', (x) => x.play && x.play.ready, 30000);
+    const own = storeOf(st);
+    if (st.store.Gem !== stopped.store.Gem - 1) throw new Error(`the second tab's resume was not paid: ${own}`);
+    await load(`${origin}/index.html`);
+    st = await waitFor('the second tab\'s home after a reload', (x) => x.home, 60000);
+    if (storeOf(st) !== own) throw new Error(`the second tab's reload lost its own: ${own} became ${storeOf(st)}`);
+    if (await exists('too-late')) throw new Error('the first tab wrote to the store after it moved');
+    await s.send('Target.closeTarget', { targetId: second.targetId });
+    tab = first;
+    const before = await evaluate('performance.timeOrigin');
+    await tapAt(moved.button);
+    loadedAt = Date.now();
+    for (let i = 0; await evaluate('performance.timeOrigin').catch(() => before) === before; ++i) {
+      if (i > 100) throw new Error('the first tab\'s play-here did not load the page again');
+      await sleep(100);
+    }
+    st = await waitFor('the first tab\'s home once the second was closed', (x) => x.home, 60000);
+    if (storeOf(st) !== own) throw new Error(`the first tab came back to ${storeOf(st)}, not ${own}`);
+    console.log(`two tabs on one store: ${seconds(Date.now() - twoTabsFrom)} s`);
+
     // ------------------------------------------------------------ storage blocked
     // A page whose IndexedDB refuses to open (a locked-down or private window): it says
     // so once and plays on in memory.
@@ -519,12 +610,12 @@ async function drive(browser, origin, player, network) {
     const notice = JSON.parse(await evaluate('JSON.stringify({ text: notice.textContent, shown: !notice.hidden })'));
     if (!notice.shown || !/keeps no data/.test(notice.text))
       throw new Error(`no word of the lost storage: ${JSON.stringify(notice)}`);
-    await shot('18_storage_blocked');
+    await shot('21_storage_blocked');
     await enterName('memory');
     await tapUntil('ClickPlay', 'the play scene in memory', (x) => x.play && x.play.ready, 30000);
     st = await playTurn(25);
     if (st.play.turn !== 2) throw new Error(`the game in memory did not go on: ${JSON.stringify(st.play)}`);
-    await shot('19_storage_blocked_turn_2');
+    await shot('22_storage_blocked_turn_2');
     const notices = log.filter((l) => /player data stays in memory/.test(l)).length - noticesBefore;
     if (notices !== 1) throw new Error(`the lost storage was told ${notices} times, not once`);
     await page('Page.removeScriptToEvaluateOnNewDocument', { identifier: blocked.identifier });
