@@ -48,6 +48,8 @@ using engine::Engine;
 enum class Mode { Window, Headless, Shots };
 
 constexpr const char* kFirstScene = "Empty";
+// Scripts are a few hundred bytes; this holds some 40,000 commands.
+constexpr size_t kMaxScriptBytes = 1u << 20;
 // A screen settles (fades, count-ups, the first row dropping in) before its picture.
 constexpr float kShotSettleSeconds = 2.0f;
 
@@ -146,7 +148,7 @@ int runVolley(const CommandLine& opt) {
 
     std::unique_ptr<ScriptDriver> driver;
     if (!opt.script.empty()) {
-        auto text = engine::readTextFile(opt.script);
+        auto text = engine::readTextFile(opt.script, kMaxScriptBytes);
         if (!text.ok()) {
             std::fprintf(stderr, "volley: cannot read script %s: %s\n", opt.script.c_str(), text.error().c_str());
             return 2;
