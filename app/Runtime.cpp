@@ -37,7 +37,7 @@
 #define VOLLEY_ASSET_DIR "assets"
 #endif
 #ifndef VOLLEY_INSTALL_DATA
-#define VOLLEY_INSTALL_DATA "share/volley"
+#define VOLLEY_INSTALL_DATA "share/games/volley"
 #endif
 
 namespace volley {
@@ -59,7 +59,7 @@ uint64_t seedFrom(const CommandLine& o) {
 }
 
 // The game's data: $VOLLEY_ASSETS when set; next to an installed binary
-// (<prefix>/bin/volley reads <prefix>/share/volley); else the source tree a build
+// (<prefix>/bin/volley reads <prefix>/share/games/volley); else the source tree a build
 // came from.
 std::string streamingAssets() {
 #ifdef __EMSCRIPTEN__

@@ -34,7 +34,8 @@ void createPrivateDirectories(const std::filesystem::path& dir, std::error_code&
     if (dir.empty()) return;
     std::vector<fs::path> missing;
     for (fs::path p = dir.lexically_normal(); !p.empty(); p = p.parent_path()) {
-        if (fs::exists(fs::symlink_status(p, ec)) || ec) break;
+        // A path that is not there is no error here; anything else is left to mkdir to report.
+        if (fs::symlink_status(p, ec).type() != fs::file_type::not_found) break;
         missing.push_back(p);
         if (p == p.parent_path()) break;
     }
