@@ -268,7 +268,7 @@ TEST_F(HomeScreen, SettingsLinesThatAreNotAddressesKeepTheBuiltInOnes) {
 
 // A FIFO as settings.txt once held the home's start forever, a link to /dev/zero ran out
 // of memory, and a file of junk logged a warning for each of its lines.
-TEST_F(HomeScreen, ASettingsFileOfJunkOrNoFileAtAllIsToldInAFewLines) {
+TEST_F(HomeScreen, ASettingsFileOfJunkOrThatIsNoFileIsToldInAFewLines) {
     namespace fs = std::filesystem;
     const volley::ExternalPages builtIn;
     const fs::path root = fs::temp_directory_path() / ("volley_home_settings_" + std::to_string(::getpid()));
