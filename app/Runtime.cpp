@@ -39,7 +39,7 @@
 #define VOLLEY_ASSET_DIR "assets"
 #endif
 #ifndef VOLLEY_INSTALL_DATA
-#define VOLLEY_INSTALL_DATA "share/volley"
+#define VOLLEY_INSTALL_DATA "share/games/volley"
 #endif
 
 namespace volley {
@@ -50,6 +50,8 @@ using engine::Engine;
 enum class Mode { Window, Headless, Shots };
 
 constexpr const char* kFirstScene = "Empty";
+// Scripts are a few hundred bytes; this holds some 40,000 commands.
+constexpr size_t kMaxScriptBytes = 1u << 20;
 // A screen settles (fades, count-ups, the first row dropping in) before its picture.
 constexpr float kShotSettleSeconds = 2.0f;
 
@@ -59,7 +61,7 @@ uint64_t seedFrom(const CommandLine& o) {
 }
 
 // The game's data: $VOLLEY_ASSETS when set; next to an installed binary
-// (<prefix>/bin/volley reads <prefix>/share/volley); else the source tree a build
+// (<prefix>/bin/volley reads <prefix>/share/games/volley); else the source tree a build
 // came from.
 std::string streamingAssets() {
 #ifdef __EMSCRIPTEN__
@@ -172,7 +174,7 @@ int runVolley(const CommandLine& opt) {
 
     std::unique_ptr<ScriptDriver> driver;
     if (!opt.script.empty()) {
-        auto text = engine::readTextFile(opt.script);
+        auto text = engine::readTextFile(opt.script, kMaxScriptBytes);
         if (!text.ok()) {
             std::fprintf(stderr, "volley: cannot read script %s: %s\n", opt.script.c_str(), text.error().c_str());
             return 2;

@@ -81,6 +81,11 @@ ExternalPages ExternalPages::Parse(std::string_view text, std::string_view sourc
     // Editors on some systems start a UTF-8 file with a byte-order mark.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int number = 0;
+    // A file of junk is told in a few lines, not one for each of its lines.
+    int skipped = 0;
+    auto skip = [&](std::string_view why) {
+        if (++skipped <= kWarnedLines) warn(source, number, why);
+    };
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view line = trim(text.substr(0, end));
@@ -89,7 +94,7 @@ ExternalPages ExternalPages::Parse(std::string_view text, std::string_view sourc
         if (line.empty() || line.front() == '#') continue;
         const auto eq = line.find('=');
         if (eq == std::string_view::npos) {
-            warn(source, number, "expected key = address, line skipped");
+            skip("expected key = address, line skipped");
             continue;
         }
         const std::string_view key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
@@ -99,17 +104,19 @@ ExternalPages ExternalPages::Parse(std::string_view text, std::string_view sourc
                             : key == "ranking" ? &pages.ranking
                                                : nullptr;
         if (!slot) {
-            warn(source, number, "unknown key " + engine::Log::quoted(key) + ", line skipped");
+            skip("unknown key " + engine::Log::quoted(key) + ", line skipped");
             continue;
         }
         if (!IsWebAddress(value)) {
-            warn(source, number,
-                 "'" + std::string(key) + "' is not an http(s) address, " +
-                     (key == "ranking" ? "the shipped ranking stays" : "the built-in one stays"));
+            skip("'" + std::string(key) + "' is not an http(s) address, " +
+                 (key == "ranking" ? "the shipped ranking stays" : "the built-in one stays"));
             continue;
         }
         *slot = std::string(value);
     }
+    if (skipped > kWarnedLines)
+        engine::Log::warning(std::string(source) + ": " + std::to_string(skipped - kWarnedLines) +
+                             " more lines skipped, " + std::to_string(skipped) + " in all");
     return pages;
 }
 
@@ -118,7 +125,7 @@ ExternalPages ExternalPages::Load(const std::string& dataDir) {
     const std::string path = (std::filesystem::path(dataDir) / kFileName).string();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
-    auto text = engine::readTextFile(path);
+    auto text = engine::readTextFile(path, engine::kSideFileMaxBytes);
     if (!text.ok()) {
         engine::Log::warning(text.error() + "; the built-in addresses stay");
         return {};

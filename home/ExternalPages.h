@@ -18,6 +18,8 @@ class ExternalPages {
 public:
     static constexpr const char* kFileName = "settings.txt";
     static constexpr size_t kMaxAddressLength = 2000;
+    // Lines skipped with a warning of their own; the rest are counted in one more.
+    static constexpr int kWarnedLines = 5;
 
     std::string review;
     std::string otherGames;
@@ -26,8 +28,9 @@ public:
 
     ExternalPages();  // the built-in addresses
 
-    // Reads `dataDir`/settings.txt; a line that is not `key = http(s) address` for a
-    // known key is logged as a warning and skipped.
+    // Reads `dataDir`/settings.txt (a regular file of at most engine::kSideFileMaxBytes);
+    // a line that is not `key = http(s) address` for a known key is skipped, and the
+    // first kWarnedLines of those are logged as warnings.
     static ExternalPages Load(const std::string& dataDir);
     static ExternalPages Parse(std::string_view text, std::string_view source);
     static bool IsWebAddress(std::string_view address);

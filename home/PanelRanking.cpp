@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/io/TextFile.h"
 #include "platform/io/WebRequest.h"
+#include "platform/io/WebRequests.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -93,7 +94,8 @@ engine::Co PanelRanking::GetDataCo() {
     }
     const std::string path = streamingPath + "/" + kFileName;
     if (path.find("://") == std::string::npos) {
-        engine::Result<std::string> text = engine::readTextFile(path);
+        // The same bound as the file fetched by address.
+        engine::Result<std::string> text = engine::readTextFile(path, engine::WebRequests::kMaxBodyBytes);
         Loaded(text ? ParseRanking(text.value(), kRows) : RankingResult::failure(text.error()));
         co_return;
     }

@@ -1,5 +1,8 @@
 // The home group, the panel swap, the settings panel, the back key and the exit
 // popup, and the external pages.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -261,6 +264,45 @@ TEST_F(HomeScreen, SettingsLinesThatAreNotAddressesKeepTheBuiltInOnes) {
     log.clear();
     EXPECT_EQ(volley::ExternalPages::Load("/nonexistent/volley").review, builtIn.review);
     EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
+// A FIFO as settings.txt once held the home's start forever, a link to /dev/zero ran out
+// of memory, and a file of junk logged a warning for each of its lines.
+TEST_F(HomeScreen, ASettingsFileOfJunkOrThatIsNoFileIsToldInAFewLines) {
+    namespace fs = std::filesystem;
+    const volley::ExternalPages builtIn;
+    const fs::path root = fs::temp_directory_path() / ("volley_home_settings_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto dirWith = [&](const std::string& name, auto make) {
+        fs::create_directories(root / name);
+        make(root / name / volley::ExternalPages::kFileName);
+        return (root / name).string();
+    };
+    const std::pair<std::string, std::string> refused[] = {
+        {dirWith("fifo", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }), "is a FIFO, not a regular file"},
+        {dirWith("zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }), "is a device, not a regular file"},
+        {dirWith("big", [](const fs::path& f) { std::ofstream(f) << std::string(100000, '#'); }),
+         "is larger than 64 KiB"},
+    };
+    for (const auto& [dir, reason] : refused) {
+        log.clear();
+        EXPECT_EQ(volley::ExternalPages::Load(dir).review, builtIn.review) << dir;
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), 1) << dir;
+        EXPECT_TRUE(log.contains(reason + "; the built-in addresses stay")) << dir;
+    }
+
+    const std::string junk = dirWith("junk", [](const fs::path& f) {
+        std::ofstream out(f);
+        for (int i = 0; i < 1000; ++i) out << "\x7f\x01 junk " << i << "\n";
+        out << "review = https://after.example\n";
+    });
+    log.clear();
+    EXPECT_EQ(volley::ExternalPages::Load(junk).review, "https://after.example") << "good lines still count";
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), volley::ExternalPages::kWarnedLines + 1);
+    EXPECT_TRUE(log.contains(":5: expected key = address"));
+    EXPECT_FALSE(log.contains(":6: "));
+    EXPECT_TRUE(log.contains("settings.txt: 995 more lines skipped, 1000 in all"));
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/backend/sdl/SdlInput.h"
@@ -179,6 +184,37 @@ TEST(WindowPlacement, ReadsWhatItWroteAndNothingDamaged) {
     EXPECT_TRUE(back->fullScreen);
     for (const char* bad : {"", "1 2 3", "1 2 3 4 5 6", "a b c d e", "0 0 0 900 0", "0 0 500 99999 0", "0 0 500 900 2"})
         EXPECT_FALSE(parseWindowPlacement(bad)) << bad;
+}
+
+// window.txt beside the player data: a FIFO there once held the start (and the quit)
+// forever, a link to /dev/zero ran out of memory. Each is one warning and the default
+// window.
+TEST(WindowPlacement, AFileThatIsNotAPlacementGivesTheDefaultWindowWithOneWarning) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("volley_placement_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero");
+    std::ofstream(dir / "junk") << std::string(100000, '7');
+    testing_support::LogCapture log;
+    EXPECT_FALSE(loadWindowPlacement((dir / "missing").string()));
+    EXPECT_EQ(log.count(LogLevel::Warning), 0) << "a first run is quiet";
+    for (const char* name : {"fifo", "zero"}) {
+        log.clear();
+        const std::string path = (dir / name).string();
+        EXPECT_FALSE(loadWindowPlacement(path)) << name;
+        saveWindowPlacement(path, {1, 2, 500, 900, false});
+        EXPECT_EQ(log.count(LogLevel::Warning), 2) << name;
+        EXPECT_TRUE(log.contains("not a regular file; the window opens at its default size")) << name;
+        EXPECT_TRUE(log.contains("not a regular file; the window placement is not kept")) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    log.clear();
+    EXPECT_FALSE(loadWindowPlacement((dir / "junk").string()));
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.contains("is larger than 64 KiB; the window opens at its default size"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -63,21 +63,34 @@ Result<std::vector<Row>> parseRows(std::string_view text) {
 
 }  // namespace
 
-TEST(TextFile, ReadsTheWholeFile) {
+TEST(TextFile, ReadsTheWholeFileUpToTheCap) {
     TempDir dir;
     std::string text = "first line\nsecond\0line\n"s;
     text += std::string(40000, 'x');  // more than one read buffer
-    auto r = readTextFile(dir.write("a.txt", text));
+    const std::string path = dir.write("a.txt", text);
+    auto r = readTextFile(path, text.size());
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r.value(), text);
     EXPECT_TRUE(r.error().empty());
+    auto over = readTextFile(path, text.size() - 1);
+    ASSERT_FALSE(over);
+    EXPECT_NE(over.error().find("is larger than 40022 bytes"), std::string::npos) << over.error();
+    // A file whose size says 0 is still held to the cap as it is read.
+    auto status = readTextFile("/proc/self/status", 64 << 10);
+    ASSERT_TRUE(status) << status.error();
+    EXPECT_NE(status.value().find("VmHWM"), std::string::npos);
+    EXPECT_FALSE(readTextFile("/proc/self/status", 16));
 }
 
+// What is not a regular file is refused before a byte is read: a FIFO would block
+// the open, a device never ends.
 TEST(TextFile, FailuresNameThePathAndTheReason) {
     TempDir dir;
     std::string locked = dir.write("locked.txt", "secret");
     ::chmod(locked.c_str(), 0);
     fs::create_directories(dir.path("folder"));
+    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.path("zero"));
     struct Case {
         std::string path;
         std::string reason;
@@ -86,13 +99,36 @@ TEST(TextFile, FailuresNameThePathAndTheReason) {
     for (const Case& c : {Case{dir.path("missing.txt"), "no such file", false},
                           Case{dir.path("folder"), "is a directory", false},
                           Case{"", "no file name", false},
-                          Case{locked, "cannot open", true}}) {
+                          Case{locked, "cannot open", true},
+                          Case{dir.path("fifo"), "is a FIFO, not a regular file", false},
+                          Case{dir.path("zero"), "is a device, not a regular file", false},
+                          Case{dir.write("big.txt", std::string(64 << 10 | 1, '#')), "is larger than 64 KiB", false}}) {
         if (c.needsPermissions && ::geteuid() == 0) continue;  // root reads anything
-        auto r = readTextFile(c.path);
+        auto r = readTextFile(c.path, 64 << 10);
         ASSERT_FALSE(r) << c.path;
         EXPECT_NE(r.error().find(c.reason), std::string::npos) << r.error();
         EXPECT_NE(r.error().find(c.path), std::string::npos) << r.error();
     }
+}
+
+TEST(TextFile, WritesOnlyARegularFile) {
+    TempDir dir;
+    std::string error;
+    const std::string path = dir.path("w.txt");
+    ASSERT_TRUE(writeTextFile(path, "a longer first text\n", error)) << error;
+    ASSERT_TRUE(writeTextFile(path, "short\n", error)) << error;
+    EXPECT_EQ(readTextFile(path, 64).valueOr("?"), "short\n") << "the old text is gone";
+
+    // A FIFO with no reader would hold the open until one came.
+    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.path("zero"));
+    for (const std::string& bad : {dir.path("fifo"), dir.path("zero"), dir.path("missing/w.txt")}) {
+        error.clear();
+        EXPECT_FALSE(writeTextFile(bad, "x", error)) << bad;
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_fifo(dir.path("fifo")));
 }
 
 TEST(Json, ReadsAnArrayOfRecords) {

@@ -1,6 +1,6 @@
 #include "platform/backend/sdl/WindowPlacement.h"
 
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -28,17 +28,22 @@ std::string formatWindowPlacement(const WindowPlacement& p) {
 }
 
 std::optional<WindowPlacement> loadWindowPlacement(const std::string& path) {
-    auto text = readTextFile(path);
-    if (!text.ok()) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;  // the first run
+    auto text = readTextFile(path, kSideFileMaxBytes);
+    if (!text.ok()) {
+        Log::warning(text.error() + "; the window opens at its default size");
+        return std::nullopt;
+    }
     auto p = parseWindowPlacement(text.value());
     if (!p) Log::warning("window placement " + path + " is not readable; the window opens at its default size");
     return p;
 }
 
 void saveWindowPlacement(const std::string& path, const WindowPlacement& placement) {
-    std::ofstream out(path, std::ios::trunc);
-    out << formatWindowPlacement(placement);
-    if (!out) Log::warning("cannot write the window placement to " + path);
+    std::string error;
+    if (!writeTextFile(path, formatWindowPlacement(placement), error))
+        Log::warning(error + "; the window placement is not kept");
 }
 
 }  // namespace engine

@@ -20,7 +20,8 @@ std::optional<WindowPlacement> parseWindowPlacement(const std::string& text);
 std::string formatWindowPlacement(const WindowPlacement& placement);
 
 std::optional<WindowPlacement> loadWindowPlacement(const std::string& path);
-// Logs a warning when the file cannot be written; the game goes on.
+// Both take only a regular file: anything else (a FIFO, a device) is refused with a
+// warning, as is a file that cannot be written; the game goes on.
 void saveWindowPlacement(const std::string& path, const WindowPlacement& placement);
 
 }  // namespace engine

@@ -16,6 +16,10 @@ namespace engine {
 
 namespace {
 
+// A 2048-pixel page is 16 MiB of pixels, so its PNG, even of noise, stays under this;
+// today's pages are under 1 MB and the table 60 KB.
+constexpr size_t kMaxBakedFileBytes = 32u << 20;
+
 struct Page {
     TextureId texture = 0;
     Vec2 size;
@@ -23,7 +27,7 @@ struct Page {
 
 // The PNG holds straight alpha; premultiplying it gives back the pixels as drawn.
 bool loadPage(Renderer& renderer, const std::string& path, Page& page, std::string& err) {
-    Result<std::string> bytes = readTextFile(path);
+    Result<std::string> bytes = readTextFile(path, kMaxBakedFileBytes);
     if (!bytes) {
         err = bytes.error();
         return false;
@@ -94,7 +98,7 @@ bool loadBakedArt(Renderer& renderer, SpriteLibrary& library, const std::string&
         Log::error("baked art " + table + ": " + why);
         return false;
     };
-    Result<std::string> text = readTextFile(table);
+    Result<std::string> text = readTextFile(table, kMaxBakedFileBytes);
     if (!text) return fail(text.error());
     Result<Json> doc = parseJson(text.value());
     if (!doc) return fail(doc.error());

@@ -59,9 +59,8 @@ std::shared_ptr<WebRequest> WebRequests::send(std::string url, WebRequest::Optio
     const bool withBody = o.method != "GET";
     // Past the refusal the protocol is file, http or https, in any letter case.
     if (std::tolower(static_cast<unsigned char>(u[0])) == 'f') {
-        Result<std::string> text = readTextFile(u.substr(std::strlen("file://")));
+        Result<std::string> text = readTextFile(u.substr(std::strlen("file://")), kMaxBodyBytes);
         if (!text) r.error_ = prefix + text.error();
-        else if (text.value().size() > kMaxBodyBytes) finish(r, -1);
         else r.body_ = std::move(text).value();
         return request;
     }
@@ -122,10 +121,10 @@ void WebRequests::release(WebRequest& request) {
     releaseHeaders(request);
 }
 
-// code: the HTTP status (0 when no answer came); -1 for a file too large.
+// code: the HTTP status (0 when no answer came).
 void WebRequests::finish(WebRequest& r, int code) {
     std::string prefix = r.method_ + " " + r.url_ + " failed: ";
-    if (r.tooLarge_ || code < 0) r.error_ = prefix + "the answer is larger than " + std::to_string(kMaxBodyBytes >> 20) + " MB";
+    if (r.tooLarge_) r.error_ = prefix + "the answer is larger than " + std::to_string(kMaxBodyBytes >> 20) + " MB";
     else if (code == 0) r.error_ = prefix + "no answer (offline, refused or timed out)";
     else if (code >= 400) r.error_ = prefix + "HTTP " + std::to_string(code);
     if (!r.easy_) return;
