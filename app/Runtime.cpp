@@ -13,6 +13,7 @@
 
 #include "platform/backend/headless/HeadlessLoop.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/backend/sdl/MessageWindow.h"
 #include "platform/backend/sdl/SdlMixer.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlWindowLoop.h"
@@ -28,7 +29,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/DataDirLock.h"
-#include "platform/backend/sdl/MessageWindow.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "tools/driver/Inspect.h"
