@@ -1,0 +1,183 @@
+#include "server/Config.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace rank {
+namespace {
+
+// Settings files are a few lines; anything near this is not one.
+constexpr std::streamsize kMaxFileBytes = 64 * 1024;
+
+struct Setting {
+    const char* name;
+    const char* help;
+    // Sets the value from text; an error text when the text is not a value of it.
+    std::function<std::string(ServiceConfig&, const std::string&)> set;
+    std::function<std::string(const ServiceConfig&)> show;
+};
+
+std::string wholeNumber(const std::string& text, long min, long max, long& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    if (ec != std::errc() || p != end || out < min || out > max)
+        return "takes a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    return {};
+}
+
+// A whole number in [min, max], read and written through `get` and `set`.
+template <class Get, class Set>
+Setting number(const char* name, const char* help, long min, long max, Get get, Set set) {
+    return {name, help,
+            [=](ServiceConfig& c, const std::string& value) {
+                long n = 0;
+                std::string why = wholeNumber(value, min, max, n);
+                if (why.empty()) set(c, n);
+                return why;
+            },
+            [=](const ServiceConfig& c) { return std::to_string(get(c)); }};
+}
+
+// A host name or address, never empty; `field` finds it in a settings object, const or not.
+template <class Field>
+Setting host(const char* name, const char* help, Field field) {
+    return {name, help,
+            [=](ServiceConfig& c, const std::string& value) -> std::string {
+                if (value.empty()) return "takes a host name or address";
+                field(c) = value;
+                return {};
+            },
+            [=](const ServiceConfig& c) { return field(c); }};
+}
+
+const std::vector<Setting>& settings() {
+    using C = ServiceConfig;
+    static const std::vector<Setting> table = {
+        host("host", "address to listen on", [](auto& c) -> auto& { return c.host; }),
+        number("port", "port to listen on (0: any free one)", 0, 65535, [](const C& c) { return c.port; },
+               [](C& c, long n) { c.port = static_cast<int>(n); }),
+        host("redis-host", "Redis host", [](auto& c) -> auto& { return c.options.redis.host; }),
+        number("redis-port", "Redis port", 1, 65535, [](const C& c) { return c.options.redis.port; },
+               [](C& c, long n) { c.options.redis.port = static_cast<int>(n); }),
+        number("threads", "worker threads", 1, 4096, [](const C& c) { return c.options.threads; },
+               [](C& c, long n) { c.options.threads = static_cast<int>(n); }),
+        number("address-rate", "requests a second per address (0: no limit)", 0, 1000000,
+               [](const C& c) { return static_cast<long>(c.options.requestsPerAddress); },
+               [](C& c, long n) { c.options.requestsPerAddress = static_cast<double>(n); }),
+        number("ranking-cache-ms", "how often the top 100 are read from Redis", 0, 60000,
+               [](const C& c) { return static_cast<long>(c.options.rankingCache.count()); },
+               [](C& c, long n) { c.options.rankingCache = std::chrono::milliseconds(n); }),
+    };
+    return table;
+}
+
+const Setting* find(const std::string& name) {
+    for (const Setting& s : settings())
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+std::string envName(const std::string& name) {
+    std::string out = "VOLLEY_RANK_";
+    for (char c : name) out += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string apply(ServiceConfig& c, const std::string& name, const std::string& value, const std::string& where) {
+    const Setting* s = find(name);
+    if (!s) return where + ": unknown setting '" + name + "'";
+    if (std::string why = s->set(c, value); !why.empty()) return where + ": " + name + " " + why;
+    return {};
+}
+
+std::string readFile(ServiceConfig& c, const std::string& path) {
+    struct stat st {};
+    // Only a regular file: a FIFO or a device put in its place must not hang or flood the start.
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path + ": not a readable file";
+    if (st.st_size > kMaxFileBytes) return path + ": larger than 64 KiB";
+    std::ifstream in(path);
+    if (!in) return path + ": cannot be read";
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string where = path + ":" + std::to_string(number);
+        const std::string content = trim(line.substr(0, line.find('#')));
+        if (content.empty()) continue;
+        const auto eq = content.find('=');
+        if (eq == std::string::npos) return where + ": expected 'name = value'";
+        if (std::string why = apply(c, trim(content.substr(0, eq)), trim(content.substr(eq + 1)), where); !why.empty())
+            return why;
+    }
+    return {};
+}
+
+}  // namespace
+
+ConfigResult readConfig(const std::vector<std::string>& args,
+                        const std::function<std::optional<std::string>(const std::string&)>& env) {
+    ConfigResult r;
+    // The file first, wherever --config stands, so that flags always win over it.
+    std::optional<std::string> file = env("VOLLEY_RANK_CONFIG");
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help") {
+            r.help = true;
+            return r;
+        }
+        if (args[i] == "--config") {
+            if (i + 1 >= args.size()) {
+                r.error = "a file must follow --config";
+                return r;
+            }
+            file = args[++i];
+        }
+    }
+    if (file && !(r.error = readFile(r.config, *file)).empty()) return r;
+    for (const Setting& s : settings()) {
+        const std::string var = envName(s.name);
+        if (auto value = env(var))
+            if (!(r.error = apply(r.config, s.name, *value, "$" + var)).empty()) return r;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--config") {
+            ++i;
+            continue;
+        }
+        if (args[i].rfind("--", 0) != 0) {
+            r.error = "unexpected argument '" + args[i] + "'";
+            return r;
+        }
+        if (i + 1 >= args.size()) {
+            r.error = "a value must follow " + args[i];
+            return r;
+        }
+        if (!(r.error = apply(r.config, args[i].substr(2), args[i + 1], args[i])).empty()) return r;
+        ++i;
+    }
+    return r;
+}
+
+std::string configUsage() {
+    const ServiceConfig defaults;
+    std::ostringstream out;
+    out << "usage: volley-rank [--config FILE] [--NAME VALUE ...]\n"
+           "Each setting comes from the file (NAME = VALUE lines; also $VOLLEY_RANK_CONFIG), then\n"
+           "$VOLLEY_RANK_<NAME>, then --NAME; the last one found wins.\n";
+    for (const Setting& s : settings()) {
+        std::string flag = std::string("  --") + s.name + " ";
+        flag.resize(std::max<size_t>(flag.size(), 22), ' ');
+        out << flag << s.help << " (default " << s.show(defaults) << ", $" << envName(s.name) << ")\n";
+    }
+    return out.str();
+}
+
+}  // namespace rank
