@@ -1,7 +1,10 @@
-// volley-rank: the ranking service. Stops cleanly on SIGINT or SIGTERM.
+// volley-rank: the ranking service. On SIGINT or SIGTERM it stops accepting, answers
+// the requests begun (for at most 5 s) and exits.
 //   volley-rank [--host 127.0.0.1] [--port 8080] [--redis-host 127.0.0.1] [--redis-port 6379]
-//               [--threads 64] [--address-rate 50] [--ranking-cache-ms 250]
+//               [--threads 16] [--io-threads 2] [--max-connections 10000] [--address-rate 50]
+//               [--ranking-cache-ms 250] [--allow-origin http://127.0.0.1:8019]...
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <cstdio>
@@ -22,7 +25,8 @@ bool readNumber(const char* text, long& out) {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "volley-rank: %s\nusage: volley-rank [--host H] [--port N] [--redis-host H] [--redis-port N]"
-                 " [--threads N] [--address-rate N] [--ranking-cache-ms N]\n",
+                 " [--threads N] [--io-threads N] [--max-connections N] [--address-rate N]"
+                 " [--ranking-cache-ms N] [--allow-origin ORIGIN]...\n",
                  why);
     return 2;
 }
@@ -41,10 +45,13 @@ int main(int argc, char** argv) {
         const bool numeric = readNumber(value, n);
         if (flag == "--host") host = value;
         else if (flag == "--redis-host") options.redis.host = value;
+        else if (flag == "--allow-origin") options.allowedOrigins.emplace_back(value);
         else if (!numeric || n < 0) return usage((flag + " takes a whole number").c_str());
         else if (flag == "--port" && n <= 65535) port = n;
         else if (flag == "--redis-port" && n >= 1 && n <= 65535) options.redis.port = static_cast<int>(n);
-        else if (flag == "--threads" && n >= 1 && n <= 4096) options.threads = static_cast<int>(n);
+        else if (flag == "--threads" && n >= 1 && n <= 4096) options.http.handlerThreads = static_cast<int>(n);
+        else if (flag == "--io-threads" && n >= 1 && n <= 64) options.http.ioThreads = static_cast<int>(n);
+        else if (flag == "--max-connections" && n >= 1) options.http.maxConnections = static_cast<size_t>(n);
         else if (flag == "--address-rate") options.requestsPerAddress = static_cast<double>(n);
         else if (flag == "--ranking-cache-ms") options.rankingCache = std::chrono::milliseconds(n);
         else return usage(("unknown option or value out of range: " + flag).c_str());
@@ -58,12 +65,20 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    // Every connection is a descriptor: take all the system lets us have, and keep
+    // the connection cap below it (the rest is for Redis and the process itself).
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur > 256 && options.http.maxConnections > files.rlim_cur - 256)
+            options.http.maxConnections = files.rlim_cur - 256;
+    }
+
     rank::RankService service(options);
     const int bound = service.bind(host, static_cast<int>(port));
-    if (bound < 0) {
-        std::fprintf(stderr, "volley-rank: cannot listen on %s:%ld\n", host.c_str(), port);
-        return 1;
-    }
+    // The service has said why (most often: another process has the port).
+    if (bound < 0) return 1;
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);

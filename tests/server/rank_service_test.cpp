@@ -44,11 +44,11 @@ protected:
         ASSERT_TRUE(server_->ready()) << server_->why();
     }
 
-    httplib::Result send(const std::string& method, const std::string& path, const std::string& body = {},
+    std::optional<rank_testing::Reply> send(const std::string& method, const std::string& path, const std::string& body = {},
                          const std::string& secret = {}) {
-        httplib::Client c = server_->client();
-        httplib::Headers h;
-        if (!secret.empty()) h.emplace("Authorization", "Bearer " + secret);
+        rank_testing::Client c = server_->client();
+        rank_testing::Headers h;
+        if (!secret.empty()) h.emplace_back("Authorization", "Bearer " + secret);
         if (method == "POST") return c.Post(path.c_str(), h, body, "application/json");
         if (method == "PUT") return c.Put(path.c_str(), h, body, "application/json");
         return c.Get(path.c_str(), h);
@@ -65,11 +65,11 @@ protected:
         return send("PUT", "/v1/players/" + p.id, json{{"name", name}, {"country", country}}.dump(), p.secret)->status;
     }
     // Each submission a second after the last, inside the player's limit.
-    httplib::Result submit(const Player& p, const std::string& body) {
+    std::optional<rank_testing::Reply> submit(const Player& p, const std::string& body) {
         clock_->advance(1000);
         return send("POST", "/v1/scores", body, p.secret);
     }
-    httplib::Result submit(const Player& p, int score, int turn) {
+    std::optional<rank_testing::Reply> submit(const Player& p, int score, int turn) {
         return submit(p, json{{"score", score}, {"turn", turn}}.dump());
     }
     json standing(const Player& p) {
@@ -203,9 +203,9 @@ TEST_F(RankService, EveryRefusalIsAJsonErrorAndStoresNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clock_->advance(1000);
-        httplib::Client client = server_->client();
-        httplib::Headers h;
-        if (!c.auth.empty()) h.emplace("Authorization", c.auth);
+        rank_testing::Client client = server_->client();
+        rank_testing::Headers h;
+        if (!c.auth.empty()) h.emplace_back("Authorization", c.auth);
         auto r = c.method == "POST" ? client.Post(c.path.c_str(), h, c.body, "application/json")
                  : c.method == "PUT" ? client.Put(c.path.c_str(), h, c.body, "application/json")
                                      : client.Get(c.path.c_str(), h);
