@@ -315,7 +315,9 @@ void Server::Impl::watchStop(std::chrono::steady_clock::time_point until) {
     if (open.load() == 0) return;
     if (std::chrono::steady_clock::now() >= until) {
         for (auto& s : live()) s->abort();
-        io.stop();
+        // A moment for the cuts to happen; a handler still waiting on Redis is not waited for.
+        timer.expires_after(100ms);
+        timer.async_wait([this](beast::error_code) { io.stop(); });
         return;
     }
     timer.expires_after(20ms);
@@ -358,8 +360,10 @@ int Server::bind(const std::string& host, int port) {
 bool Server::run() {
     if (!impl_->acceptor.is_open()) return false;
     net::post(impl_->control, [this] { impl_->accept(); });
+    int threads = impl_->options.ioThreads;
+    if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
     std::vector<std::thread> more;
-    for (int i = 1; i < impl_->options.ioThreads; ++i) more.emplace_back([this] { impl_->io.run(); });
+    for (int i = 1; i < threads; ++i) more.emplace_back([this] { impl_->io.run(); });
     impl_->io.run();
     for (auto& t : more) t.join();
     // Requests still in a handler (a Redis call has its own time limit) end before we do.

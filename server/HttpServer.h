@@ -20,7 +20,8 @@ namespace rank::http {
 class Server {
 public:
     struct Options {
-        int ioThreads = 2;
+        // 0: one a core, from 2 to 8.
+        int ioThreads = 0;
         int handlerThreads = 16;
         // Past this many open connections a new one is answered 503 and closed.
         size_t maxConnections = 10000;

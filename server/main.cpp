@@ -1,7 +1,7 @@
 // volley-rank: the ranking service. On SIGINT or SIGTERM it stops accepting, answers
 // the requests begun (for at most 5 s) and exits.
 //   volley-rank [--host 127.0.0.1] [--port 8080] [--redis-host 127.0.0.1] [--redis-port 6379]
-//               [--threads 16] [--io-threads 2] [--max-connections 10000] [--address-rate 50]
+//               [--threads 16] [--io-threads N: one a core, 2 to 8] [--max-connections 10000] [--address-rate 50]
 //               [--ranking-cache-ms 250] [--allow-origin http://127.0.0.1:8019]...
 #include <signal.h>
 #include <sys/resource.h>
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         else if (flag == "--port" && n <= 65535) port = n;
         else if (flag == "--redis-port" && n >= 1 && n <= 65535) options.redis.port = static_cast<int>(n);
         else if (flag == "--threads" && n >= 1 && n <= 4096) options.http.handlerThreads = static_cast<int>(n);
-        else if (flag == "--io-threads" && n >= 1 && n <= 64) options.http.ioThreads = static_cast<int>(n);
+        else if (flag == "--io-threads" && n <= 64) options.http.ioThreads = static_cast<int>(n);
         else if (flag == "--max-connections" && n >= 1) options.http.maxConnections = static_cast<size_t>(n);
         else if (flag == "--address-rate") options.requestsPerAddress = static_cast<double>(n);
         else if (flag == "--ranking-cache-ms") options.rankingCache = std::chrono::milliseconds(n);

@@ -28,7 +28,9 @@ RankServer::RankServer(rank::RankService::Options options) {
     port_ = port;
 }
 
-RankServer::~RankServer() {
+RankServer::~RankServer() { stop(); }
+
+void RankServer::stop() {
     if (service_) service_->stop();
     if (thread_.joinable()) thread_.join();
 }

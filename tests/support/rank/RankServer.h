@@ -29,6 +29,8 @@ public:
     int port() const { return port_; }
     Client client() const { return Client(port_); }
     RedisProcess& redis() { return redis_; }
+    // The service's stop, as on SIGTERM; returns once it has stopped serving.
+    void stop();
 
 private:
     RedisProcess redis_;
