@@ -30,6 +30,12 @@ std::string wholeNumber(const std::string& text, long min, long max, long& out) 
     return {};
 }
 
+std::string trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
 // A whole number in [min, max], read and written through `get` and `set`.
 template <class Get, class Set>
 Setting number(const char* name, const char* help, long min, long max, Get get, Set set) {
@@ -64,14 +70,33 @@ const std::vector<Setting>& settings() {
         host("redis-host", "Redis host", [](auto& c) -> auto& { return c.options.redis.host; }),
         number("redis-port", "Redis port", 1, 65535, [](const C& c) { return c.options.redis.port; },
                [](C& c, long n) { c.options.redis.port = static_cast<int>(n); }),
-        number("threads", "worker threads", 1, 4096, [](const C& c) { return c.options.threads; },
-               [](C& c, long n) { c.options.threads = static_cast<int>(n); }),
+        number("threads", "threads that wait on Redis", 1, 4096, [](const C& c) { return c.options.http.handlerThreads; },
+               [](C& c, long n) { c.options.http.handlerThreads = static_cast<int>(n); }),
+        number("io-threads", "threads for the connections (0: one a core, 2 to 8)", 0, 64,
+               [](const C& c) { return c.options.http.ioThreads; },
+               [](C& c, long n) { c.options.http.ioThreads = static_cast<int>(n); }),
+        number("max-connections", "open connections at most; past it a new one gets 503", 1, 1000000,
+               [](const C& c) { return static_cast<long>(c.options.http.maxConnections); },
+               [](C& c, long n) { c.options.http.maxConnections = static_cast<size_t>(n); }),
         number("address-rate", "requests a second per address (0: no limit)", 0, 1000000,
                [](const C& c) { return static_cast<long>(c.options.requestsPerAddress); },
                [](C& c, long n) { c.options.requestsPerAddress = static_cast<double>(n); }),
         number("ranking-cache-ms", "how often the top 100 are read from Redis", 0, 60000,
                [](const C& c) { return static_cast<long>(c.options.rankingCache.count()); },
                [](C& c, long n) { c.options.rankingCache = std::chrono::milliseconds(n); }),
+        {"allow-origin", "pages that may call it from a browser, comma-separated (e.g. http://127.0.0.1:8019)",
+         [](C& c, const std::string& value) -> std::string {
+             c.options.allowedOrigins.clear();
+             std::string item;
+             for (std::istringstream list(value); std::getline(list, item, ',');)
+                 if (!(item = trim(item)).empty()) c.options.allowedOrigins.push_back(item);
+             return {};
+         },
+         [](const C& c) {
+             std::string out;
+             for (const std::string& o : c.options.allowedOrigins) out += (out.empty() ? "" : ",") + o;
+             return out.empty() ? std::string("none") : out;
+         }},
     };
     return table;
 }
@@ -88,11 +113,6 @@ std::string envName(const std::string& name) {
     return out;
 }
 
-std::string trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
 
 std::string apply(ServiceConfig& c, const std::string& name, const std::string& value, const std::string& where) {
     const Setting* s = find(name);

@@ -1,7 +1,5 @@
 #include "server/RankService.h"
 
-#include <httplib.h>
-
 #include <charconv>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -14,15 +12,15 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-void answer(httplib::Response& res, int status, const Json& body) {
+void answer(http::Response& res, int status, const Json& body) {
     res.status = status;
     res.set_content(body.dump(), "application/json");
 }
 
-void refuse(httplib::Response& res, int status, const std::string& why) { answer(res, status, Json{{"error", why}}); }
+void refuse(http::Response& res, int status, const std::string& why) { answer(res, status, Json{{"error", why}}); }
 
 // The bearer secret of the request, if it has one of the right form.
-std::optional<std::string> bearer(const httplib::Request& req) {
+std::optional<std::string> bearer(const http::Request& req) {
     const std::string header = req.get_header_value("Authorization");
     constexpr std::string_view kScheme = "Bearer ";
     if (header.size() <= kScheme.size() || std::string_view(header).substr(0, kScheme.size()) != kScheme)
@@ -46,8 +44,16 @@ RankService::RankService(Options options)
       store_(storeOptions(options_.redis, [this](const std::string& line) { log(line); })),
       perAddress_(options_.requestsPerAddress, options_.clock),
       perPlayer_(options_.submissionsPerPlayer, options_.clock),
-      http_(std::make_unique<httplib::Server>()) {
+      router_(refuse),
+      cors_(options_.allowedOrigins) {
     route();
+    http::Server::Options o = options_.http;
+    o.maxBodyBytes = kMaxBodyBytes;
+    o.handle = [this](http::Request& req, http::Response& res) { handle(req, res); };
+    o.refuse = refuse;
+    o.finish = [this](const http::Request& req, http::Response& res) { cors_.decorate(req, res); };
+    o.log = [this](const std::string& line) { log(line); };
+    http_ = std::make_unique<http::Server>(std::move(o));
 }
 
 RankService::~RankService() { stop(); }
@@ -57,58 +63,35 @@ void RankService::log(const std::string& line) {
     else std::cerr << "volley-rank: " << line << std::endl;
 }
 
-int RankService::bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
-}
+int RankService::bind(const std::string& host, int port) { return http_->bind(host, port); }
 
-bool RankService::run() { return http_->listen_after_bind(); }
+bool RankService::run() { return http_->run(); }
 
 void RankService::stop() {
     if (http_) http_->stop();
 }
 
 void RankService::route() {
-    httplib::Server& s = *http_;
-    const int threads = std::max(1, options_.threads);
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    s.set_payload_max_length(kMaxBodyBytes);
-    // Answers go out as written: no waiting for the client's delayed acknowledgement.
-    s.set_tcp_nodelay(true);
-    s.set_keep_alive_max_count(static_cast<size_t>(std::max(1, options_.requestsPerConnection)));
-    // An idle connection holds a worker thread (and a stop) for at most this long.
-    s.set_keep_alive_timeout(2);
-    s.set_read_timeout(5);
-    s.set_write_timeout(5);
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (perAddress_.allow(req.remote_addr)) return httplib::Server::HandlerResponse::Unhandled;
-        res.set_header("Retry-After", "1");
-        refuse(res, 429, "too many requests from this address");
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    // What httplib answers by itself (no route, a body over the limit) gets a JSON error too.
-    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        refuse(res, res.status, res.status == 413 ? "the body is larger than 1 KB"
-                                : res.status == 404 ? "no such resource"
-                                                    : "HTTP " + std::to_string(res.status));
-    });
-    s.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        log("a request failed unexpectedly");
-        refuse(res, 500, "internal error");
-    });
     auto bindTo = [this](Handler h) {
-        return [this, h](const httplib::Request& req, httplib::Response& res) { guarded(h, req, res); };
+        return [this, h](const http::Request& req, http::Response& res) { guarded(h, req, res); };
     };
-    s.Post("/v1/players", bindTo(&RankService::registerPlayer));
-    s.Put(R"(/v1/players/([0-9a-f]{32}))", bindTo(&RankService::renamePlayer));
-    s.Post("/v1/scores", bindTo(&RankService::submitScore));
-    s.Get("/v1/ranking", bindTo(&RankService::ranking));
-    s.Get("/SampleRankingData.json", bindTo(&RankService::shippedRanking));
-    s.Get(R"(/v1/players/([0-9a-f]{32})/rank)", bindTo(&RankService::standing));
+    router_.add("POST", "/v1/players", bindTo(&RankService::registerPlayer));
+    router_.add("PUT", R"(/v1/players/([0-9a-f]{32}))", bindTo(&RankService::renamePlayer));
+    router_.add("POST", "/v1/scores", bindTo(&RankService::submitScore));
+    router_.add("GET", "/v1/ranking", bindTo(&RankService::ranking));
+    router_.add("GET", "/SampleRankingData.json", bindTo(&RankService::shippedRanking));
+    router_.add("GET", R"(/v1/players/([0-9a-f]{32})/rank)", bindTo(&RankService::standing));
 }
 
-void RankService::guarded(Handler h, const httplib::Request& req, httplib::Response& res) {
+void RankService::handle(http::Request& req, http::Response& res) {
+    if (!perAddress_.allow(req.remote_addr)) {
+        res.set_header("Retry-After", "1");
+        return refuse(res, 429, "too many requests from this address");
+    }
+    router_.dispatch(req, res);
+}
+
+void RankService::guarded(Handler h, const http::Request& req, http::Response& res) {
     try {
         (this->*h)(req, res);
     } catch (const StoreDown&) {
@@ -123,7 +106,7 @@ void RankService::guarded(Handler h, const httplib::Request& req, httplib::Respo
     }
 }
 
-std::string RankService::authenticate(const httplib::Request& req, httplib::Response& res, const std::string& id) {
+std::string RankService::authenticate(const http::Request& req, http::Response& res, const std::string& id) {
     std::optional<std::string> secret = bearer(req);
     if (!secret) {
         res.set_header("WWW-Authenticate", "Bearer");
@@ -150,7 +133,7 @@ std::string RankService::authenticate(const httplib::Request& req, httplib::Resp
     return player;
 }
 
-void RankService::registerPlayer(const httplib::Request&, httplib::Response& res) {
+void RankService::registerPlayer(const http::Request&, http::Response& res) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::optional<std::string> id = randomToken(), secret = randomToken();
         if (!id || !secret) throw std::runtime_error("the system gives no random numbers");
@@ -160,7 +143,7 @@ void RankService::registerPlayer(const httplib::Request&, httplib::Response& res
     throw std::runtime_error("no free player id");
 }
 
-void RankService::renamePlayer(const httplib::Request& req, httplib::Response& res) {
+void RankService::renamePlayer(const http::Request& req, http::Response& res) {
     const std::string id = req.matches[1];
     if (authenticate(req, res, id).empty()) return;
     auto parsed = parseProfile(req.body);
@@ -170,7 +153,7 @@ void RankService::renamePlayer(const httplib::Request& req, httplib::Response& r
     answer(res, 200, Json{{"id", id}, {"name", p.name}, {"country", p.country}});
 }
 
-void RankService::submitScore(const httplib::Request& req, httplib::Response& res) {
+void RankService::submitScore(const http::Request& req, http::Response& res) {
     const std::string id = authenticate(req, res);
     if (id.empty()) return;
     auto parsed = parseScore(req.body);
@@ -184,7 +167,7 @@ void RankService::submitScore(const httplib::Request& req, httplib::Response& re
     answer(res, 200, Json{{"rank", st.rank}, {"score", st.score}, {"turn", st.turn}});
 }
 
-void RankService::ranking(const httplib::Request& req, httplib::Response& res) {
+void RankService::ranking(const http::Request& req, http::Response& res) {
     int limit = kMaxRanking;
     if (req.has_param("limit")) {
         const std::string v = req.get_param_value("limit");
@@ -195,9 +178,9 @@ void RankService::ranking(const httplib::Request& req, httplib::Response& res) {
     answerRanking(limit, res);
 }
 
-void RankService::shippedRanking(const httplib::Request&, httplib::Response& res) { answerRanking(kMaxRanking, res); }
+void RankService::shippedRanking(const http::Request&, http::Response& res) { answerRanking(kMaxRanking, res); }
 
-void RankService::answerRanking(int limit, httplib::Response& res) {
+void RankService::answerRanking(int limit, http::Response& res) {
     std::shared_ptr<const Cached> top = topEntries();
     Json out = Json::array();
     for (const Entry& e : top->entries) {
@@ -234,7 +217,7 @@ std::shared_ptr<const RankService::Cached> RankService::topEntries() {
     return fresh;
 }
 
-void RankService::standing(const httplib::Request& req, httplib::Response& res) {
+void RankService::standing(const http::Request& req, http::Response& res) {
     std::optional<Standing> st = store_.standingOf(req.matches[1]);
     if (!st) return refuse(res, 404, "no score for this player");
     answer(res, 200, Json{{"rank", st->rank}, {"score", st->score}, {"turn", st->turn}});

@@ -14,14 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/Cors.h"
+#include "server/HttpServer.h"
 #include "server/RateLimiter.h"
 #include "server/RedisStore.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "server/Router.h"
 
 namespace rank {
 
@@ -33,9 +30,10 @@ public:
         RedisStore::Options redis;
         double requestsPerAddress = 50;  // a second; 0 for no limit
         double submissionsPerPlayer = 1;  // a second
-        int threads = 64;
-        // Requests one connection may carry; 1 closes each after its answer.
-        int requestsPerConnection = 100000;
+        // Connections, limits and timeouts; the service fills in the hooks.
+        http::Server::Options http;
+        // Pages from these origins may call the service from a browser.
+        std::vector<std::string> allowedOrigins;
         // The top 100 are read from Redis at most this often; a read waits for a fresh
         // copy only when the one it has is older than twice this.
         std::chrono::milliseconds rankingCache{250};
@@ -49,26 +47,29 @@ public:
     RankService(const RankService&) = delete;
     RankService& operator=(const RankService&) = delete;
 
-    // The port bound (the one asked for, or a free one for 0), or -1.
+    // The port bound (the one asked for, or a free one for 0), or -1; a port another
+    // process listens on is refused.
     int bind(const std::string& host, int port);
-    // Serves until stop(); answers false when it could not serve.
+    // Serves until stop(); then answers the requests begun, for at most
+    // http.stopDeadline. Answers false when it could not serve.
     bool run();
     void stop();
 
 private:
-    using Handler = void (RankService::*)(const httplib::Request&, httplib::Response&);
+    using Handler = void (RankService::*)(const http::Request&, http::Response&);
     void route();
+    void handle(http::Request& req, http::Response& res);
     // Runs a handler with the store's failures turned into answers.
-    void guarded(Handler h, const httplib::Request& req, httplib::Response& res);
-    void registerPlayer(const httplib::Request& req, httplib::Response& res);
-    void renamePlayer(const httplib::Request& req, httplib::Response& res);
-    void submitScore(const httplib::Request& req, httplib::Response& res);
-    void ranking(const httplib::Request& req, httplib::Response& res);
-    void shippedRanking(const httplib::Request& req, httplib::Response& res);
-    void standing(const httplib::Request& req, httplib::Response& res);
+    void guarded(Handler h, const http::Request& req, http::Response& res);
+    void registerPlayer(const http::Request& req, http::Response& res);
+    void renamePlayer(const http::Request& req, http::Response& res);
+    void submitScore(const http::Request& req, http::Response& res);
+    void ranking(const http::Request& req, http::Response& res);
+    void shippedRanking(const http::Request& req, http::Response& res);
+    void standing(const http::Request& req, http::Response& res);
     // The player the request's bearer secret belongs to, or empty (answered 401).
-    std::string authenticate(const httplib::Request& req, httplib::Response& res, const std::string& id = {});
-    void answerRanking(int limit, httplib::Response& res);
+    std::string authenticate(const http::Request& req, http::Response& res, const std::string& id = {});
+    void answerRanking(int limit, http::Response& res);
     struct Cached;
     std::shared_ptr<const Cached> topEntries();
     void log(const std::string& line);
@@ -77,7 +78,9 @@ private:
     RedisStore store_;
     RateLimiter perAddress_;
     RateLimiter perPlayer_;
-    std::unique_ptr<httplib::Server> http_;
+    http::Router router_;
+    http::Cors cors_;
+    std::unique_ptr<http::Server> http_;
 
     struct Cached {
         std::vector<Entry> entries;

@@ -1,6 +1,8 @@
-// volley-rank: the ranking service. Stops cleanly on SIGINT or SIGTERM.
-// Settings come from a file, the environment and flags (server/Config.h; --help lists them).
+// volley-rank: the ranking service. On SIGINT or SIGTERM it stops accepting, answers
+// the requests begun (for at most 5 s) and exits. Settings come from a file, the
+// environment and flags (server/Config.h; --help lists them).
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,7 @@
 #include "server/RankService.h"
 
 int main(int argc, char** argv) {
-    const rank::ConfigResult read = rank::readConfig(
+    rank::ConfigResult read = rank::readConfig(
         std::vector<std::string>(argv + 1, argv + argc), [](const std::string& name) -> std::optional<std::string> {
             const char* v = std::getenv(name.c_str());
             return v ? std::optional<std::string>(v) : std::nullopt;
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "volley-rank: %s\n%s", read.error.c_str(), rank::configUsage().c_str());
         return 2;
     }
-    const rank::ServiceConfig& config = read.config;
+    rank::ServiceConfig& config = read.config;
 
     // Signals are taken by one thread, so stopping never runs inside a signal handler.
     sigset_t stopSignals;
@@ -35,12 +37,20 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    // Every connection is a descriptor: take all the system lets us have, and keep
+    // the connection cap below it (the rest is for Redis and the process itself).
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        size_t& cap = config.options.http.maxConnections;
+        if (files.rlim_cur > 256 && cap > files.rlim_cur - 256) cap = files.rlim_cur - 256;
+    }
+
     rank::RankService service(config.options);
     const int bound = service.bind(config.host, config.port);
-    if (bound < 0) {
-        std::fprintf(stderr, "volley-rank: cannot listen on %s:%d\n", config.host.c_str(), config.port);
-        return 1;
-    }
+    // The service has said why (most often: another process has the port).
+    if (bound < 0) return 1;
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);

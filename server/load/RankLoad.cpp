@@ -2,9 +2,11 @@
 // bounded time and reports throughput and latency; then checks that every submission
 // the service acknowledged is still its player's best (the fault run kills Redis in the
 // middle).
-//   volley-rank-load --port N [--clients 64] [--seconds 10] [--players 1000]
+//   volley-rank-load --port N [--clients 64] [--seconds 10] [--players 1000] [--reads-only 1] [--fresh 1]
 // Phases: register clients x players, submissions for --seconds, ranking reads for
-// --seconds, verification. The service must run without its per-address limit
+// --seconds, verification. --reads-only: the ranking reads alone, and how many clients
+// never got an answer; --fresh: a new connection for each request (its connect timed
+// too), as clients without keep-alive do. The service must run without its per-address limit
 // (--address-rate 0): every client here comes from 127.0.0.1.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -31,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 // One keep-alive HTTP/1.1 connection to the service, reconnected when it breaks.
 class Connection {
 public:
-    explicit Connection(int port) : port_(port) {}
+    Connection(int port, bool fresh) : port_(port), fresh_(fresh) {}
     ~Connection() { close(); }
     // The status (0 when the connection failed) and the body.
     int request(const std::string& method, const std::string& path, const std::string& body,
@@ -44,8 +46,12 @@ public:
                 req += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
             req += "\r\n" + body;
             int status = 0;
-            if (send(req) && receive(status, answer)) return status;
+            if (send(req) && receive(status, answer)) {
+                if (fresh_) close();
+                return status;
+            }
             close();
+            if (fresh_) break;
         }
         return 0;
     }
@@ -59,6 +65,10 @@ private:
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         int one = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // A service that never answers fails the request; the run still ends on time.
+        timeval wait{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
         if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
             close();
             return false;
@@ -103,6 +113,7 @@ private:
         return true;
     }
     int port_;
+    bool fresh_;
     int fd_ = -1;
     std::string buffer_;
 };
@@ -131,6 +142,7 @@ struct Tally {
 struct Options {
     int port = 0, clients = 64, players = 1000;
     double seconds = 10;
+    bool readsOnly = false, fresh = false;
 };
 
 double percentile(std::vector<uint32_t>& v, double p) {
@@ -148,11 +160,13 @@ void report(const char* what, std::vector<Tally>& tallies, double seconds) {
         for (auto [s, n] : t.statuses) statuses[s] += n;
     }
     const int64_t ok = statuses[200];
-    std::printf("%-12s %9.0f ok/s  p50 %6.2f ms  p99 %6.2f ms  (%lld requests in %.1f s;", what,
+    int unanswered = 0;
+    for (auto& t : tallies) unanswered += t.micros.empty();
+    std::printf("%-12s %9.0f ok/s  p50 %6.2f ms  p99 %6.2f ms  p99.9 %6.2f ms  (%lld requests in %.1f s;", what,
                 static_cast<double>(ok) / seconds, percentile(all, 0.5), percentile(all, 0.99),
-                static_cast<long long>(all.size()), seconds);
+                percentile(all, 0.999), static_cast<long long>(all.size()), seconds);
     for (auto [s, n] : statuses) std::printf(" %d: %lld", s, static_cast<long long>(n));
-    std::printf(")\n");
+    std::printf("; %d of %zu clients never answered)\n", unanswered, tallies.size());
 }
 
 // Runs `work` on every client until the time is up; answers the seconds it took.
@@ -163,7 +177,7 @@ template <class Work> double phase(const Options& o, std::vector<Tally>& tallies
     std::vector<std::thread> threads;
     for (int c = 0; c < o.clients; ++c)
         threads.emplace_back([&, c] {
-            Connection conn(o.port);
+            Connection conn(o.port, o.fresh);
             Tally& t = tallies[static_cast<size_t>(c)];
             t.micros.reserve(200000);
             for (uint64_t i = 0; Clock::now() < deadline; ++i) {
@@ -193,14 +207,28 @@ int main(int argc, char** argv) {
         else if (flag == "--clients") o.clients = std::clamp(static_cast<int>(v), 1, 1024);
         else if (flag == "--seconds") o.seconds = std::clamp(v, 0.5, 600.0);
         else if (flag == "--players") o.players = std::clamp(static_cast<int>(v), 1, 100000);
+        else if (flag == "--reads-only") o.readsOnly = v != 0;
+        else if (flag == "--fresh") o.fresh = v != 0;
         else {
             std::fprintf(stderr, "volley-rank-load: unknown option %s\n", flag.c_str());
             return 2;
         }
     }
     if (o.port <= 0) {
-        std::fprintf(stderr, "usage: volley-rank-load --port N [--clients 64] [--seconds 10] [--players 1000]\n");
+        std::fprintf(stderr, "usage: volley-rank-load --port N [--clients 64] [--seconds 10] [--players 1000]"
+                             " [--reads-only 1] [--fresh 1]\n");
         return 2;
+    }
+
+    std::vector<Tally> tallies;
+    auto readRanking = [&](int, uint64_t, Connection& conn, uint32_t& micros) {
+        std::string body;
+        return timed(conn, micros, "GET", "/v1/ranking?limit=100", "", "", body);
+    };
+    if (o.readsOnly) {
+        const double took = phase(o, tallies, readRanking);
+        report("ranking", tallies, took);
+        return 0;
     }
 
     // Registration, in parallel; not part of the figures.
@@ -211,7 +239,7 @@ int main(int argc, char** argv) {
         std::vector<std::thread> threads;
         for (int c = 0; c < o.clients; ++c)
             threads.emplace_back([&, c] {
-                Connection conn(o.port);
+                Connection conn(o.port, false);
                 std::string body;
                 for (int p = 0; p < o.players; ++p) {
                     if (conn.request("POST", "/v1/players", "{}", "", body) != 201) {
@@ -229,7 +257,6 @@ int main(int argc, char** argv) {
                 o.clients * o.players - failed.load(), failed.load());
     if (failed.load() > 0) return 1;
 
-    std::vector<Tally> tallies;
     double took = phase(o, tallies, [&](int c, uint64_t i, Connection& conn, uint32_t& micros) {
         auto& mine = players[static_cast<size_t>(c)];
         Player& p = mine[i % mine.size()];
@@ -250,16 +277,13 @@ int main(int argc, char** argv) {
     });
     report("submissions", tallies, took);
 
-    took = phase(o, tallies, [&](int, uint64_t, Connection& conn, uint32_t& micros) {
-        std::string body;
-        return timed(conn, micros, "GET", "/v1/ranking?limit=100", "", "", body);
-    });
+    took = phase(o, tallies, readRanking);
     report("ranking", tallies, took);
 
     // Every acknowledged best must be there, as acknowledged or better.
     int64_t checked = 0, lost = 0, unreadable = 0;
     {
-        Connection conn(o.port);
+        Connection conn(o.port, false);
         for (auto& mine : players)
             for (Player& p : mine) {
                 if (p.acked == 0) continue;

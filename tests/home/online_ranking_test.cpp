@@ -61,11 +61,11 @@ protected:
 
     // Another player on the server, with a name and a best.
     void otherPlayer(const std::string& name, int score, int turn) {
-        httplib::Client c = server_->client();
+        rank_testing::Client c = server_->client();
         auto reg = c.Post("/v1/players");
         ASSERT_TRUE(reg && reg->status == 201);
         json creds = json::parse(reg->body);
-        httplib::Headers auth{{"Authorization", "Bearer " + creds["secret"].get<std::string>()}};
+        rank_testing::Headers auth{{"Authorization", "Bearer " + creds["secret"].get<std::string>()}};
         auto put = c.Put(("/v1/players/" + creds["id"].get<std::string>()).c_str(), auth,
                          json{{"name", name}, {"country", "us"}}.dump(), "application/json");
         ASSERT_TRUE(put && put->status == 200);

@@ -1,11 +1,16 @@
 // The ranking service against a real redis-server: registration, names, best-only
 // scores and ranks, the ranking's exact JSON, every refusal, the rate limits, and the
-// answers while Redis is down and after it is back.
+// answers while Redis is down and after it is back; then HTTP itself, over raw sockets:
+// pipelining, the limits and timeouts, the connection count, the port, CORS, refusals
+// of what HTTP does not allow, and the stop.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "server/RedisStore.h"
 #include "server/Secrets.h"
@@ -14,7 +19,9 @@
 namespace {
 
 using nlohmann::json;
+using rank_testing::Connection;
 using rank_testing::RankServer;
+using namespace std::chrono_literals;
 
 // Time stands still unless a test moves it, so the limits answer the same on any machine.
 struct ManualClock {
@@ -34,21 +41,22 @@ protected:
         start(0);
     }
     // requestsPerAddress 0 leaves the address limit out of the tests that are not about it.
-    void start(double requestsPerAddress) {
+    void start(double requestsPerAddress, const std::function<void(rank::RankService::Options&)>& tweak = {}) {
         server_.reset();
         auto o = RankServer::testOptions();
         o.requestsPerAddress = requestsPerAddress;
+        if (tweak) tweak(o);
         auto clock = clock_;
         o.clock = [clock] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clock->ms.load())); };
         server_ = std::make_unique<RankServer>(o);
         ASSERT_TRUE(server_->ready()) << server_->why();
     }
 
-    httplib::Result send(const std::string& method, const std::string& path, const std::string& body = {},
+    std::optional<rank_testing::Reply> send(const std::string& method, const std::string& path, const std::string& body = {},
                          const std::string& secret = {}) {
-        httplib::Client c = server_->client();
-        httplib::Headers h;
-        if (!secret.empty()) h.emplace("Authorization", "Bearer " + secret);
+        rank_testing::Client c = server_->client();
+        rank_testing::Headers h;
+        if (!secret.empty()) h.emplace_back("Authorization", "Bearer " + secret);
         if (method == "POST") return c.Post(path.c_str(), h, body, "application/json");
         if (method == "PUT") return c.Put(path.c_str(), h, body, "application/json");
         return c.Get(path.c_str(), h);
@@ -65,11 +73,11 @@ protected:
         return send("PUT", "/v1/players/" + p.id, json{{"name", name}, {"country", country}}.dump(), p.secret)->status;
     }
     // Each submission a second after the last, inside the player's limit.
-    httplib::Result submit(const Player& p, const std::string& body) {
+    std::optional<rank_testing::Reply> submit(const Player& p, const std::string& body) {
         clock_->advance(1000);
         return send("POST", "/v1/scores", body, p.secret);
     }
-    httplib::Result submit(const Player& p, int score, int turn) {
+    std::optional<rank_testing::Reply> submit(const Player& p, int score, int turn) {
         return submit(p, json{{"score", score}, {"turn", turn}}.dump());
     }
     json standing(const Player& p) {
@@ -203,9 +211,9 @@ TEST_F(RankService, EveryRefusalIsAJsonErrorAndStoresNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clock_->advance(1000);
-        httplib::Client client = server_->client();
-        httplib::Headers h;
-        if (!c.auth.empty()) h.emplace("Authorization", c.auth);
+        rank_testing::Client client = server_->client();
+        rank_testing::Headers h;
+        if (!c.auth.empty()) h.emplace_back("Authorization", c.auth);
         auto r = c.method == "POST" ? client.Post(c.path.c_str(), h, c.body, "application/json")
                  : c.method == "PUT" ? client.Put(c.path.c_str(), h, c.body, "application/json")
                                      : client.Get(c.path.c_str(), h);
@@ -274,6 +282,194 @@ TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItI
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200) << "the same service, connected again";
     EXPECT_EQ(json::parse(send("GET", "/v1/ranking")->body)[0]["userName"], "Kitebird");
+}
+
+const std::string kGet = "GET /v1/ranking HTTP/1.1\r\nHost: x\r\n\r\n";
+
+TEST_F(RankService, PipelinedRequestsAreAllAnsweredInTheOrderAsked) {
+    Connection c(server_->port());
+    ASSERT_TRUE(c.send("GET /v1/ranking HTTP/1.1\r\nHost: x\r\n\r\n"
+                       "GET /v1/nothing HTTP/1.1\r\nHost: x\r\n\r\n"
+                       "GET /v1/players/" + std::string(32, 'a') + "/rank HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const std::pair<int, std::string> expected[] = {
+        {200, "[]"}, {404, R"({"error":"no such resource"})"}, {404, R"({"error":"no score for this player"})"}};
+    for (const auto& [status, body] : expected) {
+        auto r = c.read();
+        ASSERT_TRUE(r) << "answer to " << body;
+        EXPECT_EQ(r->status, status);
+        EXPECT_EQ(r->body, body);
+    }
+    ASSERT_TRUE(c.send(kGet));
+    EXPECT_EQ(c.read()->status, 200) << "the connection is kept after them";
+}
+
+TEST_F(RankService, WhatHttpDoesNotAllowIsRefusedWithTheRightStatus) {
+    std::string manyFields = "GET /v1/ranking HTTP/1.1\r\nHost: x\r\n";
+    for (int i = 0; i < 200; ++i) manyFields += "X-" + std::to_string(i) + ": y\r\n";
+    const std::string chunk = std::string(512, 'x');
+    const std::string chunked = "POST /v1/scores HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                std::string("200\r\n") + chunk + "\r\n200\r\n" + chunk + "\r\n200\r\n" + chunk +
+                                "\r\n0\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+        const char* header;  // that the answer must carry, with its value
+        const char* value;
+    } cases[] = {
+        {"wrong method on a known path", "DELETE /v1/ranking HTTP/1.1\r\nHost: x\r\n\r\n", 405, "Allow",
+         "GET, HEAD, OPTIONS"},
+        {"GET where only POST is", "GET /v1/scores HTTP/1.1\r\nHost: x\r\n\r\n", 405, "Allow", "POST, OPTIONS"},
+        {"two equal Content-Lengths",
+         "POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}", 400, "", ""},
+        {"two different Content-Lengths",
+         "POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 5\r\n\r\n{}", 400, "", ""},
+        {"a Content-Length list", "POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 2, 2\r\n\r\n{}", 400, "",
+         ""},
+        {"a chunked body over 1 KB", chunked, 413, "", ""},
+        {"too many header fields", manyFields + "\r\n", 431, "", ""},
+        {"a header over 8 KB", "GET /v1/ranking HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'y') + "\r\n\r\n",
+         431, "", ""},
+        {"not HTTP", "HELLO\r\n\r\n", 400, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Connection conn(server_->port());
+        ASSERT_TRUE(conn.send(c.request));
+        auto r = conn.read();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << r->body;
+        json body = json::parse(r->body, nullptr, false);
+        EXPECT_TRUE(body.is_object() && body.contains("error")) << r->body;
+        if (*c.header) {
+            EXPECT_EQ(r->get_header_value(c.header), c.value);
+        }
+        if (c.status != 405) {
+            EXPECT_TRUE(conn.closedByServer(5s)) << "nothing after a broken request is read";
+        }
+    }
+}
+
+TEST_F(RankService, ASlowClientIsCutOffWhileOthersAreAnswered) {
+    start(0, [](rank::RankService::Options& o) { o.http.requestTimeout = 300ms; });
+    Connection slow(server_->port());
+    ASSERT_TRUE(slow.send("GET /v1/ranking HTTP/1.1\r\n"));
+    bool cut = false;
+    // A header line every 50 ms: never a whole request within its time.
+    for (int i = 0; i < 100 && !cut; ++i) {
+        cut = !slow.send("X-Line: " + std::to_string(i) + "\r\n") || slow.closedByServer(50ms);
+        if (i == 2) {
+            EXPECT_EQ(server_->client().Get("/v1/ranking")->status, 200) << "meanwhile";
+        }
+    }
+    EXPECT_TRUE(cut);
+}
+
+TEST_F(RankService, MoreConnectionsThanHandlerThreadsAreAllAnswered) {
+    // Each holds its connection open and keeps it: none may wait for another to go.
+    std::vector<std::unique_ptr<Connection>> conns;
+    for (int i = 0; i < 300; ++i) {
+        conns.push_back(std::make_unique<Connection>(server_->port()));
+        ASSERT_TRUE(conns.back()->send(kGet));
+    }
+    int answered = 0;
+    for (auto& c : conns) {
+        auto r = c->read();
+        answered += r && r->status == 200;
+    }
+    EXPECT_EQ(answered, 300);
+}
+
+TEST_F(RankService, PastTheConnectionCapANewConnectionIsRefusedAtOnce) {
+    start(0, [](rank::RankService::Options& o) { o.http.maxConnections = 2; });
+    Connection a(server_->port()), b(server_->port());
+    ASSERT_TRUE(a.send(kGet) && b.send(kGet));
+    ASSERT_EQ(a.read()->status, 200);
+    ASSERT_EQ(b.read()->status, 200);
+    Connection c(server_->port());
+    ASSERT_TRUE(c.send(kGet));
+    auto r = c.read();
+    ASSERT_TRUE(r) << "refused, not left waiting";
+    EXPECT_EQ(r->status, 503);
+    EXPECT_EQ(r->get_header_value("Retry-After"), "1");
+}
+
+TEST_F(RankService, APortAnotherServiceListensOnIsRefused) {
+    auto o = RankServer::testOptions();
+    o.redis.port = server_->redis().port();
+    rank::RankService second(o);
+    EXPECT_EQ(second.bind("127.0.0.1", server_->port()), -1);
+    Connection c(server_->port());
+    ASSERT_TRUE(c.send(kGet));
+    EXPECT_EQ(c.read()->status, 200) << "the first still has it";
+}
+
+TEST_F(RankService, PagesFromAllowedOriginsGetCorsAnswersAndOthersNone) {
+    const std::string page = "http://127.0.0.1:8019";
+    start(0, [&](rank::RankService::Options& o) { o.allowedOrigins = {page}; });
+    auto preflight = [](const std::string& origin) {
+        return "OPTIONS /v1/scores HTTP/1.1\r\nHost: x\r\nOrigin: " + origin +
+               "\r\nAccess-Control-Request-Method: POST\r\nAccess-Control-Request-Headers: authorization, "
+               "content-type\r\n\r\n";
+    };
+    auto get = [](const std::string& origin) {
+        return "GET /v1/ranking HTTP/1.1\r\nHost: x\r\nOrigin: " + origin + "\r\n\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+        bool allowed;
+        bool preflight;
+    } cases[] = {
+        {"preflight from the page", preflight(page), 204, true, true},
+        {"preflight from elsewhere", preflight("http://evil.example"), 204, false, true},
+        {"read from the page", get(page), 200, true, false},
+        {"read from elsewhere", get("http://127.0.0.1:9999"), 200, false, false},
+        {"refusal to the page", "GET /v1/nothing HTTP/1.1\r\nHost: x\r\nOrigin: " + page + "\r\n\r\n", 404, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Connection conn(server_->port());
+        ASSERT_TRUE(conn.send(c.request));
+        auto r = conn.read();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status);
+        EXPECT_EQ(r->get_header_value("Vary"), "Origin");
+        if (!c.allowed) {
+            for (const auto& [name, value] : r->headers)
+                EXPECT_FALSE(name.starts_with("Access-Control-")) << name << ": " << value;
+            continue;
+        }
+        EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), page);
+        EXPECT_EQ(r->has_header("Access-Control-Allow-Methods"), c.preflight);
+        if (!c.preflight) continue;
+        EXPECT_EQ(r->get_header_value("Access-Control-Allow-Methods"), "GET, POST, PUT");
+        EXPECT_EQ(r->get_header_value("Access-Control-Allow-Headers"), "Authorization, Content-Type");
+        EXPECT_EQ(r->get_header_value("Access-Control-Max-Age"), "600");
+    }
+}
+
+TEST_F(RankService, StoppingAnswersTheRequestsBegunAndClosesTheRest) {
+    start(0, [](rank::RankService::Options& o) {
+        o.http.requestTimeout = 60s;
+        o.http.stopDeadline = 1s;
+    });
+    Connection begun(server_->port()), idle(server_->port()), stalled(server_->port());
+    ASSERT_TRUE(begun.send("GET /v1/ranking HTTP/1.1\r\nHost: x\r\n"));
+    ASSERT_TRUE(stalled.send("GET /v1/ranking HTTP/1.1\r\n"));
+    std::this_thread::sleep_for(100ms);  // both are read as begun
+    auto stopped = std::async(std::launch::async, [&] { server_->stop(); });
+    EXPECT_TRUE(idle.closedByServer(5s)) << "an idle connection is closed at once";
+    ASSERT_TRUE(begun.send("\r\n"));
+    auto r = begun.read();
+    ASSERT_TRUE(r) << "the request begun before the stop is answered";
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Connection"), "close");
+    EXPECT_FALSE(Connection(server_->port()).connected()) << "no new connection is taken";
+    EXPECT_EQ(stopped.wait_for(10s), std::future_status::ready) << "a stalled client holds the stop only to its deadline";
+    EXPECT_TRUE(stalled.closedByServer(1s));
 }
 
 }  // namespace

@@ -7,9 +7,7 @@ namespace rank_testing {
 rank::RankService::Options RankServer::testOptions() {
     rank::RankService::Options o;
     o.rankingCache = std::chrono::milliseconds(0);
-    o.threads = 8;
-    // No connection outlives its answer, so stopping never waits for an idle client.
-    o.requestsPerConnection = 1;
+    o.http.handlerThreads = 8;
     o.log = [](const std::string&) {};
     return o;
 }
@@ -30,16 +28,11 @@ RankServer::RankServer(rank::RankService::Options options) {
     port_ = port;
 }
 
-RankServer::~RankServer() {
+RankServer::~RankServer() { stop(); }
+
+void RankServer::stop() {
     if (service_) service_->stop();
     if (thread_.joinable()) thread_.join();
-}
-
-httplib::Client RankServer::client() const {
-    httplib::Client c("127.0.0.1", port_);
-    c.set_connection_timeout(std::chrono::seconds(5));
-    c.set_read_timeout(std::chrono::seconds(5));
-    return c;
 }
 
 }  // namespace rank_testing

@@ -2,14 +2,13 @@
 // The ranking service on a free loopback port over a RedisProcess of its own, for tests.
 //
 //   RankServer server;               // check server.ready() (or skip with server.why())
-//   httplib::Client client = server.client();
-#include <httplib.h>
-
+//   Client client = server.client();
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "server/RankService.h"
+#include "support/rank/HttpClient.h"
 #include "support/rank/RedisProcess.h"
 
 namespace rank_testing {
@@ -28,8 +27,10 @@ public:
     const std::string& why() const { return why_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     int port() const { return port_; }
-    httplib::Client client() const;
+    Client client() const { return Client(port_); }
     RedisProcess& redis() { return redis_; }
+    // The service's stop, as on SIGTERM; returns once it has stopped serving.
+    void stop();
 
 private:
     RedisProcess redis_;

@@ -1,0 +1,35 @@
+#include "server/Router.h"
+
+namespace rank::http {
+
+void Router::add(const std::string& method, const std::string& pattern, Handler handler) {
+    routes_.push_back({method, std::regex(pattern), std::move(handler)});
+}
+
+void Router::dispatch(Request& req, Response& res) const {
+    const std::string method = req.method == "HEAD" ? "GET" : req.method;
+    std::string allow;
+    for (const Route& r : routes_) {
+        std::smatch m;
+        if (!std::regex_match(req.path, m, r.pattern)) continue;
+        if (r.method == method) {
+            req.matches.assign(m.begin(), m.end());
+            return r.handler(req, res);
+        }
+        allow += r.method + (r.method == "GET" ? ", HEAD, " : ", ");
+    }
+    if (allow.empty()) {
+        res.status = 404;
+        return refuse_(res, 404, "no such resource");
+    }
+    allow += "OPTIONS";
+    res.set_header("Allow", allow);
+    if (req.method == "OPTIONS") {
+        res.status = 204;
+        return;
+    }
+    res.status = 405;
+    refuse_(res, 405, req.method + " is not allowed here");
+}
+
+}  // namespace rank::http

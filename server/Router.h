@@ -1,0 +1,35 @@
+#pragma once
+// Which handler answers a request: by method and a pattern the whole path must match.
+// A known path asked with another method is 405 with Allow (OPTIONS: 204 with Allow),
+// an unknown path 404; HEAD is answered as GET (the server leaves out the body).
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "server/Http.h"
+
+namespace rank::http {
+
+class Router {
+public:
+    using Handler = std::function<void(const Request&, Response&)>;
+    // Fills in a refusal's body.
+    using Refuse = std::function<void(Response&, int status, const std::string& why)>;
+
+    explicit Router(Refuse refuse) : refuse_(std::move(refuse)) {}
+    // pattern: an ECMAScript regular expression; its groups land in Request::matches.
+    void add(const std::string& method, const std::string& pattern, Handler handler);
+    void dispatch(Request& req, Response& res) const;
+
+private:
+    struct Route {
+        std::string method;
+        std::regex pattern;
+        Handler handler;
+    };
+    std::vector<Route> routes_;
+    Refuse refuse_;
+};
+
+}  // namespace rank::http
