@@ -42,14 +42,17 @@ TEST_F(Config, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
     const std::string conf = file("# the service\nport = 9001\nredis-port = 7001\n  threads=3  # few\n\nhost = 0.0.0.0\n");
     env["VOLLEY_RANK_REDIS_PORT"] = "7002";
     env["VOLLEY_RANK_RANKING_CACHE_MS"] = "40";
-    const auto r = read({"--redis-port", "7003", "--config", conf, "--address-rate", "0"});
+    const auto r = read({"--redis-port", "7003", "--config", conf, "--address-rate", "0", "--allow-origin",
+                         " http://127.0.0.1:8019 ,https://volley.example"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.config.port, 9001);
     EXPECT_EQ(r.config.host, "0.0.0.0");
-    EXPECT_EQ(r.config.options.threads, 3);
+    EXPECT_EQ(r.config.options.http.handlerThreads, 3);
     EXPECT_EQ(r.config.options.redis.port, 7003);
     EXPECT_EQ(r.config.options.rankingCache.count(), 40);
     EXPECT_EQ(r.config.options.requestsPerAddress, 0);
+    EXPECT_EQ(r.config.options.allowedOrigins,
+              (std::vector<std::string>{"http://127.0.0.1:8019", "https://volley.example"}));
 
     env["VOLLEY_RANK_CONFIG"] = conf;
     EXPECT_EQ(read({}).config.port, 9001) << "the file named by the environment";
