@@ -160,6 +160,20 @@ private:
         version_ = m.version();
         auto req = std::make_shared<Request>(readSoFar(m, remote_));
         req->body = std::move(m.body());
+        // Two hops between threads cost more than a read from a copy in memory.
+        if (options().answerAtOnce) {
+            Response res;
+            bool answered = false;
+            try {
+                answered = options().answerAtOnce(*req, res);
+            } catch (const std::exception& e) {
+                server_.log(std::string("a request failed: ") + e.what());
+                res = Response{};
+                ownRefusal(res, 500, "internal error");
+                answered = true;
+            }
+            if (answered) return answer(*req, res);
+        }
         net::post(server_.handlers, [self = shared_from_this(), req] {
             auto res = std::make_shared<Response>();
             try {

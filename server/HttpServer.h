@@ -39,6 +39,10 @@ public:
         // Requests one connection may carry; 1 closes each after its answer.
         int requestsPerConnection = 100000;
 
+        // Runs on the connection's I/O thread first: answers what needs no wait (a read
+        // from a fresh copy, a refusal) and says so; everything else goes to `handle`.
+        // It must never block.
+        std::function<bool(Request&, Response&)> answerAtOnce;
         // Runs on a handler thread.
         std::function<void(Request&, Response&)> handle;
         // The server's own refusals (400, 413, 431, 503 when full): fills in the body.

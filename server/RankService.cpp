@@ -19,6 +19,17 @@ void answer(http::Response& res, int status, const Json& body) {
 
 void refuse(http::Response& res, int status, const std::string& why) { answer(res, status, Json{{"error", why}}); }
 
+// The first `count` entries as the ranking's answer.
+Json rankingJson(const std::vector<Entry>& entries, size_t count) {
+    Json out = Json::array();
+    for (size_t i = 0; i < count && i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        out.push_back(Json{{"rank", e.rank}, {"countryName", e.country}, {"userName", e.name}, {"score", e.score},
+                           {"turn", e.turn}});
+    }
+    return out;
+}
+
 // The bearer secret of the request, if it has one of the right form.
 std::optional<std::string> bearer(const http::Request& req) {
     const std::string header = req.get_header_value("Authorization");
@@ -49,6 +60,7 @@ RankService::RankService(Options options)
     route();
     http::Server::Options o = options_.http;
     o.maxBodyBytes = kMaxBodyBytes;
+    o.answerAtOnce = [this](http::Request& req, http::Response& res) { return answerAtOnce(req, res); };
     o.handle = [this](http::Request& req, http::Response& res) { handle(req, res); };
     o.refuse = refuse;
     o.finish = [this](const http::Request& req, http::Response& res) { cors_.decorate(req, res); };
@@ -83,12 +95,27 @@ void RankService::route() {
     router_.add("GET", R"(/v1/players/([0-9a-f]{32})/rank)", bindTo(&RankService::standing));
 }
 
+bool RankService::admit(const http::Request& req, http::Response& res) {
+    if (perAddress_.allow(req.remote_addr)) return true;
+    res.set_header("Retry-After", "1");
+    refuse(res, 429, "too many requests from this address");
+    return false;
+}
+
 void RankService::handle(http::Request& req, http::Response& res) {
-    if (!perAddress_.allow(req.remote_addr)) {
-        res.set_header("Retry-After", "1");
-        return refuse(res, 429, "too many requests from this address");
-    }
-    router_.dispatch(req, res);
+    if (admit(req, res)) router_.dispatch(req, res);
+}
+
+// Most requests are reads of the top; while its copy is fresh they need neither Redis
+// nor a handler thread. A stale copy is rebuilt on a handler thread, as it may wait.
+bool RankService::answerAtOnce(http::Request& req, http::Response& res) {
+    const bool read = (req.method == "GET" || req.method == "HEAD") &&
+                      (req.path == "/v1/ranking" || req.path == "/SampleRankingData.json");
+    if (!read) return false;
+    std::shared_ptr<const Cached> top = freshTop();
+    if (!top) return false;
+    if (admit(req, res)) answerRanking(req, res, *top);
+    return true;
 }
 
 void RankService::guarded(Handler h, const http::Request& req, http::Response& res) {
@@ -167,33 +194,33 @@ void RankService::submitScore(const http::Request& req, http::Response& res) {
     answer(res, 200, Json{{"rank", st.rank}, {"score", st.score}, {"turn", st.turn}});
 }
 
-void RankService::ranking(const http::Request& req, http::Response& res) {
+void RankService::ranking(const http::Request& req, http::Response& res) { answerRanking(req, res, *topEntries()); }
+
+void RankService::shippedRanking(const http::Request& req, http::Response& res) {
+    answerRanking(req, res, *topEntries());
+}
+
+// The shipped file's address always has the whole top; /v1/ranking takes a limit.
+void RankService::answerRanking(const http::Request& req, http::Response& res, const Cached& top) {
     int limit = kMaxRanking;
-    if (req.has_param("limit")) {
+    if (req.path == "/v1/ranking" && req.has_param("limit")) {
         const std::string v = req.get_param_value("limit");
         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), limit);
         if (ec != std::errc() || end != v.data() + v.size() || limit < 1 || limit > kMaxRanking)
             return refuse(res, 400, "\"limit\" must be a whole number from 1 to 100");
     }
-    answerRanking(limit, res);
-}
-
-void RankService::shippedRanking(const http::Request&, http::Response& res) { answerRanking(kMaxRanking, res); }
-
-void RankService::answerRanking(int limit, http::Response& res) {
-    std::shared_ptr<const Cached> top = topEntries();
-    Json out = Json::array();
-    for (const Entry& e : top->entries) {
-        if (static_cast<int>(out.size()) == limit) break;
-        out.push_back(Json{{"rank", e.rank}, {"countryName", e.country}, {"userName", e.name}, {"score", e.score},
-                           {"turn", e.turn}});
+    if (static_cast<size_t>(limit) >= top.entries.size()) {
+        res.status = 200;
+        res.set_content(top.body, "application/json");
+        return;
     }
-    answer(res, 200, out);
+    answer(res, 200, rankingJson(top.entries, static_cast<size_t>(limit)));
 }
 
 // One reader at a time goes to Redis; the others keep reading the copy they have
 // while it is young enough.
 std::shared_ptr<const RankService::Cached> RankService::topEntries() {
+    if (std::shared_ptr<const Cached> fresh = freshTop()) return fresh;
     const auto now = options_.clock();
     const auto ttl = options_.rankingCache;
     std::shared_ptr<const Cached> have;
@@ -201,7 +228,6 @@ std::shared_ptr<const RankService::Cached> RankService::topEntries() {
         std::lock_guard<std::mutex> guard(cacheLock_);
         have = cached_;
     }
-    if (have && now - have->at < ttl) return have;
     std::unique_lock<std::mutex> rebuild(rebuildLock_, std::try_to_lock);
     if (!rebuild.owns_lock()) {
         if (have && now - have->at < 2 * ttl) return have;
@@ -211,10 +237,17 @@ std::shared_ptr<const RankService::Cached> RankService::topEntries() {
     }
     auto fresh = std::make_shared<Cached>();
     fresh->entries = store_.top(kMaxRanking);
+    fresh->body = rankingJson(fresh->entries, fresh->entries.size()).dump();
     fresh->at = options_.clock();
     std::lock_guard<std::mutex> guard(cacheLock_);
     cached_ = fresh;
     return fresh;
+}
+
+std::shared_ptr<const RankService::Cached> RankService::freshTop() {
+    std::lock_guard<std::mutex> guard(cacheLock_);
+    if (cached_ && options_.clock() - cached_->at < options_.rankingCache) return cached_;
+    return nullptr;
 }
 
 void RankService::standing(const http::Request& req, http::Response& res) {

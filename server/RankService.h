@@ -69,9 +69,15 @@ private:
     void standing(const http::Request& req, http::Response& res);
     // The player the request's bearer secret belongs to, or empty (answered 401).
     std::string authenticate(const http::Request& req, http::Response& res, const std::string& id = {});
-    void answerRanking(int limit, http::Response& res);
+    // False when the address is past its allowance; the answer is then the 429.
+    bool admit(const http::Request& req, http::Response& res);
+    // A ranking read from a fresh copy of the top, on the connection's own thread.
+    bool answerAtOnce(http::Request& req, http::Response& res);
     struct Cached;
+    void answerRanking(const http::Request& req, http::Response& res, const Cached& top);
     std::shared_ptr<const Cached> topEntries();
+    // The copy of the top while it is fresh, else null; never waits.
+    std::shared_ptr<const Cached> freshTop();
     void log(const std::string& line);
 
     Options options_;
@@ -84,6 +90,7 @@ private:
 
     struct Cached {
         std::vector<Entry> entries;
+        std::string body;  // all of them as the answer's JSON, made once per copy
         std::chrono::steady_clock::time_point at;
     };
     std::mutex cacheLock_;
