@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP request as the handlers see it, and the answer they fill in. The accessors
 // keep the names the handlers were first written against, so handler code reads the same.
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ struct Request {
     std::string remote_addr;
     // What a route's pattern captured; [0] is the whole path.
     std::vector<std::string> matches;
+    // The name of the route that answered it (for the metrics); empty for none.
+    std::string route;
+    // When it had been read whole.
+    std::chrono::steady_clock::time_point received = std::chrono::steady_clock::now();
 
     std::string get_header_value(const std::string& name) const { return fieldValue(headers, name); }
     bool has_header(const std::string& name) const;

@@ -371,6 +371,8 @@ int Server::bind(const std::string& host, int port) {
     return a.local_endpoint().port();
 }
 
+size_t Server::openConnections() const { return impl_->open.load(); }
+
 bool Server::run() {
     if (!impl_->acceptor.is_open()) return false;
     net::post(impl_->control, [this] { impl_->accept(); });

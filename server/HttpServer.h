@@ -61,6 +61,7 @@ public:
     // The port bound (the one asked for, or a free one for 0), or -1 (said in the log):
     // a port another process listens on is refused.
     int bind(const std::string& host, int port);
+    size_t openConnections() const;
     // Serves until stop(); then stops accepting, answers the requests begun, closes idle
     // connections and returns, at most stopDeadline later. False when it could not serve.
     bool run();

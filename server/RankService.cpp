@@ -1,9 +1,9 @@
 #include "server/RankService.h"
 
 #include <charconv>
-#include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "server/EventLog.h"
 #include "server/Secrets.h"
 #include "server/Validation.h"
 
@@ -56,23 +56,30 @@ RankService::RankService(Options options)
       perAddress_(options_.requestsPerAddress, options_.clock),
       perPlayer_(options_.submissionsPerPlayer, options_.clock),
       router_(refuse),
-      cors_(options_.allowedOrigins) {
+      cors_(options_.allowedOrigins),
+      metrics_({"/v1/players", "/v1/players/{id}", "/v1/scores", "/v1/ranking", "/SampleRankingData.json",
+                "/v1/players/{id}/rank", "/healthz", "/readyz", "/metrics"}) {
     route();
     http::Server::Options o = options_.http;
     o.maxBodyBytes = kMaxBodyBytes;
     o.answerAtOnce = [this](http::Request& req, http::Response& res) { return answerAtOnce(req, res); };
     o.handle = [this](http::Request& req, http::Response& res) { handle(req, res); };
     o.refuse = refuse;
-    o.finish = [this](const http::Request& req, http::Response& res) { cors_.decorate(req, res); };
+    o.finish = [this](const http::Request& req, http::Response& res) {
+        cors_.decorate(req, res);
+        metrics_.request(req.route.empty() ? "other" : req.route, res.status,
+                         std::chrono::steady_clock::now() - req.received);
+    };
     o.log = [this](const std::string& line) { log(line); };
     http_ = std::make_unique<http::Server>(std::move(o));
+    metrics_.connectionsFrom([this] { return http_->openConnections(); });
 }
 
 RankService::~RankService() { stop(); }
 
 void RankService::log(const std::string& line) {
     if (options_.log) options_.log(line);
-    else std::cerr << "volley-rank: " << line << std::endl;
+    else logEvent(line);
 }
 
 int RankService::bind(const std::string& host, int port) { return http_->bind(host, port); }
@@ -87,12 +94,20 @@ void RankService::route() {
     auto bindTo = [this](Handler h) {
         return [this, h](const http::Request& req, http::Response& res) { guarded(h, req, res); };
     };
-    router_.add("POST", "/v1/players", bindTo(&RankService::registerPlayer));
-    router_.add("PUT", R"(/v1/players/([0-9a-f]{32}))", bindTo(&RankService::renamePlayer));
-    router_.add("POST", "/v1/scores", bindTo(&RankService::submitScore));
-    router_.add("GET", "/v1/ranking", bindTo(&RankService::ranking));
-    router_.add("GET", "/SampleRankingData.json", bindTo(&RankService::shippedRanking));
-    router_.add("GET", R"(/v1/players/([0-9a-f]{32})/rank)", bindTo(&RankService::standing));
+    router_.add("POST", "/v1/players", "/v1/players", bindTo(&RankService::registerPlayer));
+    router_.add("PUT", R"(/v1/players/([0-9a-f]{32}))", "/v1/players/{id}", bindTo(&RankService::renamePlayer));
+    router_.add("POST", "/v1/scores", "/v1/scores", bindTo(&RankService::submitScore));
+    router_.add("GET", "/v1/ranking", "/v1/ranking", bindTo(&RankService::ranking));
+    router_.add("GET", "/SampleRankingData.json", "/SampleRankingData.json", bindTo(&RankService::shippedRanking));
+    router_.add("GET", R"(/v1/players/([0-9a-f]{32})/rank)", "/v1/players/{id}/rank", bindTo(&RankService::standing));
+    router_.add("GET", "/healthz", "/healthz", [](const http::Request&, http::Response& res) {
+        answer(res, 200, Json{{"status", "ok"}});
+    });
+    router_.add("GET", "/readyz", "/readyz", bindTo(&RankService::ready));
+    router_.add("GET", "/metrics", "/metrics", [this](const http::Request&, http::Response& res) {
+        res.status = 200;
+        res.set_content(metrics_.text(), "text/plain; version=0.0.4");
+    });
 }
 
 bool RankService::admit(const http::Request& req, http::Response& res) {
@@ -114,6 +129,7 @@ bool RankService::answerAtOnce(http::Request& req, http::Response& res) {
     if (!read) return false;
     std::shared_ptr<const Cached> top = freshTop();
     if (!top) return false;
+    req.route = req.path;
     if (admit(req, res)) answerRanking(req, res, *top);
     return true;
 }
@@ -122,6 +138,7 @@ void RankService::guarded(Handler h, const http::Request& req, http::Response& r
     try {
         (this->*h)(req, res);
     } catch (const StoreDown&) {
+        metrics_.redisError();
         // Nothing is served from before the failure: the next read goes to Redis again.
         std::lock_guard<std::mutex> guard(cacheLock_);
         cached_.reset();
@@ -248,6 +265,12 @@ std::shared_ptr<const RankService::Cached> RankService::freshTop() {
     std::lock_guard<std::mutex> guard(cacheLock_);
     if (cached_ && options_.clock() - cached_->at < options_.rankingCache) return cached_;
     return nullptr;
+}
+
+// Ready when Redis answers: a balancer sends nothing to an instance that would give 503.
+void RankService::ready(const http::Request&, http::Response& res) {
+    store_.top(1);
+    answer(res, 200, Json{{"status", "ready"}});
 }
 
 void RankService::standing(const http::Request& req, http::Response& res) {

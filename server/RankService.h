@@ -16,6 +16,7 @@
 
 #include "server/Cors.h"
 #include "server/HttpServer.h"
+#include "server/Metrics.h"
 #include "server/RateLimiter.h"
 #include "server/RedisStore.h"
 #include "server/Router.h"
@@ -67,6 +68,7 @@ private:
     void ranking(const http::Request& req, http::Response& res);
     void shippedRanking(const http::Request& req, http::Response& res);
     void standing(const http::Request& req, http::Response& res);
+    void ready(const http::Request& req, http::Response& res);
     // The player the request's bearer secret belongs to, or empty (answered 401).
     std::string authenticate(const http::Request& req, http::Response& res, const std::string& id = {});
     // False when the address is past its allowance; the answer is then the 429.
@@ -86,6 +88,7 @@ private:
     RateLimiter perPlayer_;
     http::Router router_;
     http::Cors cors_;
+    Metrics metrics_;
     std::unique_ptr<http::Server> http_;
 
     struct Cached {

@@ -2,8 +2,8 @@
 
 namespace rank::http {
 
-void Router::add(const std::string& method, const std::string& pattern, Handler handler) {
-    routes_.push_back({method, std::regex(pattern), std::move(handler)});
+void Router::add(const std::string& method, const std::string& pattern, const std::string& name, Handler handler) {
+    routes_.push_back({method, std::regex(pattern), name, std::move(handler)});
 }
 
 void Router::dispatch(Request& req, Response& res) const {
@@ -14,6 +14,7 @@ void Router::dispatch(Request& req, Response& res) const {
         if (!std::regex_match(req.path, m, r.pattern)) continue;
         if (r.method == method) {
             req.matches.assign(m.begin(), m.end());
+            req.route = r.name;
             return r.handler(req, res);
         }
         allow += r.method + (r.method == "GET" ? ", HEAD, " : ", ");

@@ -19,13 +19,15 @@ public:
 
     explicit Router(Refuse refuse) : refuse_(std::move(refuse)) {}
     // pattern: an ECMAScript regular expression; its groups land in Request::matches.
-    void add(const std::string& method, const std::string& pattern, Handler handler);
+    // name: the route as the metrics show it, e.g. "/v1/players/{id}".
+    void add(const std::string& method, const std::string& pattern, const std::string& name, Handler handler);
     void dispatch(Request& req, Response& res) const;
 
 private:
     struct Route {
         std::string method;
         std::regex pattern;
+        std::string name;
         Handler handler;
     };
     std::vector<Route> routes_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/Config.h"
+#include "server/EventLog.h"
 #include "server/RankService.h"
 
 int main(int argc, char** argv) {
@@ -56,9 +57,10 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         service.stop();
     });
-    std::fprintf(stderr, "volley-rank: listening on http://%s:%d (Redis at %s:%d)\n", config.host.c_str(), bound,
-                 config.options.redis.host.c_str(), config.options.redis.port);
+    rank::logEvent("listening on http://" + config.host + ":" + std::to_string(bound) + " (Redis at " +
+                   config.options.redis.host + ":" + std::to_string(config.options.redis.port) + ")");
     const bool served = service.run();
+    rank::logEvent(served ? "stopped" : "could not serve");
     // Stopped some other way: wake the signal thread so it can end.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();

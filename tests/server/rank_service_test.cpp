@@ -284,6 +284,46 @@ TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItI
     EXPECT_EQ(json::parse(send("GET", "/v1/ranking")->body)[0]["userName"], "Kitebird");
 }
 
+// A balancer asks whether the process lives and whether it can serve; an operator reads
+// what it did.
+TEST_F(RankService, HealthReadinessAndMetricsSayWhatAnOperatorNeeds) {
+    Player p = registerPlayer();
+    ASSERT_EQ(submit(p, 700, 12)->status, 200);
+    send("GET", "/v1/ranking");
+    send("GET", "/v1/ranking?limit=0");
+    send("GET", "/nowhere");
+    EXPECT_EQ(send("GET", "/healthz")->status, 200);
+    EXPECT_EQ(send("GET", "/readyz")->status, 200);
+    auto metric = [&](const std::string& line) {
+        const std::string text = send("GET", "/metrics")->body;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at);
+            const std::string l = text.substr(at, end - at);
+            if (l.rfind(line + " ", 0) == 0) return std::stoll(l.substr(line.size() + 1));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return -1LL;
+    };
+    EXPECT_EQ(metric(R"(volley_rank_requests_total{route="/v1/players",status="201"})"), 1);
+    EXPECT_EQ(metric(R"(volley_rank_requests_total{route="/v1/scores",status="200"})"), 1);
+    EXPECT_EQ(metric(R"(volley_rank_requests_total{route="/v1/ranking",status="200"})"), 1);
+    EXPECT_EQ(metric(R"(volley_rank_requests_total{route="/v1/ranking",status="400"})"), 1);
+    EXPECT_EQ(metric(R"(volley_rank_requests_total{route="other",status="404"})"), 1);
+    EXPECT_EQ(metric(R"(volley_rank_request_seconds_count{route="/v1/ranking"})"), 2);
+    EXPECT_EQ(metric(R"(volley_rank_request_seconds_bucket{route="/v1/ranking",le="+Inf"})"), 2);
+    EXPECT_GE(metric("volley_rank_open_connections"), 1);
+    EXPECT_EQ(metric("volley_rank_redis_errors_total"), 0);
+
+    server_->redis().kill();
+    clock_->advance(1000);
+    EXPECT_EQ(send("GET", "/healthz")->status, 200) << "the process itself is fine";
+    EXPECT_EQ(send("GET", "/readyz")->status, 503) << "but it cannot serve";
+    EXPECT_GE(metric("volley_rank_redis_errors_total"), 1);
+    ASSERT_TRUE(server_->redis().start()) << server_->redis().why();
+    clock_->advance(1000);
+    EXPECT_EQ(send("GET", "/readyz")->status, 200);
+}
+
 const std::string kGet = "GET /v1/ranking HTTP/1.1\r\nHost: x\r\n\r\n";
 
 TEST_F(RankService, PipelinedRequestsAreAllAnsweredInTheOrderAsked) {
