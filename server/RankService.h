@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "server/RateLimiter.h"
@@ -33,6 +32,9 @@ public:
         RedisStore::Options redis;
         double requestsPerAddress = 50;  // a second; 0 for no limit
         double submissionsPerPlayer = 1;  // a second
+        int registrationsPerHour = 20;     // per address, counted in Redis; 0 for no limit
+        // A player who sends neither a score nor a name is forgotten after this.
+        std::chrono::seconds unusedPlayerKept = std::chrono::days(7);
         int threads = 64;
         // Requests one connection may carry; 1 closes each after its answer.
         int requestsPerConnection = 100000;
@@ -40,6 +42,10 @@ public:
         // copy only when the one it has is older than twice this.
         std::chrono::milliseconds rankingCache{250};
         Clock clock = [] { return std::chrono::steady_clock::now(); };
+        // What Redis keeps times in (when a player registered).
+        std::function<std::chrono::system_clock::time_point()> wallClock = [] {
+            return std::chrono::system_clock::now();
+        };
         // Where lines about the service go (never a secret); empty: standard error.
         std::function<void(const std::string&)> log;
     };
@@ -66,8 +72,9 @@ private:
     void ranking(const httplib::Request& req, httplib::Response& res);
     void shippedRanking(const httplib::Request& req, httplib::Response& res);
     void standing(const httplib::Request& req, httplib::Response& res);
-    // The player the request's bearer secret belongs to, or empty (answered 401).
-    std::string authenticate(const httplib::Request& req, httplib::Response& res, const std::string& id = {});
+    // The hash of the request's bearer secret, or empty (answered 401). Whose it is, Redis
+    // tells in the same script as the change it allows.
+    std::string authenticate(const httplib::Request& req, httplib::Response& res);
     void answerRanking(int limit, httplib::Response& res);
     struct Cached;
     std::shared_ptr<const Cached> topEntries();
@@ -86,11 +93,6 @@ private:
     std::mutex cacheLock_;
     std::mutex rebuildLock_;
     std::shared_ptr<const Cached> cached_;
-    // Secrets never change, so a hash once matched to its player is not asked of Redis
-    // again; bounded, dropped whole when full.
-    static constexpr size_t kKnownSecrets = 1u << 18;
-    std::mutex knownLock_;
-    std::unordered_map<std::string, std::string> known_;  // secret hash -> player id
 };
 
 }  // namespace rank

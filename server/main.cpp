@@ -1,6 +1,6 @@
 // volley-rank: the ranking service. Stops cleanly on SIGINT or SIGTERM.
 //   volley-rank [--host 127.0.0.1] [--port 8080] [--redis-host 127.0.0.1] [--redis-port 6379]
-//               [--threads 64] [--address-rate 50] [--ranking-cache-ms 250]
+//               [--threads 64] [--address-rate 50] [--registrations-per-hour 20] [--ranking-cache-ms 250]
 #include <signal.h>
 
 #include <charconv>
@@ -22,7 +22,7 @@ bool readNumber(const char* text, long& out) {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "volley-rank: %s\nusage: volley-rank [--host H] [--port N] [--redis-host H] [--redis-port N]"
-                 " [--threads N] [--address-rate N] [--ranking-cache-ms N]\n",
+                 " [--threads N] [--address-rate N] [--registrations-per-hour N] [--ranking-cache-ms N]\n",
                  why);
     return 2;
 }
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         else if (flag == "--redis-port" && n >= 1 && n <= 65535) options.redis.port = static_cast<int>(n);
         else if (flag == "--threads" && n >= 1 && n <= 4096) options.threads = static_cast<int>(n);
         else if (flag == "--address-rate") options.requestsPerAddress = static_cast<double>(n);
+        else if (flag == "--registrations-per-hour" && n <= 1000000) options.registrationsPerHour = static_cast<int>(n);
         else if (flag == "--ranking-cache-ms") options.rankingCache = std::chrono::milliseconds(n);
         else return usage(("unknown option or value out of range: " + flag).c_str());
     }

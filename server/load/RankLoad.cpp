@@ -4,8 +4,8 @@
 // middle).
 //   volley-rank-load --port N [--clients 64] [--seconds 10] [--players 1000]
 // Phases: register clients x players, submissions for --seconds, ranking reads for
-// --seconds, verification. The service must run without its per-address limit
-// (--address-rate 0): every client here comes from 127.0.0.1.
+// --seconds, verification. The service must run without its per-address limits
+// (--address-rate 0 --registrations-per-hour 0): every client here comes from 127.0.0.1.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>

@@ -1,6 +1,8 @@
 #include "support/rank/RankServer.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace rank_testing {
 
@@ -10,6 +12,13 @@ rank::RankService::Options RankServer::testOptions() {
     o.threads = 8;
     // No connection outlives its answer, so stopping never waits for an idle client.
     o.requestsPerConnection = 1;
+    // Every client here is 127.0.0.1.
+    o.registrationsPerHour = 0;
+    // Each reading a day after the last, so a test's players have had the time for any
+    // turn they send; the service's own test moves its clock by hand.
+    o.wallClock = [at = std::make_shared<std::atomic<int64_t>>(0)] {
+        return std::chrono::system_clock::time_point(std::chrono::hours(24 * (++*at)));
+    };
     o.log = [](const std::string&) {};
     return o;
 }
@@ -26,12 +35,19 @@ RankServer::RankServer(rank::RankService::Options options) {
         why_ = "the service could not bind a loopback port";
         return;
     }
-    thread_ = std::thread([this] { service_->run(); });
+    thread_ = std::thread([this] {
+        service_->run();
+        ended_ = true;
+    });
     port_ = port;
 }
 
 RankServer::~RankServer() {
-    if (service_) service_->stop();
+    // A stop that comes before the service is listening is lost: stop until it ends.
+    while (thread_.joinable() && !ended_) {
+        service_->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (thread_.joinable()) thread_.join();
 }
 

@@ -5,6 +5,7 @@
 //   httplib::Client client = server.client();
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,6 +36,7 @@ private:
     RedisProcess redis_;
     std::unique_ptr<rank::RankService> service_;
     std::thread thread_;
+    std::atomic<bool> ended_{false};
     int port_ = 0;
     std::string why_;
 };
