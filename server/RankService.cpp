@@ -151,8 +151,8 @@ void RankService::registerPlayer(const httplib::Request& req, httplib::Response&
         if (r.refusal == Refusal::None) return answer(res, 201, Json{{"id", *id}, {"secret", *secret}});
         if (r.refusal == Refusal::AddressFull)
             return tooMany(res, r.retryAfter,
-                              "at most " + std::to_string(options_.registrationsPerHour) +
-                                  " registrations an hour from one address");
+                           "at most " + std::to_string(options_.registrationsPerHour) +
+                               " registrations an hour from one address");
     }
     throw std::runtime_error("no free player id");
 }

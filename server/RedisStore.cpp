@@ -251,6 +251,7 @@ template <class F> auto RedisStore::with(F&& work) {
             try {
                 return work(*c);
             } catch (const StoreDown&) {
+                // Safe to run again: every call here gives the same outcome twice.
                 if (!c->stale()) throw;
                 c = std::make_unique<Connection>(options_);
                 return work(*c);

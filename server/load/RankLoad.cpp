@@ -3,7 +3,7 @@
 // the service acknowledged is still its player's best (the fault run kills Redis in the
 // middle).
 //   volley-rank-load --port N [--clients 64] [--seconds 10] [--players 1000]
-// Phases: register clients x players, submissions for --seconds, ranking reads for
+// Phases: register and name clients x players, submissions for --seconds, ranking reads for
 // --seconds, verification. The service must run without its per-address limits
 // (--address-rate 0 --registrations-per-hour 0): every client here comes from 127.0.0.1.
 #include <arpa/inet.h>
@@ -203,7 +203,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Registration, in parallel; not part of the figures.
+    // Registration and a name (only named players are in the ranking), in parallel; not
+    // part of the figures.
     std::vector<std::vector<Player>> players(static_cast<size_t>(o.clients));
     std::atomic<int> failed{0};
     const auto regStart = Clock::now();
@@ -219,7 +220,14 @@ int main(int argc, char** argv) {
                         continue;
                     }
                     auto j = nlohmann::json::parse(body);
-                    players[static_cast<size_t>(c)].push_back({j["id"], j["secret"]});
+                    Player me{j["id"], j["secret"]};
+                    const std::string name = "L" + std::to_string(c) + "x" + std::to_string(p);
+                    if (conn.request("PUT", "/v1/players/" + me.id, "{\"name\":\"" + name + "\",\"country\":\"zz\"}",
+                                     me.secret, body) != 200) {
+                        ++failed;
+                        continue;
+                    }
+                    players[static_cast<size_t>(c)].push_back(std::move(me));
                 }
             });
         for (auto& t : threads) t.join();
