@@ -30,6 +30,16 @@ Json rankingJson(const std::vector<Entry>& entries, size_t count) {
     return out;
 }
 
+void unauthorized(http::Response& res, const std::string& why) {
+    res.set_header("WWW-Authenticate", "Bearer");
+    refuse(res, 401, why);
+}
+
+void tooMany(http::Response& res, std::chrono::seconds wait, const std::string& why) {
+    res.set_header("Retry-After", std::to_string(std::max<int64_t>(1, wait.count())));
+    refuse(res, 429, why);
+}
+
 // The bearer secret of the request, if it has one of the right form.
 std::optional<std::string> bearer(const http::Request& req) {
     const std::string header = req.get_header_value("Authorization");
@@ -150,64 +160,68 @@ void RankService::guarded(Handler h, const http::Request& req, http::Response& r
     }
 }
 
-std::string RankService::authenticate(const http::Request& req, http::Response& res, const std::string& id) {
+std::string RankService::authenticate(const http::Request& req, http::Response& res) {
     std::optional<std::string> secret = bearer(req);
     if (!secret) {
-        res.set_header("WWW-Authenticate", "Bearer");
-        refuse(res, 401, "missing or malformed bearer secret");
+        unauthorized(res, "missing or malformed bearer secret");
         return {};
     }
-    const std::string hash = sha256Hex(*secret);
-    {
-        std::lock_guard<std::mutex> guard(knownLock_);
-        if (auto it = known_.find(hash); it != known_.end() && (id.empty() || constantTimeEqual(it->second, id)))
-            return it->second;
-    }
-    std::string player = id;
-    if (player.empty()) player = store_.playerWithSecret(hash).value_or("");
-    std::optional<std::string> stored = player.empty() ? std::nullopt : store_.secretHashOf(player);
-    if (!stored || !constantTimeEqual(*stored, hash)) {
-        res.set_header("WWW-Authenticate", "Bearer");
-        refuse(res, 401, "wrong secret");
-        return {};
-    }
-    std::lock_guard<std::mutex> guard(knownLock_);
-    if (known_.size() >= kKnownSecrets) known_.clear();
-    known_.emplace(hash, player);
-    return player;
+    return sha256Hex(*secret);
 }
 
-void RankService::registerPlayer(const http::Request&, http::Response& res) {
+void RankService::registerPlayer(const http::Request& req, http::Response& res) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::optional<std::string> id = randomToken(), secret = randomToken();
         if (!id || !secret) throw std::runtime_error("the system gives no random numbers");
-        if (store_.createPlayer(*id, sha256Hex(*secret)))
-            return answer(res, 201, Json{{"id", *id}, {"secret", *secret}});
+        const Registration r = store_.createPlayer({*id, sha256Hex(*secret), req.remote_addr, options_.wallClock(),
+                                                    options_.registrationsPerHour, options_.unusedPlayerKept});
+        if (r.refusal == Refusal::None) return answer(res, 201, Json{{"id", *id}, {"secret", *secret}});
+        if (r.refusal == Refusal::AddressFull)
+            return tooMany(res, r.retryAfter,
+                           "at most " + std::to_string(options_.registrationsPerHour) +
+                               " registrations an hour from one address");
     }
     throw std::runtime_error("no free player id");
 }
 
 void RankService::renamePlayer(const http::Request& req, http::Response& res) {
     const std::string id = req.matches[1];
-    if (authenticate(req, res, id).empty()) return;
+    const std::string hash = authenticate(req, res);
+    if (hash.empty()) return;
     auto parsed = parseProfile(req.body);
     if (auto* why = std::get_if<std::string>(&parsed)) return refuse(res, 400, *why);
     const Profile& p = std::get<Profile>(parsed);
-    store_.setProfile(id, p.name, p.country);
+    if (!store_.setProfile(id, hash, p.name, p.country)) return unauthorized(res, "wrong secret");
     answer(res, 200, Json{{"id", id}, {"name", p.name}, {"country", p.country}});
 }
 
 void RankService::submitScore(const http::Request& req, http::Response& res) {
-    const std::string id = authenticate(req, res);
-    if (id.empty()) return;
+    const std::string hash = authenticate(req, res);
+    if (hash.empty()) return;
     auto parsed = parseScore(req.body);
     if (auto* why = std::get_if<std::string>(&parsed)) return refuse(res, 400, *why);
-    if (!perPlayer_.allow(id)) {
-        res.set_header("Retry-After", "1");
-        return refuse(res, 429, "at most one submission a second");
+    if (!perPlayer_.allow(hash)) {
+        // While Redis is down that is the answer, not the limit: the game tries a 429 again
+        // within seconds, a 503 at its next sync.
+        if (!store_.reachable()) throw StoreDown("Redis is down");
+        return tooMany(res, std::chrono::seconds(1), "at most one submission a second");
     }
     const Score& s = std::get<Score>(parsed);
-    const Standing st = store_.submit(id, s.score, s.turn);
+    const auto now = options_.wallClock();
+    const Submission sub = store_.submit({hash, s.score, s.turn, now - playTimeFor(s.turn)});
+    if (sub.refusal == Refusal::WrongSecret) return unauthorized(res, "wrong secret");
+    if (sub.refusal == Refusal::TooManyTurns) {
+        // Not yet rather than never: a best made before registering (offline, or before
+        // the player named a server) fits once the time has passed, and the game tries a
+        // 429 again later, where it drops another 4xx for good.
+        const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(now - sub.since);
+        const auto wait = std::chrono::ceil<std::chrono::seconds>(playTimeFor(s.turn) - played);
+        return tooMany(res, wait,
+                       "turn " + std::to_string(s.turn) + " cannot be reached " +
+                           std::to_string(std::max<int64_t>(0, played.count() / 1000)) +
+                           " s after registering (at most turn " + std::to_string(maxTurnAfter(played)) + ")");
+    }
+    const Standing& st = sub.standing;
     answer(res, 200, Json{{"rank", st.rank}, {"score", st.score}, {"turn", st.turn}});
 }
 

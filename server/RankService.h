@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "server/Cors.h"
@@ -31,6 +30,9 @@ public:
         RedisStore::Options redis;
         double requestsPerAddress = 50;  // a second; 0 for no limit
         double submissionsPerPlayer = 1;  // a second
+        int registrationsPerHour = 20;     // per address, counted in Redis; 0 for no limit
+        // A player who sends neither a score nor a name is forgotten after this.
+        std::chrono::seconds unusedPlayerKept = std::chrono::days(7);
         // Connections, limits and timeouts; the service fills in the hooks.
         http::Server::Options http;
         // Pages from these origins may call the service from a browser.
@@ -39,6 +41,10 @@ public:
         // copy only when the one it has is older than twice this.
         std::chrono::milliseconds rankingCache{250};
         Clock clock = [] { return std::chrono::steady_clock::now(); };
+        // What Redis keeps times in (when a player registered).
+        std::function<std::chrono::system_clock::time_point()> wallClock = [] {
+            return std::chrono::system_clock::now();
+        };
         // Where lines about the service go (never a secret); empty: standard error.
         std::function<void(const std::string&)> log;
     };
@@ -69,8 +75,9 @@ private:
     void shippedRanking(const http::Request& req, http::Response& res);
     void standing(const http::Request& req, http::Response& res);
     void ready(const http::Request& req, http::Response& res);
-    // The player the request's bearer secret belongs to, or empty (answered 401).
-    std::string authenticate(const http::Request& req, http::Response& res, const std::string& id = {});
+    // The hash of the request's bearer secret, or empty (answered 401). Whose it is, Redis
+    // tells in the same script as the change it allows.
+    std::string authenticate(const http::Request& req, http::Response& res);
     // False when the address is past its allowance; the answer is then the 429.
     bool admit(const http::Request& req, http::Response& res);
     // A ranking read from a fresh copy of the top, on the connection's own thread.
@@ -99,11 +106,6 @@ private:
     std::mutex cacheLock_;
     std::mutex rebuildLock_;
     std::shared_ptr<const Cached> cached_;
-    // Secrets never change, so a hash once matched to its player is not asked of Redis
-    // again; bounded, dropped whole when full.
-    static constexpr size_t kKnownSecrets = 1u << 18;
-    std::mutex knownLock_;
-    std::unordered_map<std::string, std::string> known_;  // secret hash -> player id
 };
 
 }  // namespace rank

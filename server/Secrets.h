@@ -12,7 +12,5 @@ std::optional<std::string> randomToken();
 bool isToken(std::string_view s);
 // SHA-256 of the text, as 64 lower-case hex digits.
 std::string sha256Hex(std::string_view text);
-// Equal in time that depends only on the lengths, never on where they differ.
-bool constantTimeEqual(std::string_view a, std::string_view b);
 
 }  // namespace rank

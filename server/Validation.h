@@ -1,6 +1,8 @@
 #pragma once
 // What the service accepts from a client. Every check answers the reason it failed,
 // which goes back to the client as the JSON error.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +18,19 @@ namespace rank {
 constexpr int64_t kMaxPointsPerTurn = 2000;
 constexpr int64_t kStartRows = 10;
 constexpr int64_t maxScoreAtTurn(int64_t turn) { return kMaxPointsPerTurn * (turn + kStartRows); }
+
+// No turn is shorter than this. The volley takes 0.035 s a ball and then its flight (or
+// the recall's 0.25 s); the gathering takes 0.15 s, the pause before the rows move
+// 0.2 s and the move 0.2 s, at normal speed whatever the fast-forward was: over 0.585 s
+// in all. Kept under that floor, since refusing an honest score is worse than letting
+// a cheat through.
+constexpr std::chrono::milliseconds kFastestTurn{500};
+// The last turn a game can have reached this long after the player registered.
+constexpr int64_t maxTurnAfter(std::chrono::milliseconds played) {
+    return 1 + std::max<int64_t>(0, played / kFastestTurn);
+}
+// A player registered later than `now` less this cannot have reached `turn`.
+constexpr std::chrono::milliseconds playTimeFor(int64_t turn) { return kFastestTurn * (turn - 1); }
 
 constexpr size_t kMaxBodyBytes = 1024;
 

@@ -3,11 +3,11 @@
 // the service acknowledged is still its player's best (the fault run kills Redis in the
 // middle).
 //   volley-rank-load --port N [--clients 64] [--seconds 10] [--players 1000] [--reads-only 1] [--fresh 1]
-// Phases: register clients x players, submissions for --seconds, ranking reads for
+// Phases: register and name clients x players, submissions for --seconds, ranking reads for
 // --seconds, verification. --reads-only: the ranking reads alone, and how many clients
 // never got an answer; --fresh: a new connection for each request (its connect timed
-// too), as clients without keep-alive do. The service must run without its per-address limit
-// (--address-rate 0): every client here comes from 127.0.0.1.
+// too), as clients without keep-alive do. The service must run without its per-address
+// limits (--address-rate 0 --registrations-per-hour 0): every client here comes from 127.0.0.1.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Registration, in parallel; not part of the figures.
+    // Registration and a name (only named players are in the ranking), in parallel; not
+    // part of the figures.
     std::vector<std::vector<Player>> players(static_cast<size_t>(o.clients));
     std::atomic<int> failed{0};
     const auto regStart = Clock::now();
@@ -247,7 +248,14 @@ int main(int argc, char** argv) {
                         continue;
                     }
                     auto j = nlohmann::json::parse(body);
-                    players[static_cast<size_t>(c)].push_back({j["id"], j["secret"]});
+                    Player me{j["id"], j["secret"]};
+                    const std::string name = "L" + std::to_string(c) + "x" + std::to_string(p);
+                    if (conn.request("PUT", "/v1/players/" + me.id, "{\"name\":\"" + name + "\",\"country\":\"zz\"}",
+                                     me.secret, body) != 200) {
+                        ++failed;
+                        continue;
+                    }
+                    players[static_cast<size_t>(c)].push_back(std::move(me));
                 }
             });
         for (auto& t : threads) t.join();

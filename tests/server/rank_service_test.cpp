@@ -1,8 +1,8 @@
 // The ranking service against a real redis-server: registration, names, best-only
-// scores and ranks, the ranking's exact JSON, every refusal, the rate limits, and the
-// answers while Redis is down and after it is back; then HTTP itself, over raw sockets:
-// pipelining, the limits and timeouts, the connection count, the port, CORS, refusals
-// of what HTTP does not allow, and the stop.
+// scores and ranks, the ranking's exact JSON, every refusal, the rate limits, the turn
+// bound, removed and unused players, and the answers while Redis is down and after it
+// is back; then HTTP itself, over raw sockets: pipelining, the limits and timeouts, the
+// connection count, the port, CORS, refusals of what HTTP does not allow, and the stop.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -12,7 +12,6 @@
 #include <memory>
 #include <thread>
 
-#include "server/RedisStore.h"
 #include "server/Secrets.h"
 #include "support/rank/RankServer.h"
 
@@ -40,14 +39,18 @@ protected:
             GTEST_SKIP() << "redis-server is not installed (scripts/deps installs it)";
         start(0);
     }
-    // requestsPerAddress 0 leaves the address limit out of the tests that are not about it.
+    // 0 leaves a limit out of the tests that are not about it.
     void start(double requestsPerAddress, const std::function<void(rank::RankService::Options&)>& tweak = {}) {
         server_.reset();
         auto o = RankServer::testOptions();
         o.requestsPerAddress = requestsPerAddress;
+        o.registrationsPerHour = 0;
         if (tweak) tweak(o);
         auto clock = clock_;
         o.clock = [clock] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clock->ms.load())); };
+        o.wallClock = [clock] {
+            return std::chrono::system_clock::time_point(std::chrono::milliseconds(clock->ms.load()));
+        };
         server_ = std::make_unique<RankServer>(o);
         ASSERT_TRUE(server_->ready()) << server_->why();
     }
@@ -84,10 +87,10 @@ protected:
         auto r = send("GET", "/v1/players/" + p.id + "/rank");
         return r && r->status == 200 ? json::parse(r->body) : json();
     }
-    rank::RedisStore store() {
-        rank::RedisStore::Options o;
-        o.port = server_->redis().port();
-        return rank::RedisStore(o);
+    // Time enough for any turn the tests send.
+    void playAnHour() { clock_->advance(3600 * 1000); }
+    std::optional<std::string> redis(const std::vector<std::string>& command) {
+        return server_->redis().command(command);
     }
 
     std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
@@ -103,16 +106,16 @@ TEST_F(RankService, RegistrationGivesFreshRandomCredentialsAndKeepsOnlyTheSecret
     EXPECT_NE(a.id, b.id);
     EXPECT_NE(a.secret, b.secret);
     EXPECT_NE(a.id, a.secret);
-    rank::RedisStore s = store();
-    EXPECT_EQ(s.secretHashOf(a.id), rank::sha256Hex(a.secret));
-    EXPECT_EQ(s.playerWithSecret(rank::sha256Hex(b.secret)), b.id);
-    EXPECT_FALSE(s.playerWithSecret(b.secret)) << "the secret itself is stored nowhere";
+    EXPECT_EQ(redis({"HGET", "volley:player:" + a.id, "secret"}), rank::sha256Hex(a.secret));
+    EXPECT_EQ(redis({"GET", "volley:auth:" + rank::sha256Hex(b.secret)}), b.id);
+    EXPECT_FALSE(redis({"GET", "volley:auth:" + b.secret})) << "the secret itself is stored nowhere";
 }
 
 TEST_F(RankService, ThePlayersBestIsKeptWithItsTurnAndRanksFollowTheScores) {
     Player mina = registerPlayer(), ava = registerPlayer();
     ASSERT_EQ(rename(mina, "Mina", "kr"), 200);
     ASSERT_EQ(rename(ava, "Ava7", "us"), 200);
+    playAnHour();
 
     struct Step {
         const Player* who;
@@ -150,19 +153,44 @@ TEST_F(RankService, ThePlayersBestIsKeptWithItsTurnAndRanksFollowTheScores) {
     }
 }
 
-TEST_F(RankService, TheTopHundredComeInOrderAndAPlayerWithoutAScoreHasNoRank) {
+TEST_F(RankService, TheTopHundredAreNamedPlayersInOrderAndAPlayerWithoutAScoreHasNoRank) {
     std::vector<Player> players;
     for (int i = 0; i < 105; ++i) {
         players.push_back(registerPlayer());
-        ASSERT_EQ(submit(players.back(), 100 + i * 10, 50)->status, 200);
+        ASSERT_EQ(rename(players.back(), "Player" + std::to_string(i), "kr"), 200);
     }
-    json top = json::parse(send("GET", "/v1/ranking?limit=100")->body);
-    ASSERT_EQ(top.size(), 100u);
-    for (size_t i = 0; i < top.size(); ++i) {
-        EXPECT_EQ(top[i]["rank"], i + 1);
-        EXPECT_EQ(top[i]["score"], 100 + (104 - static_cast<int>(i)) * 10);
+    // Unnamed players above, among and below the named ones.
+    struct Unnamed {
+        Player p;
+        int score, rank;
+    } unnamed[] = {{registerPlayer(), 99000, 1}, {registerPlayer(), 1105, 5}, {registerPlayer(), 50, 106}};
+    playAnHour();
+    for (int i = 0; i < 105; ++i) ASSERT_EQ(submit(players[static_cast<size_t>(i)], 100 + i * 10, 50)->status, 200);
+    for (const Unnamed& u : unnamed) {
+        auto r = submit(u.p, u.score, 50);
+        ASSERT_EQ(r->status, 200);
+        EXPECT_EQ(json::parse(r->body)["rank"], u.rank) << "just below the named players with more";
+        EXPECT_EQ(standing(u.p), (json{{"rank", u.rank}, {"score", u.score}, {"turn", 50}}));
+    }
+    for (const char* path : {"/v1/ranking?limit=100", "/SampleRankingData.json"}) {
+        SCOPED_TRACE(path);
+        json top = json::parse(send("GET", path)->body);
+        ASSERT_EQ(top.size(), 100u) << "a full list of named players";
+        for (size_t i = 0; i < top.size(); ++i) {
+            EXPECT_EQ(top[i]["rank"], i + 1);
+            EXPECT_EQ(top[i]["score"], 100 + (104 - static_cast<int>(i)) * 10);
+            EXPECT_EQ(top[i]["userName"], "Player" + std::to_string(104 - i));
+        }
     }
     EXPECT_EQ(standing(players[0])["rank"], 105) << "ranked beyond the list";
+
+    ASSERT_EQ(rename(unnamed[0].p, "Late", "jp"), 200);
+    json top = json::parse(send("GET", "/v1/ranking")->body);
+    EXPECT_EQ(top[0], (json{{"rank", 1}, {"countryName", "jp"}, {"userName", "Late"}, {"score", 99000}, {"turn", 50}}))
+        << "a name brings the best along";
+    EXPECT_EQ(top.size(), 100u);
+    EXPECT_EQ(standing(unnamed[0].p)["rank"], 1);
+    EXPECT_EQ(standing(players[0])["rank"], 106);
     Player quiet = registerPlayer();
     EXPECT_EQ(send("GET", "/v1/players/" + quiet.id + "/rank")->status, 404);
     EXPECT_EQ(send("GET", "/v1/players/" + std::string(32, 'a') + "/rank")->status, 404);
@@ -172,6 +200,7 @@ TEST_F(RankService, TheTopHundredComeInOrderAndAPlayerWithoutAScoreHasNoRank) {
 TEST_F(RankService, EveryRefusalIsAJsonErrorAndStoresNothing) {
     Player p = registerPlayer(), other = registerPlayer();
     ASSERT_EQ(rename(p, "Kitebird", "kr"), 200);
+    playAnHour();
     ASSERT_EQ(submit(p, 500, 10)->status, 200);
     const std::string scores = "/v1/scores", profile = "/v1/players/" + p.id;
     const std::string okScore = R"({"score": 900, "turn": 20})";
@@ -230,6 +259,7 @@ TEST_F(RankService, EveryRefusalIsAJsonErrorAndStoresNothing) {
 
 TEST_F(RankService, SubmissionsPerPlayerAndRequestsPerAddressAreLimited) {
     Player p = registerPlayer();
+    playAnHour();
     ASSERT_EQ(submit(p, 100, 5)->status, 200);
     auto again = send("POST", "/v1/scores", R"({"score": 200, "turn": 6})", p.secret);
     EXPECT_EQ(again->status, 429) << "a second submission within the second";
@@ -254,6 +284,7 @@ TEST_F(RankService, SubmissionsPerPlayerAndRequestsPerAddressAreLimited) {
 TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItIsBack) {
     Player p = registerPlayer();
     ASSERT_EQ(rename(p, "Kitebird", "kr"), 200);
+    playAnHour();
     ASSERT_EQ(submit(p, 700, 12)->status, 200);
     server_->redis().kill();  // SIGKILL: what was acknowledged must already be on disk
 
@@ -276,6 +307,9 @@ TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItI
         EXPECT_EQ(r->status, 503);
         EXPECT_TRUE(json::parse(r->body).contains("error"));
     }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(send("POST", "/v1/scores", R"({"score": 900, "turn": 20})", p.secret)->status, 503)
+            << "within the second, and still not the player's limit: Redis is down";
     ASSERT_TRUE(server_->redis().start()) << server_->redis().why();
     EXPECT_EQ(standing(p), (json{{"rank", 1}, {"score", 700}, {"turn", 12}})) << "the acknowledged score survived";
     auto r = submit(p, 900, 20);
@@ -288,6 +322,7 @@ TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItI
 // what it did.
 TEST_F(RankService, HealthReadinessAndMetricsSayWhatAnOperatorNeeds) {
     Player p = registerPlayer();
+    playAnHour();
     ASSERT_EQ(submit(p, 700, 12)->status, 200);
     send("GET", "/v1/ranking");
     send("GET", "/v1/ranking?limit=0");
@@ -510,6 +545,128 @@ TEST_F(RankService, StoppingAnswersTheRequestsBegunAndClosesTheRest) {
     EXPECT_FALSE(Connection(server_->port()).connected()) << "no new connection is taken";
     EXPECT_EQ(stopped.wait_for(10s), std::future_status::ready) << "a stalled client holds the stop only to its deadline";
     EXPECT_TRUE(stalled.closedByServer(1s));
+}
+
+TEST_F(RankService, APlayerRemovedFromRedisIsRefusedAtOnceAndNeverCreatedAgain) {
+    struct Case {
+        const char* what;
+        bool record, auth;  // which of the player's keys are removed
+    } cases[] = {{"both keys", true, true}, {"the record", true, false}, {"the secret's key", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player p = registerPlayer();
+        ASSERT_EQ(rename(p, "Kitebird", "kr"), 200);
+        playAnHour();
+        ASSERT_EQ(submit(p, 500, 10)->status, 200) << "known to the service before it goes";
+        const std::string record = "volley:player:" + p.id;
+        if (c.record) {
+            ASSERT_EQ(redis({"DEL", record}), "1");
+        }
+        if (c.auth) {
+            ASSERT_EQ(redis({"DEL", "volley:auth:" + rank::sha256Hex(p.secret)}), "1");
+        }
+
+        EXPECT_EQ(submit(p, 900, 20)->status, 401);
+        EXPECT_EQ(rename(p, "Ghost", "kr"), 401);
+        EXPECT_EQ(redis({"EXISTS", record}), c.record ? "0" : "1") << "no record made again";
+        if (!c.record) {
+            EXPECT_EQ(redis({"HGET", record, "name"}), "Kitebird");
+        }
+        EXPECT_EQ(redis({"ZSCORE", "volley:scores", p.id}), "500");
+    }
+}
+
+TEST_F(RankService, AnAddressRegistersAFewPlayersAnHourAndUnusedPlayersAreForgotten) {
+    start(0, [](rank::RankService::Options& o) { o.registrationsPerHour = 3; });
+    std::vector<Player> players;
+    for (int i = 0; i < 3; ++i) players.push_back(registerPlayer());
+    auto over = send("POST", "/v1/players");
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->status, 429);
+    EXPECT_TRUE(json::parse(over->body).contains("error"));
+    const int retry = std::stoi(over->get_header_value("Retry-After"));
+    EXPECT_GT(retry, 3500) << "until the address's hour is over";
+    EXPECT_LE(retry, 3600);
+    EXPECT_EQ(redis({"EVAL", "return #redis.call('KEYS', 'volley:player:*')", "0"}), "3") << "nobody more";
+
+    // A player who sends nothing is forgotten after a week; a name or a score keeps one.
+    ASSERT_EQ(rename(players[1], "Kitebird", "kr"), 200);
+    playAnHour();
+    ASSERT_EQ(submit(players[2], 500, 10)->status, 200);
+    struct Case {
+        const Player& p;
+        bool kept;
+    } cases[] = {{players[0], false}, {players[1], true}, {players[2], true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p.id);
+        for (const std::string& key : {"volley:player:" + c.p.id, "volley:auth:" + rank::sha256Hex(c.p.secret)}) {
+            const int ttl = std::stoi(redis({"TTL", key}).value_or("-2"));
+            if (c.kept) {
+                EXPECT_EQ(ttl, -1) << key;
+            } else {
+                EXPECT_TRUE(ttl > 7 * 86400 - 60 && ttl <= 7 * 86400) << key << " " << ttl;
+            }
+        }
+    }
+}
+
+TEST_F(RankService, NoGameHasMoreTurnsThanFitInTheTimeSinceRegistering) {
+    // Half a second a turn, the first at once. Past it: not yet (429), with the wait.
+    struct Case {
+        int64_t played;  // ms since registering
+        int turn;
+        int status;
+        int retryAfter;
+    } cases[] = {
+        {0, 1, 200, 0},          {0, 2, 429, 1},          {499, 2, 429, 1},
+        {500, 2, 200, 0},        {3600000, 7201, 200, 0}, {3600000, 7202, 429, 1},
+        {120000, 1073732, 429, 536746},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.played) + " ms, turn " + std::to_string(c.turn));
+        Player p = registerPlayer();
+        clock_->advance(c.played);
+        auto r = send("POST", "/v1/scores", json{{"score", 0}, {"turn", c.turn}}.dump(), p.secret);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << r->body;
+        if (c.status == 429) {
+            EXPECT_NE(json::parse(r->body).at("error").get<std::string>().find("after registering"), std::string::npos)
+                << r->body;
+            EXPECT_EQ(r->get_header_value("Retry-After"), std::to_string(c.retryAfter));
+            EXPECT_EQ(send("GET", "/v1/players/" + p.id + "/rank")->status, 404) << "nothing kept";
+        }
+        clock_->advance(1000);  // the next player's own second
+    }
+}
+
+TEST_F(RankService, APooledConnectionLeftStaleByARedisRestartCostsNoFailure) {
+    Player p = registerPlayer();
+    ASSERT_EQ(rename(p, "Kitebird", "kr"), 200);
+    playAnHour();
+    struct Call {
+        std::string method, path, body;
+        bool auth;
+        int status;
+    } calls[] = {
+        {"POST", "/v1/players", "", false, 201},
+        {"PUT", "/v1/players/" + p.id, R"({"name":"Kite","country":"kr"})", true, 200},
+        {"POST", "/v1/scores", R"({"score": 900, "turn": 20})", true, 200},
+        {"GET", "/v1/ranking", "", false, 200},
+        {"GET", "/v1/players/" + p.id + "/rank", "", false, 200},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.method + " " + c.path);
+        // The service's one pooled connection now leads to a Redis that is gone.
+        server_->redis().kill();
+        ASSERT_TRUE(server_->redis().start()) << server_->redis().why();
+        clock_->advance(1000);
+        auto r = send(c.method, c.path, c.body, c.auth ? p.secret : "");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << r->body;
+    }
+    EXPECT_EQ(redis({"EVAL", "return #redis.call('KEYS', 'volley:player:*')", "0"}), "2")
+        << "the registration ran once";
+    EXPECT_EQ(standing(p), (json{{"rank", 1}, {"score", 900}, {"turn", 20}}));
 }
 
 }  // namespace

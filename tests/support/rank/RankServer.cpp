@@ -1,6 +1,8 @@
 #include "support/rank/RankServer.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace rank_testing {
 
@@ -8,6 +10,13 @@ rank::RankService::Options RankServer::testOptions() {
     rank::RankService::Options o;
     o.rankingCache = std::chrono::milliseconds(0);
     o.http.handlerThreads = 8;
+    // Every client here is 127.0.0.1.
+    o.registrationsPerHour = 0;
+    // Each reading a day after the last, so a test's players have had the time for any
+    // turn they send; the service's own test moves its clock by hand.
+    o.wallClock = [at = std::make_shared<std::atomic<int64_t>>(0)] {
+        return std::chrono::system_clock::time_point(std::chrono::hours(24 * (++*at)));
+    };
     o.log = [](const std::string&) {};
     return o;
 }

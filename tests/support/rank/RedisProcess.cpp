@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <hiredis.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +108,25 @@ bool RedisProcess::start() {
     }
     why_ = "redis-server did not answer; see " + dir_ + "/redis.log";
     return false;
+}
+
+std::optional<std::string> RedisProcess::command(const std::vector<std::string>& args) const {
+    redisContext* ctx = redisConnect("127.0.0.1", port_);
+    std::optional<std::string> out;
+    if (ctx && !ctx->err) {
+        std::vector<const char*> argv;
+        std::vector<size_t> lens;
+        for (const std::string& a : args) {
+            argv.push_back(a.data());
+            lens.push_back(a.size());
+        }
+        auto* r = static_cast<redisReply*>(redisCommandArgv(ctx, static_cast<int>(argv.size()), argv.data(), lens.data()));
+        if (r && r->type == REDIS_REPLY_INTEGER) out = std::to_string(r->integer);
+        else if (r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS)) out = std::string(r->str, r->len);
+        if (r) freeReplyObject(r);
+    }
+    if (ctx) redisFree(ctx);
+    return out;
 }
 
 void RedisProcess::kill() {

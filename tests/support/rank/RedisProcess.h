@@ -4,7 +4,9 @@
 // starting again keeps the port and the data.
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace rank_testing {
 
@@ -24,6 +26,9 @@ public:
     void kill();
     bool running() const { return pid_ > 0; }
     int port() const { return port_; }
+    // One command, as a test would type it into redis-cli: its answer as text (a number
+    // in decimal), none for nil, an error or no answer.
+    std::optional<std::string> command(const std::vector<std::string>& args) const;
     const std::string& dir() const { return dir_; }
     const std::string& why() const { return why_; }
 
