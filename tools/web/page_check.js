@@ -530,7 +530,9 @@ async function drive(browser, origin, player, network) {
       for (;;) {
         check();
         const said = await evaluate(`(() => {
-          const box = document.getElementById('tabs'), button = box.querySelector('button');
+          // Asked while the page is still being read in, it may not be there yet.
+          const box = document.getElementById('tabs'), button = box && box.querySelector('button');
+          if (!button) return null;
           const r = button.getBoundingClientRect();
           return box.hidden ? null : { text: box.textContent,
                                        button: button.hidden ? null : { x: r.x + r.width / 2, y: r.y + r.height / 2 } };
