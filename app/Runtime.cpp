@@ -79,10 +79,6 @@ std::string streamingAssets() {
 #endif
 }
 
-std::filesystem::path dataDirOf(const CommandLine& opt) {
-    return opt.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(opt.dataDir);
-}
-
 // A second game on the same data would answer from its own values and write over the
 // first one's progress: it says so and leaves everything as it is.
 int refuseSecondGame(Mode mode, const std::filesystem::path& dataDir) {
@@ -94,9 +90,8 @@ int refuseSecondGame(Mode mode, const std::filesystem::path& dataDir) {
     return kExitAlreadyRunning;
 }
 
-void setUpApp(Engine& eng, const CommandLine& opt, bool pictures) {
+void setUpApp(Engine& eng, const CommandLine& opt, const std::filesystem::path& dataDir, bool pictures) {
     engine::AppState& app = eng.app();
-    const std::filesystem::path dataDir = dataDirOf(opt);
     app.persistentDataPath = dataDir.string();
     app.streamingAssetsPath = streamingAssets();
     if (opt.screenWidth > 0) engine::setDisplaySize(app, opt.screenWidth, opt.screenHeight);
@@ -159,17 +154,19 @@ int runVolley(const CommandLine& opt) {
     auto wallStart = std::chrono::steady_clock::now();
     Mode mode = !opt.shotsDir.empty() ? Mode::Shots : opt.headless ? Mode::Headless : Mode::Window;
     // Held until the run is over; pictures only ever read a copy of the data.
+    const std::filesystem::path dataDir =
+        opt.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(opt.dataDir);
     engine::DataDirLock dataLock;
     if (mode != Mode::Shots) {
-        dataLock = engine::DataDirLock::acquire(dataDirOf(opt));
-        if (dataLock.state() == engine::DataDirLock::State::Taken) return refuseSecondGame(mode, dataDirOf(opt));
+        dataLock = engine::DataDirLock::acquire(dataDir);
+        if (dataLock.state() == engine::DataDirLock::State::Taken) return refuseSecondGame(mode, dataDir);
         if (dataLock.state() == engine::DataDirLock::State::Unlocked) {
             engine::Log::warning("store: " + dataLock.reason() + "; a second game on this data would not be stopped");
         }
     }
     auto engine = std::make_unique<Engine>(seedFrom(opt));
     Engine& eng = *engine;
-    setUpApp(eng, opt, mode == Mode::Shots);
+    setUpApp(eng, opt, dataDir, mode == Mode::Shots);
     registerScenes(eng);
 
     std::unique_ptr<ScriptDriver> driver;

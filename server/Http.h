@@ -3,6 +3,7 @@
 // keep the names the handlers were first written against, so handler code reads the same.
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,8 +23,9 @@ struct Request {
     std::string remote_addr;
     // What a route's pattern captured; [0] is the whole path.
     std::vector<std::string> matches;
-    // The name of the route that answered it (for the metrics); empty for none.
-    std::string route;
+    // The name of the route that answered it (for the metrics), held by the router for
+    // the service's life; empty for none.
+    std::string_view route;
     // When it had been read whole.
     std::chrono::steady_clock::time_point received = std::chrono::steady_clock::now();
 

@@ -164,28 +164,33 @@ private:
         if (options().answerAtOnce) {
             Response res;
             bool answered = false;
-            try {
-                answered = options().answerAtOnce(*req, res);
-            } catch (const std::exception& e) {
-                server_.log(std::string("a request failed: ") + e.what());
-                res = Response{};
-                ownRefusal(res, 500, "internal error");
-                answered = true;
-            }
-            if (answered) return answer(*req, res);
+            if (!guarded([&] { answered = options().answerAtOnce(*req, res); }, res) || answered)
+                return answer(*req, res);
         }
         net::post(server_.handlers, [self = shared_from_this(), req] {
             auto res = std::make_shared<Response>();
-            try {
-                if (self->options().handle) self->options().handle(*req, *res);
-                else self->ownRefusal(*res, 404, "no such resource");
-            } catch (const std::exception& e) {
-                self->server_.log(std::string("a request failed: ") + e.what());
-                *res = Response{};
-                self->ownRefusal(*res, 500, "internal error");
-            }
+            self->guarded(
+                [&] {
+                    if (self->options().handle) self->options().handle(*req, *res);
+                    else self->ownRefusal(*res, 404, "no such resource");
+                },
+                *res);
             net::post(self->executor_, [self, req, res] { self->answer(*req, *res); });
         });
+    }
+
+    // Runs one of the service's hooks; what escapes it becomes a 500 in `res` (and false),
+    // never a lost connection.
+    template <class Hook> bool guarded(Hook&& hook, Response& res) {
+        try {
+            hook();
+            return true;
+        } catch (const std::exception& e) {
+            server_.log(std::string("a request failed: ") + e.what());
+            res = Response{};
+            ownRefusal(res, 500, "internal error");
+            return false;
+        }
     }
 
     void fail(beast::error_code ec) {

@@ -28,16 +28,19 @@ std::string number(double v) {
 
 }  // namespace
 
-Metrics::Metrics(const std::vector<std::string>& routes) {
-    for (const std::string& name : routes) {
-        routes_.push_back(std::make_unique<PerRoute>());
-        routes_.back()->name = name;
-    }
+Metrics::Metrics() {
     routes_.push_back(std::make_unique<PerRoute>());
     routes_.back()->name = kOther;
 }
 
-void Metrics::request(const std::string& route, int status, std::chrono::nanoseconds took) {
+void Metrics::track(const std::vector<std::string>& routes) {
+    for (const std::string& name : routes) {
+        routes_.insert(routes_.end() - 1, std::make_unique<PerRoute>());
+        routes_[routes_.size() - 2]->name = name;
+    }
+}
+
+void Metrics::request(std::string_view route, int status, std::chrono::nanoseconds took) {
     // A handful of routes: a look down the list is cheaper than any map.
     PerRoute* r = routes_.back().get();
     for (const auto& candidate : routes_)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rank {
@@ -20,10 +21,11 @@ public:
                                                         0.05,   0.1,   0.25,   0.5,   1,    2.5};
     static constexpr const char* kOther = "other";
 
-    // The routes are known up front; a request of any other name counts as kOther.
-    explicit Metrics(const std::vector<std::string>& routes);
+    Metrics();
+    // The routes, known before the first request; one of any other name counts as kOther.
+    void track(const std::vector<std::string>& routes);
 
-    void request(const std::string& route, int status, std::chrono::nanoseconds took);
+    void request(std::string_view route, int status, std::chrono::nanoseconds took);
     void redisError() { redisErrors_.fetch_add(1, std::memory_order_relaxed); }
     // The open connections, asked for when the text is made.
     void connectionsFrom(std::function<size_t()> open) { open_ = std::move(open); }

@@ -66,10 +66,9 @@ RankService::RankService(Options options)
       perAddress_(options_.requestsPerAddress, options_.clock),
       perPlayer_(options_.submissionsPerPlayer, options_.clock),
       router_(refuse),
-      cors_(options_.allowedOrigins),
-      metrics_({"/v1/players", "/v1/players/{id}", "/v1/scores", "/v1/ranking", "/SampleRankingData.json",
-                "/v1/players/{id}/rank", "/healthz", "/readyz", "/metrics"}) {
+      cors_(options_.allowedOrigins) {
     route();
+    metrics_.track(router_.names());
     http::Server::Options o = options_.http;
     o.maxBodyBytes = kMaxBodyBytes;
     o.answerAtOnce = [this](http::Request& req, http::Response& res) { return answerAtOnce(req, res); };
@@ -77,8 +76,7 @@ RankService::RankService(Options options)
     o.refuse = refuse;
     o.finish = [this](const http::Request& req, http::Response& res) {
         cors_.decorate(req, res);
-        metrics_.request(req.route.empty() ? "other" : req.route, res.status,
-                         std::chrono::steady_clock::now() - req.received);
+        metrics_.request(req.route, res.status, std::chrono::steady_clock::now() - req.received);
     };
     o.log = [this](const std::string& line) { log(line); };
     http_ = std::make_unique<http::Server>(std::move(o));
@@ -139,7 +137,7 @@ bool RankService::answerAtOnce(http::Request& req, http::Response& res) {
     if (!read) return false;
     std::shared_ptr<const Cached> top = freshTop();
     if (!top) return false;
-    req.route = req.path;
+    req.route = req.path;  // both paths are also their routes' names
     if (admit(req, res)) answerRanking(req, res, *top);
     return true;
 }

@@ -1,9 +1,18 @@
 #include "server/Router.h"
 
+#include <algorithm>
+
 namespace rank::http {
 
 void Router::add(const std::string& method, const std::string& pattern, const std::string& name, Handler handler) {
     routes_.push_back({method, std::regex(pattern), name, std::move(handler)});
+}
+
+std::vector<std::string> Router::names() const {
+    std::vector<std::string> out;
+    for (const Route& r : routes_)
+        if (std::find(out.begin(), out.end(), r.name) == out.end()) out.push_back(r.name);
+    return out;
 }
 
 void Router::dispatch(Request& req, Response& res) const {

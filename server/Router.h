@@ -22,6 +22,8 @@ public:
     // name: the route as the metrics show it, e.g. "/v1/players/{id}".
     void add(const std::string& method, const std::string& pattern, const std::string& name, Handler handler);
     void dispatch(Request& req, Response& res) const;
+    // The routes' names, in the order added, once each.
+    std::vector<std::string> names() const;
 
 private:
     struct Route {
