@@ -2,6 +2,7 @@
 // One HTTP request as the handlers see it, and the answer they fill in. The accessors
 // keep the names the handlers were first written against, so handler code reads the same.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,5 +48,8 @@ struct Response {
     void set_header(const std::string& name, const std::string& value);
     void set_content(std::string content, const std::string& type);
 };
+
+// Sends a request's answer: callable from any thread, once (later calls do nothing).
+using Respond = std::function<void(Response)>;
 
 }  // namespace rank::http

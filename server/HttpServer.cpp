@@ -1,12 +1,12 @@
 #include "server/HttpServer.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -32,25 +32,39 @@ class Session;
 }  // namespace
 
 struct Server::Impl {
-    explicit Impl(Options o) : options(std::move(o)), handlers(static_cast<size_t>(std::max(1, options.handlerThreads))) {}
+    explicit Impl(Options o) : options(std::move(o)), contexts(makeContexts(options.ioThreads)) {
+        for (auto& c : contexts) busy.emplace_back(c->get_executor());
+    }
+    // One context a thread, so a connection's work never runs on two threads at once and
+    // nothing it does waits for another thread.
+    static std::vector<std::unique_ptr<net::io_context>> makeContexts(int threads) {
+        if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
+        std::vector<std::unique_ptr<net::io_context>> out;
+        for (int i = 0; i < threads; ++i) out.push_back(std::make_unique<net::io_context>(1));
+        return out;
+    }
 
     void accept();
     void beginStop();
     void watchStop(std::chrono::steady_clock::time_point until);
+    void finish() {
+        for (auto& c : contexts) c->stop();
+    }
     std::vector<std::shared_ptr<Session>> live();
     void log(const std::string& line) {
         if (options.log) options.log(line);
     }
 
     Options options;
-    // Declared before the io_context, which may still hold sessions when it goes.
+    // Declared before the contexts, which may still hold sessions when they go.
     std::mutex lock;
     std::unordered_map<const Session*, std::weak_ptr<Session>> sessions;
     std::atomic<size_t> open{0};
     std::atomic<bool> stopping{false};
-    net::thread_pool handlers;
-    net::io_context io;
-    net::strand<net::io_context::executor_type> control{net::make_strand(io)};
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;  // until finish()
+    size_t nextContext = 0;
+    net::strand<net::io_context::executor_type> control{net::make_strand(*contexts[0])};
     tcp::acceptor acceptor{control};
     net::steady_timer timer{control};
 };
@@ -66,9 +80,9 @@ Request readSoFar(const bhttp::request<bhttp::string_body>& m, const std::string
     return r;
 }
 
-// One connection. Everything it does runs on its own strand; a request goes to the
-// handler threads and its answer comes back to the strand, so one connection has one
-// request in hand at a time and its answers go out in the order asked.
+// One connection. Everything it does runs on its context's one thread; an answer given
+// on another thread comes back there. One connection has one request in hand at a
+// time, so its answers go out in the order asked.
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(Server::Impl& server, tcp::socket socket)
@@ -160,38 +174,45 @@ private:
         version_ = m.version();
         auto req = std::make_shared<Request>(readSoFar(m, remote_));
         req->body = std::move(m.body());
-        // Two hops between threads cost more than a read from a copy in memory.
-        if (options().answerAtOnce) {
-            Response res;
-            bool answered = false;
-            if (!guarded([&] { answered = options().answerAtOnce(*req, res); }, res) || answered)
-                return answer(*req, res);
-        }
-        net::post(server_.handlers, [self = shared_from_this(), req] {
-            auto res = std::make_shared<Response>();
-            self->guarded(
-                [&] {
-                    if (self->options().handle) self->options().handle(*req, *res);
-                    else self->ownRefusal(*res, 404, "no such resource");
-                },
-                *res);
-            net::post(self->executor_, [self, req, res] { self->answer(*req, *res); });
-        });
-    }
-
-    // Runs one of the service's hooks; what escapes it becomes a 500 in `res` (and false),
-    // never a lost connection.
-    template <class Hook> bool guarded(Hook&& hook, Response& res) {
+        Respond respond = [answer = std::make_shared<Answer>(shared_from_this(), req)](Response res) {
+            answer->give(std::move(res));
+        };
+        if (!options().handle) return respond(ownRefusal(404, "no such resource"));
         try {
-            hook();
-            return true;
+            options().handle(*req, respond);
         } catch (const std::exception& e) {
             server_.log(std::string("a request failed: ") + e.what());
-            res = Response{};
-            ownRefusal(res, 500, "internal error");
-            return false;
+            respond(ownRefusal(500, "internal error"));
         }
     }
+
+    // The one answer a request gets, from whichever thread has it; a request nobody
+    // answered is answered 500 when the last responder goes.
+    class Answer {
+    public:
+        Answer(std::shared_ptr<Session> session, std::shared_ptr<Request> req)
+            : session_(std::move(session)), req_(std::move(req)) {}
+        ~Answer() {
+            if (given_.exchange(true)) return;
+            session_->server_.log("a request was left unanswered");
+            send(session_->ownRefusal(500, "internal error"));
+        }
+        Answer(const Answer&) = delete;
+        Answer& operator=(const Answer&) = delete;
+        void give(Response res) {
+            if (!given_.exchange(true)) send(std::move(res));
+        }
+
+    private:
+        void send(Response res) {
+            net::dispatch(session_->executor_, [s = session_, req = req_, res = std::move(res)]() mutable {
+                s->answer(*req, res);
+            });
+        }
+        std::shared_ptr<Session> session_;
+        std::shared_ptr<Request> req_;
+        std::atomic<bool> given_{false};
+    };
 
     void fail(beast::error_code ec) {
         if (ec == bhttp::error::header_limit) return refuse(431, "the request's header is too large");
@@ -204,10 +225,12 @@ private:
         close();
     }
 
-    void ownRefusal(Response& res, int status, const std::string& why) const {
+    Response ownRefusal(int status, const std::string& why) const {
+        Response res;
         res.status = status;
         if (options().refuse) options().refuse(res, status, why);
         else res.set_content(why, "text/plain");
+        return res;
     }
 
     // The server's own refusal; the connection closes after it, since what follows in
@@ -215,8 +238,7 @@ private:
     void refuse(int status, const std::string& why) {
         keepAlive_ = false;
         head_ = false;
-        Response res;
-        ownRefusal(res, status, why);
+        Response res = ownRefusal(status, why);
         if (status == 503) res.set_header("Retry-After", "1");
         answer(readSoFar(parser_->get(), remote_), res);
     }
@@ -293,7 +315,8 @@ std::vector<std::shared_ptr<Session>> Server::Impl::live() {
 
 void Server::Impl::accept() {
     if (stopping) return;
-    acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    auto& context = *contexts[nextContext++ % contexts.size()];
+    acceptor.async_accept(context.get_executor(), [this](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted || stopping) return;
         if (ec) {
             // Out of descriptors, most likely: try again once some have closed.
@@ -331,12 +354,12 @@ void Server::Impl::beginStop() {
 
 // Until every connection has closed, or the deadline, after which the rest are cut.
 void Server::Impl::watchStop(std::chrono::steady_clock::time_point until) {
-    if (open.load() == 0) return;
+    if (open.load() == 0) return finish();
     if (std::chrono::steady_clock::now() >= until) {
         for (auto& s : live()) s->abort();
         // A moment for the cuts to happen; a handler still waiting on Redis is not waited for.
         timer.expires_after(100ms);
-        timer.async_wait([this](beast::error_code) { io.stop(); });
+        timer.async_wait([this](beast::error_code) { finish(); });
         return;
     }
     timer.expires_after(20ms);
@@ -345,16 +368,13 @@ void Server::Impl::watchStop(std::chrono::steady_clock::time_point until) {
 
 Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
-Server::~Server() {
-    stop();
-    impl_->handlers.join();
-}
+Server::~Server() { stop(); }
 
 int Server::bind(const std::string& host, int port) {
     auto& a = impl_->acceptor;
     beast::error_code ec;
     const std::string where = host + ":" + std::to_string(port);
-    tcp::resolver resolver(impl_->io);
+    tcp::resolver resolver(*impl_->contexts[0]);
     auto found = resolver.resolve(host, std::to_string(port), tcp::resolver::passive, ec);
     if (ec || found.empty()) {
         impl_->log("cannot listen on " + where + ": " + (ec ? ec.message() : "no such address"));
@@ -378,17 +398,20 @@ int Server::bind(const std::string& host, int port) {
 
 size_t Server::openConnections() const { return impl_->open.load(); }
 
+std::vector<boost::asio::io_context*> Server::contexts() const {
+    std::vector<boost::asio::io_context*> out;
+    for (auto& c : impl_->contexts) out.push_back(c.get());
+    return out;
+}
+
 bool Server::run() {
     if (!impl_->acceptor.is_open()) return false;
     net::post(impl_->control, [this] { impl_->accept(); });
-    int threads = impl_->options.ioThreads;
-    if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
+    auto& contexts = impl_->contexts;
     std::vector<std::thread> more;
-    for (int i = 1; i < threads; ++i) more.emplace_back([this] { impl_->io.run(); });
-    impl_->io.run();
+    for (size_t i = 1; i < contexts.size(); ++i) more.emplace_back([c = contexts[i].get()] { c->run(); });
+    contexts[0]->run();
     for (auto& t : more) t.join();
-    // Requests still in a handler (a Redis call has its own time limit) end before we do.
-    impl_->handlers.join();
     return true;
 }
 

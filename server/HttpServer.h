@@ -1,8 +1,9 @@
 #pragma once
-// HTTP/1.1 on Boost.Beast: a few threads do the I/O of every connection, event-driven,
-// and hand each complete request to a small pool of handler threads, which may block
-// (on Redis). An idle connection costs no thread. Keep-alive and pipelining (answers in
-// the order asked); limits on connections, header size and count, body size, and time.
+// HTTP/1.1 on Boost.Beast: a few threads do the I/O of every connection, event-driven.
+// A request is handed to the service on its connection's thread, which answers it then
+// or later, from any thread (once Redis has answered): no thread waits for a request,
+// and an idle connection costs none. Keep-alive and pipelining (answers in the order
+// asked); limits on connections, header size and count, body size, and time.
 //
 //   http::Server server(options);          // options.handle answers each request
 //   int port = server.bind("127.0.0.1", 0);
@@ -12,17 +13,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/Http.h"
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace rank::http {
 
 class Server {
 public:
     struct Options {
-        // 0: one a core, from 2 to 8.
+        // Threads, each with a context of its own; 0: one a core, from 2 to 8.
         int ioThreads = 0;
-        int handlerThreads = 16;
         // Past this many open connections a new one is answered 503 and closed.
         size_t maxConnections = 10000;
         int backlog = 4096;
@@ -39,12 +44,9 @@ public:
         // Requests one connection may carry; 1 closes each after its answer.
         int requestsPerConnection = 100000;
 
-        // Runs on the connection's I/O thread first: answers what needs no wait (a read
-        // from a fresh copy, a refusal) and says so; everything else goes to `handle`.
-        // It must never block.
-        std::function<bool(Request&, Response&)> answerAtOnce;
-        // Runs on a handler thread.
-        std::function<void(Request&, Response&)> handle;
+        // Runs on the connection's I/O thread and must never block. The request lives
+        // until it is answered; a responder dropped without answering answers 500.
+        std::function<void(Request&, Respond)> handle;
         // The server's own refusals (400, 413, 431, 503 when full): fills in the body.
         std::function<void(Response&, int status, const std::string& why)> refuse;
         // Every answer, the server's own refusals too, just before it goes out; the
@@ -62,8 +64,12 @@ public:
     // a port another process listens on is refused.
     int bind(const std::string& host, int port);
     size_t openConnections() const;
+    // The threads' contexts: work posted there runs beside the connections, on the same
+    // threads (the service's connections to Redis).
+    std::vector<boost::asio::io_context*> contexts() const;
     // Serves until stop(); then stops accepting, answers the requests begun, closes idle
-    // connections and returns, at most stopDeadline later. False when it could not serve.
+    // connections and returns, at most stopDeadline later (an answer that comes after it
+    // is dropped). False when it could not serve.
     bool run();
     // From any thread, more than once.
     void stop();

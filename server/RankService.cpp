@@ -62,7 +62,6 @@ RedisStore::Options storeOptions(RedisStore::Options o, std::function<void(const
 
 RankService::RankService(Options options)
     : options_(std::move(options)),
-      store_(storeOptions(options_.redis, [this](const std::string& line) { log(line); })),
       perAddress_(options_.requestsPerAddress, options_.clock),
       perPlayer_(options_.submissionsPerPlayer, options_.clock),
       router_(refuse),
@@ -71,8 +70,7 @@ RankService::RankService(Options options)
     metrics_.track(router_.names());
     http::Server::Options o = options_.http;
     o.maxBodyBytes = kMaxBodyBytes;
-    o.answerAtOnce = [this](http::Request& req, http::Response& res) { return answerAtOnce(req, res); };
-    o.handle = [this](http::Request& req, http::Response& res) { handle(req, res); };
+    o.handle = [this](http::Request& req, http::Respond respond) { handle(req, std::move(respond)); };
     o.refuse = refuse;
     o.finish = [this](const http::Request& req, http::Response& res) {
         cors_.decorate(req, res);
@@ -80,10 +78,15 @@ RankService::RankService(Options options)
     };
     o.log = [this](const std::string& line) { log(line); };
     http_ = std::make_unique<http::Server>(std::move(o));
+    store_ = std::make_unique<RedisStore>(storeOptions(options_.redis, [this](const std::string& line) { log(line); }),
+                                          http_->contexts());
     metrics_.connectionsFrom([this] { return http_->openConnections(); });
 }
 
-RankService::~RankService() { stop(); }
+RankService::~RankService() {
+    stop();
+    store_.reset();
+}
 
 void RankService::log(const std::string& line) {
     if (options_.log) options_.log(line);
@@ -100,21 +103,26 @@ void RankService::stop() {
 
 void RankService::route() {
     auto bindTo = [this](Handler h) {
-        return [this, h](const http::Request& req, http::Response& res) { guarded(h, req, res); };
+        return [this, h](const http::Request& req, const http::Respond& respond) {
+            guarded(respond, [&] { (this->*h)(req, respond); });
+        };
     };
     router_.add("POST", "/v1/players", "/v1/players", bindTo(&RankService::registerPlayer));
     router_.add("PUT", R"(/v1/players/([0-9a-f]{32}))", "/v1/players/{id}", bindTo(&RankService::renamePlayer));
     router_.add("POST", "/v1/scores", "/v1/scores", bindTo(&RankService::submitScore));
     router_.add("GET", "/v1/ranking", "/v1/ranking", bindTo(&RankService::ranking));
-    router_.add("GET", "/SampleRankingData.json", "/SampleRankingData.json", bindTo(&RankService::shippedRanking));
+    router_.add("GET", "/SampleRankingData.json", "/SampleRankingData.json", bindTo(&RankService::ranking));
     router_.add("GET", R"(/v1/players/([0-9a-f]{32})/rank)", "/v1/players/{id}/rank", bindTo(&RankService::standing));
-    router_.add("GET", "/healthz", "/healthz", [](const http::Request&, http::Response& res) {
+    router_.add("GET", "/healthz", "/healthz", [](const http::Request&, const http::Respond& respond) {
+        http::Response res;
         answer(res, 200, Json{{"status", "ok"}});
+        respond(std::move(res));
     });
     router_.add("GET", "/readyz", "/readyz", bindTo(&RankService::ready));
-    router_.add("GET", "/metrics", "/metrics", [this](const http::Request&, http::Response& res) {
-        res.status = 200;
+    router_.add("GET", "/metrics", "/metrics", [this](const http::Request&, const http::Respond& respond) {
+        http::Response res;
         res.set_content(metrics_.text(), "text/plain; version=0.0.4");
+        respond(std::move(res));
     });
 }
 
@@ -125,37 +133,49 @@ bool RankService::admit(const http::Request& req, http::Response& res) {
     return false;
 }
 
-void RankService::handle(http::Request& req, http::Response& res) {
-    if (admit(req, res)) router_.dispatch(req, res);
+void RankService::handle(http::Request& req, http::Respond respond) {
+    http::Response res;
+    if (!admit(req, res)) return respond(std::move(res));
+    router_.dispatch(req, std::move(respond));
 }
 
-// Most requests are reads of the top; while its copy is fresh they need neither Redis
-// nor a handler thread. A stale copy is rebuilt on a handler thread, as it may wait.
-bool RankService::answerAtOnce(http::Request& req, http::Response& res) {
-    const bool read = (req.method == "GET" || req.method == "HEAD") &&
-                      (req.path == "/v1/ranking" || req.path == "/SampleRankingData.json");
-    if (!read) return false;
-    std::shared_ptr<const Cached> top = freshTop();
-    if (!top) return false;
-    req.route = req.path;  // both paths are also their routes' names
-    if (admit(req, res)) answerRanking(req, res, *top);
-    return true;
-}
-
-void RankService::guarded(Handler h, const http::Request& req, http::Response& res) {
+void RankService::failed(http::Response& res, std::exception_ptr failure) {
+    res = http::Response{};
     try {
-        (this->*h)(req, res);
+        std::rethrow_exception(failure);
     } catch (const StoreDown&) {
         metrics_.redisError();
         // Nothing is served from before the failure: the next read goes to Redis again.
-        std::lock_guard<std::mutex> guard(cacheLock_);
-        cached_.reset();
+        {
+            std::lock_guard<std::mutex> guard(cacheLock_);
+            cached_.reset();
+        }
         res.set_header("Retry-After", "1");
         refuse(res, 503, "the ranking store is unavailable");
     } catch (const std::exception& e) {
         log(std::string("a request failed: ") + e.what());
         refuse(res, 500, "internal error");
     }
+}
+
+template <class Work> void RankService::guarded(const http::Respond& respond, Work&& work) {
+    try {
+        work();
+    } catch (const std::exception&) {
+        http::Response res;
+        failed(res, std::current_exception());
+        respond(std::move(res));
+    }
+}
+
+template <class Make> void RankService::reply(const http::Respond& respond, Make&& make) {
+    http::Response res;
+    try {
+        make(res);
+    } catch (const std::exception&) {
+        failed(res, std::current_exception());
+    }
+    respond(std::move(res));
 }
 
 std::string RankService::authenticate(const http::Request& req, http::Response& res) {
@@ -167,128 +187,168 @@ std::string RankService::authenticate(const http::Request& req, http::Response& 
     return sha256Hex(*secret);
 }
 
-void RankService::registerPlayer(const http::Request& req, http::Response& res) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        std::optional<std::string> id = randomToken(), secret = randomToken();
-        if (!id || !secret) throw std::runtime_error("the system gives no random numbers");
-        const Registration r = store_.createPlayer({*id, sha256Hex(*secret), req.remote_addr, options_.wallClock(),
-                                                    options_.registrationsPerHour, options_.unusedPlayerKept});
-        if (r.refusal == Refusal::None) return answer(res, 201, Json{{"id", *id}, {"secret", *secret}});
-        if (r.refusal == Refusal::AddressFull)
-            return tooMany(res, r.retryAfter,
-                           "at most " + std::to_string(options_.registrationsPerHour) +
-                               " registrations an hour from one address");
-    }
-    throw std::runtime_error("no free player id");
+void RankService::registerPlayer(const http::Request& req, const http::Respond& respond) {
+    registerAttempt(req.remote_addr, respond, 3);
 }
 
-void RankService::renamePlayer(const http::Request& req, http::Response& res) {
-    const std::string id = req.matches[1];
-    const std::string hash = authenticate(req, res);
-    if (hash.empty()) return;
+// A drawn id already in use (never seen yet, with 128 bits) is drawn again.
+void RankService::registerAttempt(const std::string& address, const http::Respond& respond, int attemptsLeft) {
+    if (attemptsLeft == 0) throw std::runtime_error("no free player id");
+    std::optional<std::string> id = randomToken(), secret = randomToken();
+    if (!id || !secret) throw std::runtime_error("the system gives no random numbers");
+    store_->createPlayer(
+        {*id, sha256Hex(*secret), address, options_.wallClock(), options_.registrationsPerHour, options_.unusedPlayerKept},
+        [this, address, respond, attemptsLeft, id = *id, secret = *secret](const Outcome<Registration>& out) {
+            if (out.ok() && out.get().refusal == Refusal::IdTaken)
+                return guarded(respond, [&] { registerAttempt(address, respond, attemptsLeft - 1); });
+            reply(respond, [&](http::Response& res) {
+                const Registration& r = out.get();
+                if (r.refusal == Refusal::AddressFull)
+                    return tooMany(res, r.retryAfter,
+                                   "at most " + std::to_string(options_.registrationsPerHour) +
+                                       " registrations an hour from one address");
+                answer(res, 201, Json{{"id", id}, {"secret", secret}});
+            });
+        });
+}
+
+void RankService::renamePlayer(const http::Request& req, const http::Respond& respond) {
+    http::Response early;
+    const std::string hash = authenticate(req, early);
+    if (hash.empty()) return respond(std::move(early));
     auto parsed = parseProfile(req.body);
-    if (auto* why = std::get_if<std::string>(&parsed)) return refuse(res, 400, *why);
-    const Profile& p = std::get<Profile>(parsed);
-    if (!store_.setProfile(id, hash, p.name, p.country)) return unauthorized(res, "wrong secret");
-    answer(res, 200, Json{{"id", id}, {"name", p.name}, {"country", p.country}});
+    if (auto* why = std::get_if<std::string>(&parsed)) {
+        refuse(early, 400, *why);
+        return respond(std::move(early));
+    }
+    const std::string id = req.matches[1];
+    const Profile p = std::get<Profile>(parsed);
+    store_->setProfile(id, hash, p.name, p.country, [this, respond, id, p](const Outcome<bool>& done) {
+        reply(respond, [&](http::Response& res) {
+            if (!done.get()) return unauthorized(res, "wrong secret");
+            answer(res, 200, Json{{"id", id}, {"name", p.name}, {"country", p.country}});
+        });
+    });
 }
 
-void RankService::submitScore(const http::Request& req, http::Response& res) {
-    const std::string hash = authenticate(req, res);
-    if (hash.empty()) return;
+void RankService::submitScore(const http::Request& req, const http::Respond& respond) {
+    http::Response early;
+    const std::string hash = authenticate(req, early);
+    if (hash.empty()) return respond(std::move(early));
     auto parsed = parseScore(req.body);
-    if (auto* why = std::get_if<std::string>(&parsed)) return refuse(res, 400, *why);
+    if (auto* why = std::get_if<std::string>(&parsed)) {
+        refuse(early, 400, *why);
+        return respond(std::move(early));
+    }
     if (!perPlayer_.allow(hash)) {
         // While Redis is down that is the answer, not the limit: the game tries a 429 again
         // within seconds, a 503 at its next sync.
-        if (!store_.reachable()) throw StoreDown("Redis is down");
-        return tooMany(res, std::chrono::seconds(1), "at most one submission a second");
+        if (!store_->reachable()) throw StoreDown("Redis is down");
+        tooMany(early, std::chrono::seconds(1), "at most one submission a second");
+        return respond(std::move(early));
     }
-    const Score& s = std::get<Score>(parsed);
+    const Score s = std::get<Score>(parsed);
     const auto now = options_.wallClock();
-    const Submission sub = store_.submit({hash, s.score, s.turn, now - playTimeFor(s.turn)});
-    if (sub.refusal == Refusal::WrongSecret) return unauthorized(res, "wrong secret");
-    if (sub.refusal == Refusal::TooManyTurns) {
-        // Not yet rather than never: a best made before registering (offline, or before
-        // the player named a server) fits once the time has passed, and the game tries a
-        // 429 again later, where it drops another 4xx for good.
-        const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(now - sub.since);
-        const auto wait = std::chrono::ceil<std::chrono::seconds>(playTimeFor(s.turn) - played);
-        return tooMany(res, wait,
-                       "turn " + std::to_string(s.turn) + " cannot be reached " +
-                           std::to_string(std::max<int64_t>(0, played.count() / 1000)) +
-                           " s after registering (at most turn " + std::to_string(maxTurnAfter(played)) + ")");
-    }
-    const Standing& st = sub.standing;
-    answer(res, 200, Json{{"rank", st.rank}, {"score", st.score}, {"turn", st.turn}});
-}
-
-void RankService::ranking(const http::Request& req, http::Response& res) { answerRanking(req, res, *topEntries()); }
-
-void RankService::shippedRanking(const http::Request& req, http::Response& res) {
-    answerRanking(req, res, *topEntries());
+    store_->submit({hash, s.score, s.turn, now - playTimeFor(s.turn)}, [this, respond, s, now](const Outcome<Submission>& out) {
+        reply(respond, [&](http::Response& res) {
+            const Submission& sub = out.get();
+            if (sub.refusal == Refusal::WrongSecret) return unauthorized(res, "wrong secret");
+            if (sub.refusal == Refusal::TooManyTurns) {
+                // Not yet rather than never: a best made before registering (offline, or
+                // before the player named a server) fits once the time has passed, and the
+                // game tries a 429 again later, where it drops another 4xx for good.
+                const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(now - sub.since);
+                const auto wait = std::chrono::ceil<std::chrono::seconds>(playTimeFor(s.turn) - played);
+                return tooMany(res, wait,
+                               "turn " + std::to_string(s.turn) + " cannot be reached " +
+                                   std::to_string(std::max<int64_t>(0, played.count() / 1000)) +
+                                   " s after registering (at most turn " + std::to_string(maxTurnAfter(played)) + ")");
+            }
+            const Standing& st = sub.standing;
+            answer(res, 200, Json{{"rank", st.rank}, {"score", st.score}, {"turn", st.turn}});
+        });
+    });
 }
 
 // The shipped file's address always has the whole top; /v1/ranking takes a limit.
-void RankService::answerRanking(const http::Request& req, http::Response& res, const Cached& top) {
+void RankService::ranking(const http::Request& req, const http::Respond& respond) {
     int limit = kMaxRanking;
     if (req.path == "/v1/ranking" && req.has_param("limit")) {
         const std::string v = req.get_param_value("limit");
         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), limit);
-        if (ec != std::errc() || end != v.data() + v.size() || limit < 1 || limit > kMaxRanking)
-            return refuse(res, 400, "\"limit\" must be a whole number from 1 to 100");
+        if (ec != std::errc() || end != v.data() + v.size() || limit < 1 || limit > kMaxRanking) {
+            http::Response res;
+            refuse(res, 400, "\"limit\" must be a whole number from 1 to 100");
+            return respond(std::move(res));
+        }
     }
-    if (static_cast<size_t>(limit) >= top.entries.size()) {
-        res.status = 200;
-        res.set_content(top.body, "application/json");
-        return;
-    }
-    answer(res, 200, rankingJson(top.entries, static_cast<size_t>(limit)));
+    withTop([this, respond, limit](const Outcome<std::shared_ptr<const Cached>>& out) {
+        reply(respond, [&](http::Response& res) {
+            const Cached& top = *out.get();
+            if (static_cast<size_t>(limit) >= top.entries.size()) return res.set_content(top.body, "application/json");
+            answer(res, 200, rankingJson(top.entries, static_cast<size_t>(limit)));
+        });
+    });
 }
 
-// One reader at a time goes to Redis; the others keep reading the copy they have
-// while it is young enough.
-std::shared_ptr<const RankService::Cached> RankService::topEntries() {
-    if (std::shared_ptr<const Cached> fresh = freshTop()) return fresh;
+void RankService::withTop(Then<std::shared_ptr<const Cached>> then) {
     const auto now = options_.clock();
     const auto ttl = options_.rankingCache;
     std::shared_ptr<const Cached> have;
+    bool start = false;
     {
         std::lock_guard<std::mutex> guard(cacheLock_);
-        have = cached_;
+        if (cached_ && now - cached_->at < 2 * ttl) have = cached_;
+        if ((!cached_ || now - cached_->at >= ttl) && !rebuilding_) start = rebuilding_ = true;
+        if (!have) waiting_.push_back(std::move(then));
     }
-    std::unique_lock<std::mutex> rebuild(rebuildLock_, std::try_to_lock);
-    if (!rebuild.owns_lock()) {
-        if (have && now - have->at < 2 * ttl) return have;
-        rebuild.lock();
-        std::lock_guard<std::mutex> guard(cacheLock_);
-        if (cached_ && options_.clock() - cached_->at < ttl) return cached_;
-    }
-    auto fresh = std::make_shared<Cached>();
-    fresh->entries = store_.top(kMaxRanking);
-    fresh->body = rankingJson(fresh->entries, fresh->entries.size()).dump();
-    fresh->at = options_.clock();
-    std::lock_guard<std::mutex> guard(cacheLock_);
-    cached_ = fresh;
-    return fresh;
+    if (start) rebuildTop();
+    if (have) then(Outcome<std::shared_ptr<const Cached>>(have));
 }
 
-std::shared_ptr<const RankService::Cached> RankService::freshTop() {
-    std::lock_guard<std::mutex> guard(cacheLock_);
-    if (cached_ && options_.clock() - cached_->at < options_.rankingCache) return cached_;
-    return nullptr;
+void RankService::rebuildTop() {
+    store_->top(kMaxRanking, [this](const Outcome<std::vector<Entry>>& out) {
+        std::shared_ptr<Cached> made;
+        std::exception_ptr failure;
+        try {
+            made = std::make_shared<Cached>();
+            made->entries = out.get();
+            made->body = rankingJson(made->entries, made->entries.size()).dump();
+            made->at = options_.clock();
+        } catch (const std::exception&) {
+            made.reset();
+            failure = std::current_exception();
+        }
+        std::vector<Then<std::shared_ptr<const Cached>>> waiting;
+        {
+            std::lock_guard<std::mutex> guard(cacheLock_);
+            rebuilding_ = false;
+            cached_ = made;
+            waiting.swap(waiting_);
+        }
+        for (auto& then : waiting)
+            then(made ? Outcome<std::shared_ptr<const Cached>>(made) : Outcome<std::shared_ptr<const Cached>>(failure));
+    });
 }
 
 // Ready when Redis answers: a balancer sends nothing to an instance that would give 503.
-void RankService::ready(const http::Request&, http::Response& res) {
-    store_.top(1);
-    answer(res, 200, Json{{"status", "ready"}});
+void RankService::ready(const http::Request&, const http::Respond& respond) {
+    store_->top(1, [this, respond](const Outcome<std::vector<Entry>>& out) {
+        reply(respond, [&](http::Response& res) {
+            out.get();
+            answer(res, 200, Json{{"status", "ready"}});
+        });
+    });
 }
 
-void RankService::standing(const http::Request& req, http::Response& res) {
-    std::optional<Standing> st = store_.standingOf(req.matches[1]);
-    if (!st) return refuse(res, 404, "no score for this player");
-    answer(res, 200, Json{{"rank", st->rank}, {"score", st->score}, {"turn", st->turn}});
+void RankService::standing(const http::Request& req, const http::Respond& respond) {
+    store_->standingOf(req.matches[1], [this, respond](const Outcome<std::optional<Standing>>& out) {
+        reply(respond, [&](http::Response& res) {
+            const std::optional<Standing>& st = out.get();
+            if (!st) return refuse(res, 404, "no score for this player");
+            answer(res, 200, Json{{"rank", st->rank}, {"score", st->score}, {"turn", st->turn}});
+        });
+    });
 }
 
 }  // namespace rank

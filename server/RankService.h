@@ -63,40 +63,45 @@ public:
     void stop();
 
 private:
-    using Handler = void (RankService::*)(const http::Request&, http::Response&);
+    struct Cached;
+    using Handler = void (RankService::*)(const http::Request&, const http::Respond&);
     void route();
-    void handle(http::Request& req, http::Response& res);
-    // Runs a handler with the store's failures turned into answers.
-    void guarded(Handler h, const http::Request& req, http::Response& res);
-    void registerPlayer(const http::Request& req, http::Response& res);
-    void renamePlayer(const http::Request& req, http::Response& res);
-    void submitScore(const http::Request& req, http::Response& res);
-    void ranking(const http::Request& req, http::Response& res);
-    void shippedRanking(const http::Request& req, http::Response& res);
-    void standing(const http::Request& req, http::Response& res);
-    void ready(const http::Request& req, http::Response& res);
+    void handle(http::Request& req, http::Respond respond);
+    // Fills in the answer to a failure: 503 while the store cannot be reached, else 500.
+    void failed(http::Response& res, std::exception_ptr failure);
+    // Runs `work`, which answers by itself; a failure it throws is answered instead.
+    template <class Work> void guarded(const http::Respond& respond, Work&& work);
+    // Answers with what `make` fills in, or with the failure it throws (the store's
+    // comes from Outcome::get).
+    template <class Make> void reply(const http::Respond& respond, Make&& make);
+    void registerPlayer(const http::Request& req, const http::Respond& respond);
+    void registerAttempt(const std::string& address, const http::Respond& respond, int attemptsLeft);
+    void renamePlayer(const http::Request& req, const http::Respond& respond);
+    void submitScore(const http::Request& req, const http::Respond& respond);
+    void ranking(const http::Request& req, const http::Respond& respond);
+    void standing(const http::Request& req, const http::Respond& respond);
+    void ready(const http::Request& req, const http::Respond& respond);
     // The hash of the request's bearer secret, or empty (answered 401). Whose it is, Redis
     // tells in the same script as the change it allows.
     std::string authenticate(const http::Request& req, http::Response& res);
     // False when the address is past its allowance; the answer is then the 429.
     bool admit(const http::Request& req, http::Response& res);
-    // A ranking read from a fresh copy of the top, on the connection's own thread.
-    bool answerAtOnce(http::Request& req, http::Response& res);
-    struct Cached;
-    void answerRanking(const http::Request& req, http::Response& res, const Cached& top);
-    std::shared_ptr<const Cached> topEntries();
-    // The copy of the top while it is fresh, else null; never waits.
-    std::shared_ptr<const Cached> freshTop();
+    // The top as a copy at most twice the cache's age, now or once Redis has answered;
+    // one read of Redis at a time serves every request that waits for it.
+    void withTop(Then<std::shared_ptr<const Cached>> then);
+    void rebuildTop();
     void log(const std::string& line);
 
     Options options_;
-    RedisStore store_;
     RateLimiter perAddress_;
     RateLimiter perPlayer_;
     http::Router router_;
     http::Cors cors_;
     Metrics metrics_;
     std::unique_ptr<http::Server> http_;
+    // On the server's threads; after the server, so it goes first, failing what is left
+    // to the answers the server still holds.
+    std::unique_ptr<RedisStore> store_;
 
     struct Cached {
         std::vector<Entry> entries;
@@ -104,8 +109,9 @@ private:
         std::chrono::steady_clock::time_point at;
     };
     std::mutex cacheLock_;
-    std::mutex rebuildLock_;
     std::shared_ptr<const Cached> cached_;
+    bool rebuilding_ = false;
+    std::vector<Then<std::shared_ptr<const Cached>>> waiting_;
 };
 
 }  // namespace rank

@@ -1,11 +1,6 @@
 #include "server/RedisStore.h"
 
-#include <hiredis.h>
-
-#include <cerrno>
-#include <memory>
-#include <string_view>
-#include <unordered_map>
+#include <stdexcept>
 
 namespace rank {
 namespace {
@@ -35,39 +30,45 @@ end
 
 // Checks the secret and the turn bound, then keeps the score only when it beats the
 // player's best, in the set their name puts them in; the best turn goes with it. A
-// score or a name keeps the player for good.
+// score or a name keeps the player for good ('kept' saves asking again). As few calls
+// as it can: this runs once a submission, inside Redis's one thread.
 // KEYS: auth, named, unnamed. ARGV: player key prefix, secret hash, score, turn,
 // registered by (ms). Answers {0} for a wrong secret, {1, since} past the turn bound,
 // {2, rank, score, turn} when done.
-const std::string kSubmitScript = kStandingLua + R"(
+const RedisPipeline::Script kSubmitScript(R"(
 local id = redis.call('GET', KEYS[1])
 if not id then return {0} end
 local player = ARGV[1] .. id
-local p = redis.call('HMGET', player, 'secret', 'since', 'name')
+local p = redis.call('HMGET', player, 'secret', 'since', 'name', 'turn', 'kept')
 if p[1] ~= ARGV[2] then return {0} end
 if p[2] and tonumber(p[2]) > tonumber(ARGV[5]) then return {1, p[2]} end
-local scores = KEYS[3]
-if p[3] and p[3] ~= '' then scores = KEYS[2] end
-local best = redis.call('ZSCORE', scores, id)
+local named = p[3] and p[3] ~= ''
+local scores = named and KEYS[2] or KEYS[3]
+local best, turn = redis.call('ZSCORE', scores, id), p[4] or '0'
 if (not best) or tonumber(ARGV[3]) > tonumber(best) then
   redis.call('ZADD', scores, ARGV[3], id)
-  redis.call('HSET', player, 'turn', ARGV[4])
+  best, turn = ARGV[3], ARGV[4]
+  redis.call('HSET', player, 'turn', turn)
 end
-redis.call('PERSIST', player)
-redis.call('PERSIST', KEYS[1])
-local s = standing(id, player)
-return {2, s[1], s[2], s[3]}
-)";
+if not p[5] then
+  redis.call('PERSIST', player)
+  redis.call('PERSIST', KEYS[1])
+  redis.call('HSET', player, 'kept', '1')
+end
+local rank
+if named then rank = redis.call('ZREVRANK', KEYS[2], id) else rank = redis.call('ZCOUNT', KEYS[2], '(' .. best, '+inf') end
+return {2, rank, best, turn}
+)");
 
 // KEYS: player, named, unnamed. ARGV: id.
-const std::string kStandingScript = kStandingLua + "return standing(ARGV[1], KEYS[1])";
+const RedisPipeline::Script kStandingScript(kStandingLua + "return standing(ARGV[1], KEYS[1])");
 
 // Sets the name and country only for a live player with this secret; a named player's
 // score moves into the ranking.
 // KEYS: player, auth, named, unnamed. ARGV: secret hash, id, name, country. 0 when refused.
-const std::string kProfileScript = R"(
+const RedisPipeline::Script kProfileScript(R"(
 if redis.call('HGET', KEYS[1], 'secret') ~= ARGV[1] or redis.call('GET', KEYS[2]) ~= ARGV[2] then return 0 end
-redis.call('HSET', KEYS[1], 'name', ARGV[3], 'country', ARGV[4])
+redis.call('HSET', KEYS[1], 'name', ARGV[3], 'country', ARGV[4], 'kept', '1')
 redis.call('PERSIST', KEYS[1])
 redis.call('PERSIST', KEYS[2])
 local score = redis.call('ZSCORE', KEYS[4], ARGV[2])
@@ -76,7 +77,7 @@ if score then
   redis.call('ZREM', KEYS[4], ARGV[2])
 end
 return 1
-)";
+)");
 
 // The same registration run twice is one. The address's count starts an hour at its
 // first registration.
@@ -84,7 +85,7 @@ return 1
 // player is kept (0: always), registrations an address may make in an hour (0: any).
 // Answers 1 when registered, 0 when the id is taken, -seconds until the address may
 // register again.
-const std::string kCreateScript = R"(
+const RedisPipeline::Script kCreateScript(R"(
 local secret = redis.call('HGET', KEYS[1], 'secret')
 if secret then
   if secret == ARGV[1] then return 1 end
@@ -105,19 +106,30 @@ if kept > 0 then
   redis.call('EXPIRE', KEYS[2], kept)
 end
 return 1
-)";
+)");
+
+// The best ARGV[2] named players of KEYS[1], read past any whose record was removed by
+// hand: {rank, name, country, score, turn} each, flat. ARGV[1]: player key prefix.
+const RedisPipeline::Script kTopScript(R"(
+local wanted = tonumber(ARGV[2])
+local out = {}
+local from = 0
+while #out < 5 * wanted do
+  local ids = redis.call('ZREVRANGE', KEYS[1], from, from + wanted - 1, 'WITHSCORES')
+  for i = 1, #ids, 2 do
+    local p = redis.call('HMGET', ARGV[1] .. ids[i], 'name', 'country', 'turn')
+    if p[1] and p[1] ~= '' and #out < 5 * wanted then
+      for _, v in ipairs({from + (i + 1) / 2, p[1], p[2] or '', ids[i + 1], p[3] or '0'}) do out[#out + 1] = v end
+    end
+  end
+  from = from + #ids / 2
+  if #ids < 2 * wanted then break end
+end
+return out
+)");
 
 int64_t millis(std::chrono::system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-}
-
-struct FreeReply {
-    void operator()(redisReply* r) const { freeReplyObject(r); }
-};
-using Reply = std::unique_ptr<redisReply, FreeReply>;
-
-timeval toTimeval(std::chrono::milliseconds ms) {
-    return {static_cast<time_t>(ms.count() / 1000), static_cast<suseconds_t>((ms.count() % 1000) * 1000)};
 }
 
 std::string text(const redisReply* r) {
@@ -140,153 +152,37 @@ int64_t number(const redisReply* r) {
 
 }  // namespace
 
-class RedisStore::Connection {
-public:
-    explicit Connection(const Options& o) {
-        ctx_ = redisConnectWithTimeout(o.host.c_str(), o.port, toTimeval(o.connectTimeout));
-        if (!ctx_ || ctx_->err) {
-            std::string why = ctx_ ? ctx_->errstr : "out of memory";
-            if (ctx_) redisFree(ctx_);
-            ctx_ = nullptr;
-            throw StoreDown("Redis at " + o.host + ":" + std::to_string(o.port) + " cannot be reached: " + why);
+template <class T, class Read>
+void RedisStore::call(const RedisPipeline::Script& script, const std::vector<std::string>& keys,
+                      const std::vector<std::string>& args, Then<T> then, Read read) {
+    pipe_.send(script, keys, args, [then = std::move(then), read](RedisPipeline::Reply r, std::exception_ptr e) {
+        if (e) return then(Outcome<T>(e));
+        std::optional<Outcome<T>> out;
+        try {
+            out.emplace(read(r.get()));
+        } catch (const std::exception&) {
+            out.emplace(std::current_exception());
         }
-        redisSetTimeout(ctx_, toTimeval(o.commandTimeout));
-    }
-    ~Connection() {
-        if (ctx_) redisFree(ctx_);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    // Sends the commands in one round trip and answers their replies in order.
-    static Reply checked(Reply r) {
-        if (r->type == REDIS_REPLY_ERROR) {
-            const std::string why(r->str, r->len);
-            // A Redis still loading its file after a restart is not up yet.
-            if (why.starts_with("LOADING") || why.starts_with("MISCONF")) throw StoreDown("Redis: " + why);
-            throw std::runtime_error("Redis refused a command: " + why);
-        }
-        return r;
-    }
-    std::vector<Reply> run(const std::vector<std::vector<std::string>>& commands) {
-        std::vector<const char*> argv;
-        std::vector<size_t> lens;
-        for (const auto& cmd : commands) {
-            argv.clear();
-            lens.clear();
-            for (const std::string& a : cmd) {
-                argv.push_back(a.data());
-                lens.push_back(a.size());
-            }
-            redisAppendCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data());
-        }
-        std::vector<Reply> replies;
-        replies.reserve(commands.size());
-        for (size_t i = 0; i < commands.size(); ++i) {
-            void* raw = nullptr;
-            if (redisGetReply(ctx_, &raw) != REDIS_OK || !raw) {
-                // Closed by Redis, as against no answer in time.
-                closed_ = ctx_->err == REDIS_ERR_EOF ||
-                          (ctx_->err == REDIS_ERR_IO && (errno == ECONNRESET || errno == EPIPE));
-                throw StoreDown(std::string("Redis: ") + ctx_->errstr);
-            }
-            replies.emplace_back(static_cast<redisReply*>(raw));
-        }
-        served_ = true;
-        return replies;
-    }
-    // Had answered before and then found Redis gone: what a pooled connection looks like
-    // after Redis restarted while it sat idle.
-    bool stale() const { return served_ && closed_; }
-    Reply one(std::vector<std::string> command) { return checked(std::move(run({std::move(command)}).front())); }
-    // A script by its hash, loaded again when Redis no longer knows it (after a restart).
-    Reply script(const std::string& body, const std::vector<std::string>& keysThenArgs, int keys) {
-        std::string& sha = shas_[&body];
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (sha.empty()) sha = text(one({"SCRIPT", "LOAD", body}).get());
-            std::vector<std::string> cmd{"EVALSHA", sha, std::to_string(keys)};
-            cmd.insert(cmd.end(), keysThenArgs.begin(), keysThenArgs.end());
-            Reply r = std::move(run({cmd}).front());
-            if (r->type == REDIS_REPLY_ERROR && std::string_view(r->str, r->len).starts_with("NOSCRIPT")) {
-                sha.clear();
-                continue;
-            }
-            return checked(std::move(r));
-        }
-        throw std::runtime_error("Redis keeps forgetting a script");
-    }
-
-private:
-    redisContext* ctx_ = nullptr;
-    bool served_ = false, closed_ = false;
-    std::unordered_map<const std::string*, std::string> shas_;
-};
-
-RedisStore::RedisStore(Options options) : options_(std::move(options)) {}
-RedisStore::~RedisStore() = default;
-
-std::unique_ptr<RedisStore::Connection> RedisStore::acquire() {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!idle_.empty()) {
-            auto c = std::move(idle_.back());
-            idle_.pop_back();
-            return c;
-        }
-    }
-    return std::make_unique<Connection>(options_);
-}
-
-// Only a connection that finished its work cleanly goes back: one that threw is dropped
-// with its half-read replies.
-void RedisStore::release(std::unique_ptr<Connection> c) {
-    std::lock_guard<std::mutex> guard(lock_);
-    idle_.push_back(std::move(c));
-}
-
-template <class F> auto RedisStore::with(F&& work) {
-    try {
-        auto c = acquire();
-        auto result = [&] {
-            try {
-                return work(*c);
-            } catch (const StoreDown&) {
-                // Safe to run again: every call here gives the same outcome twice.
-                if (!c->stale()) throw;
-                c = std::make_unique<Connection>(options_);
-                return work(*c);
-            }
-        }();
-        release(std::move(c));
-        if (down_.exchange(false) && options_.log) options_.log("Redis is back");
-        return result;
-    } catch (const StoreDown& e) {
-        if (!down_.exchange(true) && options_.log) options_.log(e.what());
-        throw;
-    }
-}
-
-Registration RedisStore::createPlayer(const NewPlayer& p) {
-    const int64_t answer = with([&](Connection& c) {
-        return number(c.script(kCreateScript,
-                               {kPlayer + p.id, kAuth + p.secretHash, kRegistrations + p.address, p.secretHash, p.id,
-                                std::to_string(millis(p.now)), std::to_string(p.unusedKept.count()),
-                                std::to_string(p.perAddressHourly)},
-                               3)
-                          .get());
+        then(*out);
     });
-    if (answer == 1) return {};
-    if (answer == 0) return {Refusal::IdTaken};
-    return {Refusal::AddressFull, std::chrono::seconds(-answer)};
 }
 
-bool RedisStore::setProfile(const std::string& id, const std::string& secretHash, const std::string& name,
-                            const std::string& country) {
-    return with([&](Connection& c) {
-        return number(c.script(kProfileScript,
-                               {kPlayer + id, kAuth + secretHash, kScores, kUnnamed, secretHash, id, name, country}, 4)
-                          .get()) == 1;
-    });
+void RedisStore::createPlayer(const NewPlayer& p, Then<Registration> then) {
+    call<Registration>(kCreateScript, {kPlayer + p.id, kAuth + p.secretHash, kRegistrations + p.address},
+                       {p.secretHash, p.id, std::to_string(millis(p.now)), std::to_string(p.unusedKept.count()),
+                        std::to_string(p.perAddressHourly)},
+                       std::move(then), [](const redisReply* r) -> Registration {
+                           const int64_t answer = number(r);
+                           if (answer == 1) return {};
+                           if (answer == 0) return {Refusal::IdTaken};
+                           return {Refusal::AddressFull, std::chrono::seconds(-answer)};
+                       });
+}
+
+void RedisStore::setProfile(const std::string& id, const std::string& secretHash, const std::string& name,
+                            const std::string& country, Then<bool> then) {
+    call<bool>(kProfileScript, {kPlayer + id, kAuth + secretHash, kScores, kUnnamed}, {secretHash, id, name, country},
+               std::move(then), [](const redisReply* r) { return number(r) == 1; });
 }
 
 namespace {
@@ -295,58 +191,50 @@ Standing standingFrom(const redisReply* r, size_t first) {
 }
 }  // namespace
 
-Submission RedisStore::submit(const Attempt& a) {
-    Reply r = with([&](Connection& c) {
-        return c.script(kSubmitScript,
-                        {kAuth + a.secretHash, kScores, kUnnamed, kPlayer, a.secretHash, std::to_string(a.score),
-                         std::to_string(a.turn), std::to_string(millis(a.registeredBy))},
-                        3);
-    });
-    if (r->type != REDIS_REPLY_ARRAY || r->elements == 0) throw std::runtime_error("Redis answered a submission oddly");
-    Submission s;
-    switch (number(r->element[0])) {
-    case 0: s.refusal = Refusal::WrongSecret; break;
-    case 1:
-        s.refusal = Refusal::TooManyTurns;
-        if (r->elements == 2) s.since = std::chrono::system_clock::time_point(std::chrono::milliseconds(number(r->element[1])));
-        break;
-    default:
-        if (r->elements != 4) throw std::runtime_error("Redis answered a submission oddly");
-        s.standing = standingFrom(r.get(), 1);
-    }
-    return s;
+void RedisStore::submit(const Attempt& a, Then<Submission> then) {
+    call<Submission>(kSubmitScript, {kAuth + a.secretHash, kScores, kUnnamed},
+                     {kPlayer, a.secretHash, std::to_string(a.score), std::to_string(a.turn),
+                      std::to_string(millis(a.registeredBy))},
+                     std::move(then), [](const redisReply* r) {
+                         if (r->type != REDIS_REPLY_ARRAY || r->elements == 0)
+                             throw std::runtime_error("Redis answered a submission oddly");
+                         Submission s;
+                         switch (number(r->element[0])) {
+                         case 0: s.refusal = Refusal::WrongSecret; break;
+                         case 1:
+                             s.refusal = Refusal::TooManyTurns;
+                             if (r->elements == 2)
+                                 s.since = std::chrono::system_clock::time_point(
+                                     std::chrono::milliseconds(number(r->element[1])));
+                             break;
+                         default:
+                             if (r->elements != 4) throw std::runtime_error("Redis answered a submission oddly");
+                             s.standing = standingFrom(r, 1);
+                         }
+                         return s;
+                     });
 }
 
-std::optional<Standing> RedisStore::standingOf(const std::string& id) {
-    Reply r = with([&](Connection& c) { return c.script(kStandingScript, {kPlayer + id, kScores, kUnnamed, id}, 3); });
-    if (r->type != REDIS_REPLY_ARRAY || r->elements != 3) return std::nullopt;
-    return standingFrom(r.get(), 0);
+void RedisStore::standingOf(const std::string& id, Then<std::optional<Standing>> then) {
+    call<std::optional<Standing>>(kStandingScript, {kPlayer + id, kScores, kUnnamed}, {id}, std::move(then),
+                                  [](const redisReply* r) -> std::optional<Standing> {
+                                      if (r->type != REDIS_REPLY_ARRAY || r->elements != 3) return std::nullopt;
+                                      return standingFrom(r, 0);
+                                  });
 }
 
-std::vector<Entry> RedisStore::top(int limit) {
-    if (limit <= 0) return {};
-    const auto wanted = static_cast<size_t>(limit);
-    return with([&](Connection& c) {
-        std::vector<Entry> out;
-        // Only named players are in the set; one whose record was removed by hand is read past.
-        for (size_t from = 0; out.size() < wanted;) {
-            Reply ids = c.one({"ZREVRANGE", kScores, std::to_string(from), std::to_string(from + wanted - 1), "WITHSCORES"});
-            if (ids->type != REDIS_REPLY_ARRAY || ids->elements < 2) break;
-            std::vector<std::vector<std::string>> details;
-            for (size_t i = 0; i + 1 < ids->elements; i += 2)
-                details.push_back({"HMGET", kPlayer + text(ids->element[i]), "name", "country", "turn"});
-            auto replies = c.run(details);
-            for (size_t i = 0; i < replies.size() && out.size() < wanted; ++i) {
-                const redisReply* r = replies[i].get();
-                if (r->type != REDIS_REPLY_ARRAY || r->elements != 3 || text(r->element[0]).empty()) continue;
-                out.push_back({static_cast<int64_t>(from + i) + 1, text(r->element[1]), text(r->element[0]),
-                               number(ids->element[2 * i + 1]), number(r->element[2])});
-            }
-            from += details.size();
-            if (details.size() < wanted) break;
-        }
-        return out;
-    });
+void RedisStore::top(int limit, Then<std::vector<Entry>> then) {
+    if (limit <= 0) return then(Outcome<std::vector<Entry>>(std::vector<Entry>{}));
+    call<std::vector<Entry>>(kTopScript, {kScores}, {kPlayer, std::to_string(limit)}, std::move(then),
+                             [](const redisReply* r) {
+                                 std::vector<Entry> out;
+                                 if (r->type != REDIS_REPLY_ARRAY) throw std::runtime_error("Redis answered a ranking oddly");
+                                 for (size_t i = 0; i + 4 < r->elements; i += 5) {
+                                     const redisReply* const* e = r->element + i;
+                                     out.push_back({number(e[0]), text(e[2]), text(e[1]), number(e[3]), number(e[4])});
+                                 }
+                                 return out;
+                             });
 }
 
 }  // namespace rank

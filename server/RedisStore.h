@@ -2,32 +2,22 @@
 // Everything the service keeps, in one Redis: each player's hash (the secret's hash,
 // name, country, best turn, when registered), an index from the secret's hash to the
 // player, and the best scores in two sorted sets, named players' and unnamed ones'.
-// Commands go out as argument vectors, so what a client sent is only ever a value,
-// never part of a command. Whatever checks a secret runs in the same script as what it
-// guards, so a player removed from Redis is refused at once.
-//
-// A call that cannot reach Redis, or gets no answer in time, throws StoreDown; the next
-// call connects again, so the service recovers by itself once Redis is back. Every
-// call gives the same outcome when run twice, so one that finds its pooled connection
-// closed by Redis (a restart) is run once more on a fresh one.
-#include <atomic>
+// Every call is one Lua script, so what a client sent is only ever a value, never part
+// of a command, and whatever checks a secret runs in the same step as what it guards:
+// a player removed from Redis is refused at once. Calls answer by callback, through the
+// pipelined connections of RedisPipeline; each gives the same outcome when run twice.
 #include <chrono>
-#include <functional>
 #include <cstdint>
-#include <memory>
-#include <mutex>
+#include <exception>
+#include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-struct redisContext;
+#include "server/RedisPipeline.h"
 
 namespace rank {
-
-struct StoreDown : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct Standing {
     int64_t rank = 0;  // 1 for the best
@@ -75,46 +65,53 @@ struct Submission {
     std::chrono::system_clock::time_point since;  // TooManyTurns: when registered
 };
 
-class RedisStore {
+// What a call gives its callback: the value, or the failure that get() throws
+// (StoreDown when Redis cannot be reached or does not answer in time).
+template <class T> class Outcome {
 public:
-    struct Options {
-        std::string host = "127.0.0.1";
-        int port = 6379;
-        std::chrono::milliseconds connectTimeout{250};
-        std::chrono::milliseconds commandTimeout{2000};
-        // Told once when Redis goes away and once when it is back.
-        std::function<void(const std::string&)> log;
-    };
-    explicit RedisStore(Options options);
-    ~RedisStore();
-    RedisStore(const RedisStore&) = delete;
-    RedisStore& operator=(const RedisStore&) = delete;
-
-    // Nothing is changed when refused (AddressFull, IdTaken).
-    Registration createPlayer(const NewPlayer& p);
-    // False (and nothing changed) unless the secret is this live player's.
-    bool setProfile(const std::string& id, const std::string& secretHash, const std::string& name,
-                    const std::string& country);
-    // Keeps the score only above the player's best (with this game's turn); answers the
-    // player's standing after it. Refused: WrongSecret, TooManyTurns.
-    Submission submit(const Attempt& a);
-    // An unnamed player ranks just below the named players with a higher score.
-    std::optional<Standing> standingOf(const std::string& id);
-    // The best `limit` named players, best first; a rank is the one standingOf answers.
-    std::vector<Entry> top(int limit);
-    // False from a failure to reach Redis until a command gets through again.
-    bool reachable() const { return !down_; }
+    Outcome(T value) : value_(std::move(value)) {}
+    Outcome(std::exception_ptr failure) : failure_(std::move(failure)) {}
+    bool ok() const { return !failure_; }
+    const T& get() const {
+        if (failure_) std::rethrow_exception(failure_);
+        return *value_;
+    }
 
 private:
-    class Connection;
-    // Runs `work` on a pooled connection; a failure to reach Redis is noted and rethrown.
-    template <class F> auto with(F&& work);
-    std::unique_ptr<Connection> acquire();
-    void release(std::unique_ptr<Connection> c);
-    Options options_;
-    std::mutex lock_;
-    std::vector<std::unique_ptr<Connection>> idle_;
-    std::atomic<bool> down_{false};
+    std::optional<T> value_;
+    std::exception_ptr failure_;
+};
+// Called once, on one of the pipeline's threads; it must not block.
+template <class T> using Then = std::function<void(const Outcome<T>&)>;
+
+class RedisStore {
+public:
+    using Options = RedisPipeline::Options;
+    // Its connections run on the contexts (RedisPipeline).
+    RedisStore(Options options, const std::vector<boost::asio::io_context*>& contexts)
+        : pipe_(std::move(options), contexts) {}
+
+    // Nothing is changed when refused (AddressFull, IdTaken).
+    void createPlayer(const NewPlayer& p, Then<Registration> then);
+    // False (and nothing changed) unless the secret is this live player's.
+    void setProfile(const std::string& id, const std::string& secretHash, const std::string& name,
+                    const std::string& country, Then<bool> then);
+    // Keeps the score only above the player's best (with this game's turn); answers the
+    // player's standing after it. Refused: WrongSecret, TooManyTurns.
+    void submit(const Attempt& a, Then<Submission> then);
+    // An unnamed player ranks just below the named players with a higher score.
+    void standingOf(const std::string& id, Then<std::optional<Standing>> then);
+    // The best `limit` named players, best first; a rank is the one standingOf answers.
+    void top(int limit, Then<std::vector<Entry>> then);
+    // False from a failure to reach Redis until a command gets through again.
+    bool reachable() const { return pipe_.reachable(); }
+
+private:
+    // Runs the script and hands `then` what `read` makes of its reply.
+    template <class T, class Read>
+    void call(const RedisPipeline::Script& script, const std::vector<std::string>& keys,
+              const std::vector<std::string>& args, Then<T> then, Read read);
+    RedisPipeline pipe_;
 };
 
 }  // namespace rank

@@ -15,7 +15,7 @@ std::vector<std::string> Router::names() const {
     return out;
 }
 
-void Router::dispatch(Request& req, Response& res) const {
+void Router::dispatch(Request& req, Respond respond) const {
     const std::string method = req.method == "HEAD" ? "GET" : req.method;
     std::string allow;
     for (const Route& r : routes_) {
@@ -24,22 +24,25 @@ void Router::dispatch(Request& req, Response& res) const {
         if (r.method == method) {
             req.matches.assign(m.begin(), m.end());
             req.route = r.name;
-            return r.handler(req, res);
+            return r.handler(req, std::move(respond));
         }
         allow += r.method + (r.method == "GET" ? ", HEAD, " : ", ");
     }
+    Response res;
     if (allow.empty()) {
         res.status = 404;
-        return refuse_(res, 404, "no such resource");
+        refuse_(res, 404, "no such resource");
+        return respond(std::move(res));
     }
     allow += "OPTIONS";
     res.set_header("Allow", allow);
     if (req.method == "OPTIONS") {
         res.status = 204;
-        return;
+    } else {
+        res.status = 405;
+        refuse_(res, 405, req.method + " is not allowed here");
     }
-    res.status = 405;
-    refuse_(res, 405, req.method + " is not allowed here");
+    respond(std::move(res));
 }
 
 }  // namespace rank::http

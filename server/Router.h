@@ -13,7 +13,7 @@ namespace rank::http {
 
 class Router {
 public:
-    using Handler = std::function<void(const Request&, Response&)>;
+    using Handler = std::function<void(const Request&, Respond)>;
     // Fills in a refusal's body.
     using Refuse = std::function<void(Response&, int status, const std::string& why)>;
 
@@ -21,7 +21,7 @@ public:
     // pattern: an ECMAScript regular expression; its groups land in Request::matches.
     // name: the route as the metrics show it, e.g. "/v1/players/{id}".
     void add(const std::string& method, const std::string& pattern, const std::string& name, Handler handler);
-    void dispatch(Request& req, Response& res) const;
+    void dispatch(Request& req, Respond respond) const;
     // The routes' names, in the order added, once each.
     std::vector<std::string> names() const;
 

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(Config, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
-    const std::string conf = file("# the service\nport = 9001\nredis-port = 7001\n  threads=3  # few\n\nhost = 0.0.0.0\n");
+    const std::string conf = file("# the service\nport = 9001\nredis-port = 7001\n  io-threads=3  # few\n\nhost = 0.0.0.0\n");
     env["VOLLEY_RANK_REDIS_PORT"] = "7002";
     env["VOLLEY_RANK_RANKING_CACHE_MS"] = "40";
     const auto r = read({"--redis-port", "7003", "--config", conf, "--address-rate", "0", "--allow-origin",
@@ -47,7 +47,7 @@ TEST_F(Config, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.config.port, 9001);
     EXPECT_EQ(r.config.host, "0.0.0.0");
-    EXPECT_EQ(r.config.options.http.handlerThreads, 3);
+    EXPECT_EQ(r.config.options.http.ioThreads, 3);
     EXPECT_EQ(r.config.options.redis.port, 7003);
     EXPECT_EQ(r.config.options.rankingCache.count(), 40);
     EXPECT_EQ(r.config.options.requestsPerAddress, 0);
@@ -79,7 +79,7 @@ TEST_F(Config, EveryBadValueIsRefusedNamingWhereItCameFrom) {
         {{"8080"}, {}, "unexpected argument '8080'"},
         {{"--host", ""}, {}, "--host: host takes a host name or address"},
         {{"--config"}, {}, "a file must follow --config"},
-        {{}, {{"VOLLEY_RANK_THREADS", "0"}}, "$VOLLEY_RANK_THREADS: threads takes a whole number from 1 to 4096"},
+        {{}, {{"VOLLEY_RANK_IO_THREADS", "65"}}, "$VOLLEY_RANK_IO_THREADS: io-threads takes a whole number from 0 to 64"},
         {{"--config", badLine}, {}, badLine + ":2: expected 'name = value'"},
         {{"--config", unknown}, {}, unknown + ":1: unknown setting 'colour'"},
         {{"--config", outOfRange}, {}, outOfRange + ":1: redis-port takes a whole number from 1 to 65535"},

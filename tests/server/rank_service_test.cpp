@@ -440,7 +440,7 @@ TEST_F(RankService, ASlowClientIsCutOffWhileOthersAreAnswered) {
     EXPECT_TRUE(cut);
 }
 
-TEST_F(RankService, MoreConnectionsThanHandlerThreadsAreAllAnswered) {
+TEST_F(RankService, ManyOpenConnectionsAreAllAnsweredAtOnce) {
     // Each holds its connection open and keeps it: none may wait for another to go.
     std::vector<std::unique_ptr<Connection>> conns;
     for (int i = 0; i < 300; ++i) {
@@ -667,6 +667,52 @@ TEST_F(RankService, APooledConnectionLeftStaleByARedisRestartCostsNoFailure) {
     EXPECT_EQ(redis({"EVAL", "return #redis.call('KEYS', 'volley:player:*')", "0"}), "2")
         << "the registration ran once";
     EXPECT_EQ(standing(p), (json{{"rank", 1}, {"score", 900}, {"turn", 20}}));
+}
+
+// Every command of every request shares a few connections to Redis: an answer must
+// reach its own request through a frozen Redis, whose late replies belong to no one,
+// and a Redis that forgot the service's scripts.
+TEST_F(RankService, ManyRequestsInFlightEachGetTheirOwnAnswerThroughAFreezeAndAScriptFlush) {
+    start(0, [](rank::RankService::Options& o) {
+        o.submissionsPerPlayer = 0;
+        o.redis.commandTimeout = 300ms;
+    });
+    std::vector<Player> players(48);
+    for (size_t i = 0; i < players.size(); ++i) {
+        players[i] = registerPlayer();
+        ASSERT_EQ(rename(players[i], "Player" + std::to_string(i), "kr"), 200);
+    }
+    playAnHour();
+    // Each player sends three rising scores of its own, all players at once.
+    auto everyoneSubmits = [&](int round) {
+        std::vector<std::future<std::string>> answers;
+        for (size_t i = 0; i < players.size(); ++i)
+            answers.push_back(std::async(std::launch::async, [&, i] {
+                std::string wrong;
+                for (int k = 0; k < 3; ++k) {
+                    const int score = 1000 * round + 10 * static_cast<int>(i) + k;
+                    auto r = send("POST", "/v1/scores", json{{"score", score}, {"turn", 5}}.dump(), players[i].secret);
+                    if (!r || r->status != 200 || json::parse(r->body)["score"] != score)
+                        wrong += "P" + std::to_string(i) + " sent " + std::to_string(score) + ", got " +
+                                 (r ? std::to_string(r->status) + " " + r->body : "nothing") + "\n";
+                }
+                return wrong;
+            }));
+        std::string wrong;
+        for (auto& a : answers) wrong += a.get();
+        return wrong;
+    };
+    EXPECT_EQ(everyoneSubmits(1), "");
+
+    server_->redis().freeze(true);
+    // Low, as Redis still runs it once thawed: a 503 only says it was not acknowledged.
+    EXPECT_EQ(submit(players[0], 1, 5)->status, 503) << "no answer in time";
+    server_->redis().freeze(false);
+    EXPECT_EQ(everyoneSubmits(2), "") << "after the freeze";
+
+    ASSERT_EQ(redis({"SCRIPT", "FLUSH"}), "OK");
+    EXPECT_EQ(everyoneSubmits(3), "") << "after Redis forgot the scripts";
+    EXPECT_EQ(standing(players[47]), (json{{"rank", 1}, {"score", 3472}, {"turn", 5}}));
 }
 
 }  // namespace

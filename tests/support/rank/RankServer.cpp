@@ -9,7 +9,6 @@ namespace rank_testing {
 rank::RankService::Options RankServer::testOptions() {
     rank::RankService::Options o;
     o.rankingCache = std::chrono::milliseconds(0);
-    o.http.handlerThreads = 8;
     // Every client here is 127.0.0.1.
     o.registrationsPerHour = 0;
     // Each reading a day after the last, so a test's players have had the time for any

@@ -137,4 +137,8 @@ void RedisProcess::kill() {
     pid_ = -1;
 }
 
+void RedisProcess::freeze(bool frozen) {
+    if (pid_ > 0) ::kill(pid_, frozen ? SIGSTOP : SIGCONT);
+}
+
 }  // namespace rank_testing

@@ -24,6 +24,9 @@ public:
     bool start();
     // SIGKILL: no chance to write anything more.
     void kill();
+    // SIGSTOP and SIGCONT: a Redis that takes connections and never answers, and then
+    // answers what it was sent.
+    void freeze(bool frozen);
     bool running() const { return pid_ > 0; }
     int port() const { return port_; }
     // One command, as a test would type it into redis-cli: its answer as text (a number

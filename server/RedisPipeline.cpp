@@ -1,0 +1,337 @@
+#include "server/RedisPipeline.h"
+
+#include <openssl/sha.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+
+#include <algorithm>
+#include <utility>
+#include <array>
+#include <deque>
+#include <string_view>
+
+namespace rank {
+namespace {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+std::string sha1Hex(const std::string& text) {
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : digest) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
+struct Command {
+    const RedisPipeline::Script* script;
+    std::vector<std::string> argv;  // after the script: key count, keys, args
+    RedisPipeline::Done done;
+    bool byBody = false;  // EVAL with the body, as Redis did not know the hash
+    bool resent = false;  // already sent once more after a connection Redis closed
+};
+
+// The command in Redis's wire form, added to `out`.
+void encode(const Command& c, std::string& out) {
+    auto arg = [&](std::string_view a) {
+        out += '$';
+        out += std::to_string(a.size());
+        out += "\r\n";
+        out += a;
+        out += "\r\n";
+    };
+    out += '*';
+    out += std::to_string(c.argv.size() + 2);
+    out += "\r\n";
+    arg(c.byBody ? "EVAL" : "EVALSHA");
+    arg(c.byBody ? c.script->body() : c.script->sha());
+    for (const std::string& a : c.argv) arg(a);
+}
+
+struct FreeReader {
+    void operator()(redisReader* r) const { redisReaderFree(r); }
+};
+
+}  // namespace
+
+RedisPipeline::Script::Script(std::string body) : body_(std::move(body)), sha_(sha1Hex(body_)) {}
+
+namespace {
+
+// One connection. Everything it does runs on its context's one thread.
+class Link : public std::enable_shared_from_this<Link> {
+public:
+    using Say = std::function<void(bool down, const std::string& why)>;
+    Link(net::io_context& io, const RedisPipeline::Options& o, Say say)
+        : options_(o), say_(std::move(say)), io_(io), socket_(io), resolver_(io), timer_(io) {}
+
+    bool onThisThread() const { return io_.get_executor().running_in_this_thread(); }
+    // On the link's thread: at once; from another: posted there.
+    void send(Command c) {
+        if (onThisThread()) return enqueue(std::move(c));
+        net::post(io_, [self = shared_from_this(), c = std::move(c)]() mutable { self->enqueue(std::move(c)); });
+    }
+    // Fails what is on its way; nothing is sent after it. Only once the context no
+    // longer runs.
+    void close() {
+        closed_ = true;
+        cut();
+        timer_.cancel();
+        failAll("the service is stopping");
+    }
+
+private:
+    enum class State { Idle, Connecting, Up };
+
+    void enqueue(Command c) {
+        if (closed_) return deliver(c, nullptr, std::make_exception_ptr(StoreDown("the service is stopping")));
+        if (inFlight_.empty()) progress_ = Clock::now();
+        encode(c, out_);
+        inFlight_.push_back(std::move(c));
+        watch();
+        if (state_ == State::Idle) return connect();
+        flush();
+    }
+
+    void connect() {
+        state_ = State::Connecting;
+        progress_ = Clock::now();
+        reader_.reset(redisReaderCreate());
+        resolver_.async_resolve(options_.host, std::to_string(options_.port),
+                                [self = shared_from_this(), gen = gen_](boost::system::error_code ec,
+                                                                        const tcp::resolver::results_type& found) {
+                                    if (gen != self->gen_) return;
+                                    if (ec) return self->unreachable(ec.message());
+                                    net::async_connect(self->socket_, found,
+                                                       [self, gen](boost::system::error_code e, const tcp::endpoint&) {
+                                                           if (gen != self->gen_) return;
+                                                           if (e) return self->unreachable(e.message());
+                                                           self->connected();
+                                                       });
+                                });
+    }
+
+    void connected() {
+        boost::system::error_code ignored;
+        socket_.set_option(tcp::no_delay(true), ignored);
+        state_ = State::Up;
+        served_ = false;
+        progress_ = Clock::now();
+        // Everything on its way goes on the new connection, in order.
+        out_.clear();
+        for (const Command& c : inFlight_) encode(c, out_);
+        read();
+        flush();
+    }
+
+    void flush() {
+        if (writing_ || out_.empty() || state_ != State::Up) return;
+        writing_ = true;
+        sending_.swap(out_);
+        net::async_write(socket_, net::buffer(sending_),
+                         [self = shared_from_this(), gen = gen_](boost::system::error_code ec, size_t) {
+                             if (gen != self->gen_) return;
+                             self->writing_ = false;
+                             self->sending_.clear();
+                             if (ec) return self->broken("Redis: " + ec.message(), closedByPeer(ec));
+                             self->flush();
+                         });
+    }
+
+    void read() {
+        socket_.async_read_some(net::buffer(incoming_),
+                                [self = shared_from_this(), gen = gen_](boost::system::error_code ec, size_t n) {
+                                    if (gen != self->gen_) return;
+                                    if (ec) return self->broken("Redis: " + ec.message(), closedByPeer(ec));
+                                    if (self->take(n)) self->read();
+                                });
+    }
+
+    // Hands out the replies the bytes complete; false when the connection broke.
+    bool take(size_t n) {
+        redisReaderFeed(reader_.get(), incoming_.data(), n);
+        for (;;) {
+            void* raw = nullptr;
+            if (redisReaderGetReply(reader_.get(), &raw) != REDIS_OK) {
+                broken("Redis sent something that is not a reply", false);
+                return false;
+            }
+            if (!raw) return true;
+            RedisPipeline::Reply r(static_cast<redisReply*>(raw));
+            if (inFlight_.empty()) {
+                broken("Redis answered what was not asked", false);
+                return false;
+            }
+            Command c = std::move(inFlight_.front());
+            inFlight_.pop_front();
+            served_ = true;
+            progress_ = Clock::now();
+            answered(c, std::move(r));
+        }
+    }
+
+    void answered(Command& c, RedisPipeline::Reply r) {
+        if (r->type != REDIS_REPLY_ERROR) {
+            say_(false, {});
+            return deliver(c, std::move(r), nullptr);
+        }
+        const std::string text(r->str, r->len);
+        // A Redis still loading its file after a restart, or one that cannot write its
+        // file, is not up.
+        if (text.starts_with("LOADING") || text.starts_with("MISCONF")) {
+            say_(true, "Redis: " + text);
+            return deliver(c, nullptr, std::make_exception_ptr(StoreDown("Redis: " + text)));
+        }
+        say_(false, {});
+        if (text.starts_with("NOSCRIPT") && !c.byBody) {
+            c.byBody = true;  // behind what is on its way: replies still come in order
+            encode(c, out_);
+            inFlight_.push_back(std::move(c));
+            return flush();
+        }
+        deliver(c, nullptr, std::make_exception_ptr(std::runtime_error("Redis refused a command: " + text)));
+    }
+
+    // While commands are on their way, a connection that does not move is given up.
+    void watch() {
+        if (watching_ || inFlight_.empty()) return;
+        watching_ = true;
+        const auto tick = std::max(std::chrono::milliseconds(10),
+                                   std::min(options_.connectTimeout, options_.commandTimeout) / 5);
+        timer_.expires_after(tick);
+        timer_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
+            self->watching_ = false;
+            if (ec || self->closed_ || self->inFlight_.empty()) return;
+            const bool connecting = self->state_ == State::Connecting;
+            const auto limit = connecting ? self->options_.connectTimeout : self->options_.commandTimeout;
+            if (Clock::now() - self->progress_ >= limit) {
+                const std::string ms = std::to_string(limit.count()) + " ms";
+                if (connecting) self->unreachable("no connection within " + ms);
+                else self->broken("Redis: no answer within " + ms, false);
+            }
+            self->watch();
+        });
+    }
+
+    void unreachable(const std::string& why) {
+        broken("Redis at " + options_.host + ":" + std::to_string(options_.port) + " cannot be reached: " + why, false);
+    }
+
+    // The connection is gone. One that had answered and was then closed by Redis (a
+    // restart) sends what it had left again, once; otherwise all of it fails.
+    void broken(const std::string& why, bool byPeer) {
+        const bool stale = served_ && byPeer;
+        cut();
+        // Sorted out before any callback runs: a callback may send again.
+        std::deque<Command> failed;
+        for (Command& c : std::exchange(inFlight_, {})) {
+            if (stale && !c.resent) {
+                c.resent = true;
+                inFlight_.push_back(std::move(c));
+            } else {
+                failed.push_back(std::move(c));
+            }
+        }
+        if (!inFlight_.empty()) connect();
+        else say_(true, why);
+        const auto down = std::make_exception_ptr(StoreDown(why));
+        for (Command& c : failed) deliver(c, nullptr, down);
+    }
+
+    void cut() {
+        ++gen_;
+        boost::system::error_code ignored;
+        resolver_.cancel();
+        socket_.close(ignored);
+        state_ = State::Idle;
+        writing_ = false;
+        sending_.clear();
+        out_.clear();
+    }
+
+    void failAll(const std::string& why) {
+        const auto e = std::make_exception_ptr(StoreDown(why));
+        for (Command& c : std::exchange(inFlight_, {})) deliver(c, nullptr, e);
+    }
+
+    void deliver(Command& c, RedisPipeline::Reply r, std::exception_ptr e) {
+        try {
+            c.done(std::move(r), e);
+        } catch (const std::exception& x) {
+            if (options_.log) options_.log(std::string("a Redis reply's handler failed: ") + x.what());
+        }
+    }
+
+    static bool closedByPeer(const boost::system::error_code& ec) {
+        return ec == net::error::eof || ec == net::error::connection_reset || ec == net::error::broken_pipe;
+    }
+
+    const RedisPipeline::Options& options_;
+    Say say_;
+    net::io_context& io_;
+    tcp::socket socket_;
+    tcp::resolver resolver_;
+    net::steady_timer timer_;
+    std::unique_ptr<redisReader, FreeReader> reader_;
+    std::deque<Command> inFlight_;  // sent or to be sent, in order; replies come in this order
+    std::string out_, sending_;     // to write; being written
+    std::array<char, 64 * 1024> incoming_{};
+    State state_ = State::Idle;
+    uint64_t gen_ = 0;  // a callback from a connection since cut is ignored
+    bool writing_ = false, served_ = false, watching_ = false, closed_ = false;
+    Clock::time_point progress_;
+};
+
+}  // namespace
+
+struct RedisPipeline::Impl {
+    Impl(Options o, std::atomic<bool>& down, const std::vector<net::io_context*>& contexts)
+        : options(std::move(o)), down_(down) {
+        for (net::io_context* c : contexts)
+            links.push_back(std::make_shared<Link>(*c, options, [this](bool isDown, const std::string& why) {
+                // Told once each way, whichever connection notices first.
+                if (down_.exchange(isDown) != isDown && options.log) options.log(isDown ? why : "Redis is back");
+            }));
+    }
+    ~Impl() {
+        for (auto& l : links) l->close();
+    }
+
+    Options options;
+    std::atomic<bool>& down_;
+    std::vector<std::shared_ptr<Link>> links;
+    std::atomic<size_t> next{0};
+};
+
+RedisPipeline::RedisPipeline(Options options, const std::vector<net::io_context*>& contexts)
+    : impl_(std::make_unique<Impl>(std::move(options), down_, contexts)) {
+    if (impl_->links.empty()) throw std::invalid_argument("a Redis pipeline needs at least one context");
+}
+
+RedisPipeline::~RedisPipeline() = default;
+
+void RedisPipeline::send(const Script& script, const std::vector<std::string>& keys,
+                         const std::vector<std::string>& args, Done done) {
+    Command c{&script, {}, std::move(done)};
+    c.argv.reserve(1 + keys.size() + args.size());
+    c.argv.push_back(std::to_string(keys.size()));
+    c.argv.insert(c.argv.end(), keys.begin(), keys.end());
+    c.argv.insert(c.argv.end(), args.begin(), args.end());
+    auto& links = impl_->links;
+    for (auto& l : links)
+        if (l->onThisThread()) return l->send(std::move(c));
+    links[impl_->next.fetch_add(1, std::memory_order_relaxed) % links.size()]->send(std::move(c));
+}
+
+}  // namespace rank

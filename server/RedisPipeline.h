@@ -1,0 +1,91 @@
+#pragma once
+// Commands to Redis, answered by callback, over one connection for each of the
+// service's threads, event-driven: a command is written as soon as it comes, behind
+// whatever is still on its way, and replies are matched to commands in order. Redis
+// sees a steady stream and serves whatever has come in one turn of its loop, with one
+// fsync. A command sent from one of those threads goes on that thread's own connection
+// and its callback runs there: a request never changes threads and none waits.
+//
+//   RedisPipeline pipe(options, server.contexts());
+//   static const RedisPipeline::Script s("return 1");
+//   pipe.send(s, {"key"}, {"arg"}, [](RedisPipeline::Reply r, std::exception_ptr e) { ... });
+//
+// A command that cannot reach Redis, or gets no answer in time, fails with StoreDown;
+// the next command connects again, so the pipeline recovers by itself once Redis is
+// back. A connection Redis closed (a restart) that had answered before sends what it
+// had left once more on a fresh one: every command sent here must give the same
+// outcome twice.
+#include <hiredis.h>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace boost::asio {
+class io_context;
+}
+
+namespace rank {
+
+struct StoreDown : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class RedisPipeline {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        int port = 6379;
+        std::chrono::milliseconds connectTimeout{250};
+        // A connection with commands on it that hears nothing for this long is given up.
+        std::chrono::milliseconds commandTimeout{2000};
+        // Told once when Redis goes away and once when it is back.
+        std::function<void(const std::string&)> log;
+    };
+
+    struct FreeReply {
+        void operator()(redisReply* r) const { freeReplyObject(r); }
+    };
+    using Reply = std::unique_ptr<redisReply, FreeReply>;
+    // Called once, on the connection's thread: the reply (never an error reply), or why
+    // there is none. It must not block: the thread's other work waits for it.
+    using Done = std::function<void(Reply, std::exception_ptr)>;
+
+    // A Lua script, sent by its hash; Redis is given the body whenever it does not
+    // know the hash (after a restart, or a SCRIPT FLUSH).
+    class Script {
+    public:
+        explicit Script(std::string body);
+        const std::string& body() const { return body_; }
+        const std::string& sha() const { return sha_; }
+
+    private:
+        std::string body_, sha_;
+    };
+
+    // A connection on each context, each run by one thread.
+    RedisPipeline(Options options, const std::vector<boost::asio::io_context*>& contexts);
+    // Fails what is still on its way with StoreDown. The contexts must no longer run.
+    ~RedisPipeline();
+    RedisPipeline(const RedisPipeline&) = delete;
+    RedisPipeline& operator=(const RedisPipeline&) = delete;
+
+    // From any thread; the script must live as long as the pipeline.
+    void send(const Script& script, const std::vector<std::string>& keys, const std::vector<std::string>& args,
+              Done done);
+    // False from a failure to reach Redis until a command gets through again.
+    bool reachable() const { return !down_; }
+
+    struct Impl;  // the Asio side, in the .cpp
+
+private:
+    std::atomic<bool> down_{false};
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rank
