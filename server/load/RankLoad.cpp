@@ -197,8 +197,8 @@ double epochSeconds(std::chrono::system_clock::time_point t) {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-// Every stretch of at least 0.3 s in which no request was acknowledged, with the wall
-// clock's times so a script can set them beside the fault it caused.
+// Every stretch of at least 0.3 s in which requests failed and none was acknowledged,
+// with the wall clock's times so a script can set them beside the fault it caused.
 void reportOutages(const std::vector<Tally>& tallies, std::chrono::system_clock::time_point start) {
     std::vector<Slice> all;
     for (const Tally& t : tallies) {
@@ -217,7 +217,7 @@ void reportOutages(const std::vector<Tally>& tallies, std::chrono::system_clock:
             gap.failed += all[end].failed;
             ++end;
         }
-        if (end - i >= 3 && end < all.size())
+        if (end - i >= 3 && end < all.size() && gap.unavailable + gap.failed > 0)
             std::printf("outage       from %.3f to %.3f (%.1f s): %u answered 503, %u other or not answered\n",
                         epochSeconds(start + i * kSlice), epochSeconds(start + end * kSlice),
                         static_cast<double>(end - i) * 0.1, gap.unavailable, gap.failed);
