@@ -6,7 +6,7 @@
 //                    [--reads-only 1] [--fresh 1]
 //   volley-rank-load --port N --register FILE [--clients 64] [--players 1000]
 //   volley-rank-load --port N --verify FILE
-//   volley-rank-load --port N --hold 10000 [--seconds 10]
+//   volley-rank-load --port N --hold 10000 [--seconds 10] [--interval 1]
 // Phases: register and name clients x players, submissions for --seconds (with the
 // stretches in which nothing was acknowledged: a fault's outage), ranking reads for
 // --read-seconds (0: none), verification. --reads-only: the ranking reads alone, and how
@@ -14,11 +14,10 @@
 // connect timed too), as clients without keep-alive do. --register: only register and
 // name, writing "id secret" lines (for wrk); --verify: only check "id score" lines, each
 // an acknowledged best. --hold: that many keep-alive connections from a few epoll
-// threads, each reading the ranking again as soon as it is answered; how many never got
+// threads, each reading the ranking once every --interval seconds; how many never got
 // an answer, p99 and the longest wait. The service must run without its per-address
 // limits (--address-rate 0 --registrations-per-hour 0): every client here comes from 127.0.0.1.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
