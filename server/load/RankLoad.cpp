@@ -2,26 +2,40 @@
 // bounded time and reports throughput and latency; then checks that every submission
 // the service acknowledged is still its player's best (the fault run kills Redis in the
 // middle).
-//   volley-rank-load --port N [--clients 64] [--seconds 10] [--players 1000] [--reads-only 1] [--fresh 1]
-// Phases: register and name clients x players, submissions for --seconds, ranking reads for
-// --seconds, verification. --reads-only: the ranking reads alone, and how many clients
-// never got an answer; --fresh: a new connection for each request (its connect timed
-// too), as clients without keep-alive do. The service must run without its per-address
+//   volley-rank-load --port N [--clients 64] [--seconds 10] [--read-seconds 10] [--players 1000]
+//                    [--reads-only 1] [--fresh 1]
+//   volley-rank-load --port N --register FILE [--clients 64] [--players 1000]
+//   volley-rank-load --port N --verify FILE
+//   volley-rank-load --port N --hold 10000 [--seconds 10] [--interval 1]
+// Phases: register and name clients x players, submissions for --seconds (with the
+// stretches in which nothing was acknowledged: a fault's outage), ranking reads for
+// --read-seconds (0: none), verification. --reads-only: the ranking reads alone, and how
+// many clients never got an answer; --fresh: a new connection for each request (its
+// connect timed too), as clients without keep-alive do. --register: only register and
+// name, writing "id secret" lines (for wrk); --verify: only check "id score" lines, each
+// an acknowledged best. --hold: that many keep-alive connections from a few epoll
+// threads, each reading the ranking once every --interval seconds; how many never got
+// an answer, p99 and the longest wait. The service must run without its per-address
 // limits (--address-rate 0 --registrations-per-hour 0): every client here comes from 127.0.0.1.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <queue>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,15 +148,24 @@ int timed(Connection& conn, uint32_t& micros, const std::string& method, const s
     return status;
 }
 
+// What each client saw in each tenth of a second: answers 200, 503, and the rest (other
+// answers, and requests that got none).
+constexpr auto kSlice = std::chrono::milliseconds(100);
+struct Slice {
+    uint32_t ok = 0, unavailable = 0, failed = 0;
+};
+
 struct Tally {
     std::vector<uint32_t> micros;  // latency of each answered request
     std::map<int, int64_t> statuses;
+    std::vector<Slice> slices;
 };
 
 struct Options {
-    int port = 0, clients = 64, players = 1000;
-    double seconds = 10;
+    int port = 0, clients = 64, players = 1000, hold = 0;
+    double seconds = 10, readSeconds = -1, interval = 1;
     bool readsOnly = false, fresh = false;
+    std::string registerFile, verifyFile;
 };
 
 double percentile(std::vector<uint32_t>& v, double p) {
@@ -169,11 +192,43 @@ void report(const char* what, std::vector<Tally>& tallies, double seconds) {
     std::printf("; %d of %zu clients never answered)\n", unanswered, tallies.size());
 }
 
+double epochSeconds(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+// Every stretch of at least 0.3 s in which requests failed and none was acknowledged,
+// with the wall clock's times so a script can set them beside the fault it caused.
+void reportOutages(const std::vector<Tally>& tallies, std::chrono::system_clock::time_point start) {
+    std::vector<Slice> all;
+    for (const Tally& t : tallies) {
+        if (all.size() < t.slices.size()) all.resize(t.slices.size());
+        for (size_t i = 0; i < t.slices.size(); ++i) {
+            all[i].ok += t.slices[i].ok;
+            all[i].unavailable += t.slices[i].unavailable;
+            all[i].failed += t.slices[i].failed;
+        }
+    }
+    for (size_t i = 0; i < all.size();) {
+        size_t end = i;
+        Slice gap;
+        while (end < all.size() && all[end].ok == 0) {
+            gap.unavailable += all[end].unavailable;
+            gap.failed += all[end].failed;
+            ++end;
+        }
+        if (end - i >= 3 && end < all.size() && gap.unavailable + gap.failed > 0)
+            std::printf("outage       from %.3f to %.3f (%.1f s): %u answered 503, %u other or not answered\n",
+                        epochSeconds(start + i * kSlice), epochSeconds(start + end * kSlice),
+                        static_cast<double>(end - i) * 0.1, gap.unavailable, gap.failed);
+        i = std::max(end, i + 1);
+    }
+}
+
 // Runs `work` on every client until the time is up; answers the seconds it took.
-template <class Work> double phase(const Options& o, std::vector<Tally>& tallies, Work work) {
+template <class Work> double phase(const Options& o, double seconds, std::vector<Tally>& tallies, Work work) {
     tallies.assign(static_cast<size_t>(o.clients), {});
     const auto start = Clock::now();
-    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
     for (int c = 0; c < o.clients; ++c)
         threads.emplace_back([&, c] {
@@ -186,12 +241,240 @@ template <class Work> double phase(const Options& o, std::vector<Tally>& tallies
                 if (status < 0) continue;  // nothing sent
                 ++t.statuses[status];
                 if (status != 0) t.micros.push_back(micros);
+                const auto slice = static_cast<size_t>((Clock::now() - start) / kSlice);
+                if (t.slices.size() <= slice) t.slices.resize(slice + 1);
+                Slice& s = t.slices[slice];
+                (status == 200 ? s.ok : status == 503 ? s.unavailable : s.failed) += 1;
                 // A service that is down answers at once: do not spin on it.
                 if (status == 0 || status == 503) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
     for (auto& t : threads) t.join();
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Registration and a name (only named players are in the ranking), clients x players in
+// parallel. Empty when any failed.
+std::vector<std::vector<Player>> registerPlayers(const Options& o) {
+    std::vector<std::vector<Player>> players(static_cast<size_t>(o.clients));
+    std::atomic<int> failed{0};
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < o.clients; ++c)
+        threads.emplace_back([&, c] {
+            Connection conn(o.port, false);
+            std::string body;
+            for (int p = 0; p < o.players; ++p) {
+                if (conn.request("POST", "/v1/players", "{}", "", body) != 201) {
+                    ++failed;
+                    continue;
+                }
+                auto j = nlohmann::json::parse(body);
+                Player me{j["id"], j["secret"]};
+                const std::string name = "L" + std::to_string(c) + "x" + std::to_string(p);
+                if (conn.request("PUT", "/v1/players/" + me.id, "{\"name\":\"" + name + "\",\"country\":\"zz\"}",
+                                 me.secret, body) != 200) {
+                    ++failed;
+                    continue;
+                }
+                players[static_cast<size_t>(c)].push_back(std::move(me));
+            }
+        });
+    for (auto& t : threads) t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("registered   %9.0f /s     (%d players, %d failed)\n", o.clients * o.players / seconds,
+                o.clients * o.players - failed.load(), failed.load());
+    if (failed.load() > 0) players.clear();
+    return players;
+}
+
+// Every acknowledged best must be there, as acknowledged or better. Read by 16 clients.
+bool verify(int port, const std::vector<std::pair<std::string, int64_t>>& acked) {
+    std::atomic<int64_t> lost{0}, unreadable{0};
+    std::vector<std::thread> threads;
+    const size_t clients = 16;
+    for (size_t c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] {
+            Connection conn(port, false);
+            for (size_t k = c; k < acked.size(); k += clients) {
+                const auto& [id, best] = acked[k];
+                std::string body;
+                int status = 0;
+                for (int attempt = 0; attempt < 50 && status != 200 && status != 404; ++attempt) {
+                    status = conn.request("GET", "/v1/players/" + id + "/rank", "", "", body);
+                    if (status != 200 && status != 404) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                if (status == 404) ++lost;
+                else if (status != 200) ++unreadable;
+                else if (nlohmann::json::parse(body)["score"].get<int64_t>() < best) ++lost;
+            }
+        });
+    for (auto& t : threads) t.join();
+    std::printf("verified     %zu acknowledged bests: %lld lost, %lld unreadable\n", acked.size(),
+                static_cast<long long>(lost.load()), static_cast<long long>(unreadable.load()));
+    return lost.load() == 0 && unreadable.load() == 0;
+}
+
+// --hold: many keep-alive connections, each reading the ranking once every --interval
+// seconds, from one epoll loop a thread.
+struct Held {
+    int fd = -1;
+    bool open = false;     // connected, or connecting
+    bool waiting = false;  // a request is out
+    Clock::time_point sentAt{};
+    int64_t answers = 0;
+    std::string buffer;
+};
+
+struct HoldTally {
+    std::vector<uint32_t> micros;
+    std::map<int, int64_t> statuses;
+    int64_t closed = 0;        // by the service, or a failed connect
+    int64_t neverAnswered = 0;  // connections without a single answer
+    int64_t stillWaiting = 0;   // out for more than a second at the end
+    uint32_t longestWait = 0;   // microseconds, answered or still waiting at the end
+};
+
+void holdConnections(const Options& o, int count, HoldTally& t) {
+    const int ep = ::epoll_create1(0);
+    std::vector<Held> conns(static_cast<size_t>(count));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(o.port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    auto open = [&](size_t i) {
+        Held& h = conns[i];
+        h.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        int one = 1;
+        ::setsockopt(h.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::connect(h.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        h.open = true;
+        h.waiting = false;
+        h.buffer.clear();
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLOUT | EPOLLET;
+        ev.data.u64 = i;
+        ::epoll_ctl(ep, EPOLL_CTL_ADD, h.fd, &ev);
+    };
+    auto shut = [&](size_t i) {
+        Held& h = conns[i];
+        ::close(h.fd);
+        h.fd = -1;
+        h.open = false;
+        ++t.closed;
+    };
+    const std::string request = "GET /v1/ranking?limit=100 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    auto send = [&](size_t i) {
+        Held& h = conns[i];
+        // The request is tiny: it goes whole into an empty socket buffer or not at all.
+        if (::send(h.fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+            return false;
+        h.waiting = true;
+        h.sentAt = Clock::now();
+        return true;
+    };
+    // Each connection sends its first request at its own point of the first interval.
+    const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.interval));
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+    using Due = std::pair<Clock::time_point, size_t>;  // when a connection sends its next request
+    std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
+    for (size_t i = 0; i < conns.size(); ++i) {
+        open(i);
+        due.emplace(start + interval * static_cast<long>(i) / static_cast<long>(conns.size()), i);
+    }
+    std::vector<epoll_event> events(1024);
+    while (Clock::now() < deadline) {
+        const auto now = Clock::now();
+        while (!due.empty() && due.top().first <= now) {
+            const size_t i = due.top().second;
+            due.pop();
+            if (!conns[i].open) open(i);
+            if (!conns[i].waiting && !send(i)) due.emplace(now + std::chrono::milliseconds(10), i);
+        }
+        const auto wake = due.empty() ? deadline : std::min(due.top().first, deadline);
+        const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count());
+        const int n = ::epoll_wait(ep, events.data(), static_cast<int>(events.size()), std::max(0, ms));
+        for (int e = 0; e < n; ++e) {
+            const size_t i = events[static_cast<size_t>(e)].data.u64;
+            Held& h = conns[i];
+            if (!h.open || !(events[static_cast<size_t>(e)].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) continue;
+            bool broken = false;
+            char chunk[16384];
+            for (;;) {
+                const ssize_t got = ::recv(h.fd, chunk, sizeof chunk, 0);
+                if (got > 0) h.buffer.append(chunk, static_cast<size_t>(got));
+                else {
+                    broken = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                    break;
+                }
+            }
+            // Whole answers: a head and its Content-Length of body.
+            for (size_t end; h.waiting && (end = h.buffer.find("\r\n\r\n")) != std::string::npos;) {
+                const size_t at = h.buffer.find("ontent-Length: ");
+                const size_t length = at < end ? std::strtoul(h.buffer.c_str() + at + 15, nullptr, 10) : 0;
+                if (h.buffer.size() < end + 4 + length) break;
+                const int status = std::atoi(h.buffer.c_str() + h.buffer.find(' ') + 1);
+                const auto micros = static_cast<uint32_t>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - h.sentAt).count());
+                ++t.statuses[status];
+                t.micros.push_back(micros);
+                t.longestWait = std::max(t.longestWait, micros);
+                ++h.answers;
+                h.waiting = false;
+                h.buffer.erase(0, end + 4 + length);
+                due.emplace(h.sentAt + interval, i);
+            }
+            if (broken) {
+                // A request lost with its connection is one never answered; the connection is
+                // opened again when its next request is due.
+                if (h.waiting) due.emplace(Clock::now() + interval, i);
+                shut(i);
+            }
+        }
+    }
+    const auto end = Clock::now();
+    for (Held& h : conns) {
+        t.neverAnswered += h.answers == 0;
+        if (h.waiting && h.open) {
+            const auto waited = end - h.sentAt;
+            t.stillWaiting += waited > std::chrono::seconds(1);
+            t.longestWait = std::max(
+                t.longestWait,
+                static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(waited).count()));
+        }
+        if (h.fd >= 0) ::close(h.fd);
+    }
+    ::close(ep);
+}
+
+int hold(const Options& o) {
+    const int threads = std::clamp(o.hold / 2500, 1, 4);
+    std::vector<HoldTally> tallies(static_cast<size_t>(threads));
+    std::vector<std::thread> running;
+    for (int k = 0; k < threads; ++k)
+        running.emplace_back([&, k] {
+            holdConnections(o, o.hold / threads + (k < o.hold % threads ? 1 : 0), tallies[static_cast<size_t>(k)]);
+        });
+    for (auto& t : running) t.join();
+    HoldTally all;
+    for (HoldTally& t : tallies) {
+        all.micros.insert(all.micros.end(), t.micros.begin(), t.micros.end());
+        for (auto [s, n] : t.statuses) all.statuses[s] += n;
+        all.closed += t.closed;
+        all.neverAnswered += t.neverAnswered;
+        all.stillWaiting += t.stillWaiting;
+        all.longestWait = std::max(all.longestWait, t.longestWait);
+    }
+    std::printf("held         %d connections for %.1f s, a request each every %.2f s: %.0f answers/s  p50 %.2f ms"
+                "  p99 %.2f ms  max %.2f ms (", o.hold, o.seconds, o.interval,
+                static_cast<double>(all.micros.size()) / o.seconds, percentile(all.micros, 0.5),
+                percentile(all.micros, 0.99), all.longestWait / 1000.0);
+    for (auto [s, n] : all.statuses) std::printf("%d: %lld; ", s, static_cast<long long>(n));
+    std::printf("%lld never answered, %lld waiting over 1 s at the end, %lld closed or refused)\n",
+                static_cast<long long>(all.neverAnswered), static_cast<long long>(all.stillWaiting),
+                static_cast<long long>(all.closed));
+    return all.neverAnswered == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -201,23 +484,47 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const double v = std::atof(argv[i + 1]);
+        const std::string flag = argv[i], value = argv[i + 1];
+        const double v = std::atof(value.c_str());
         if (flag == "--port") o.port = static_cast<int>(v);
         else if (flag == "--clients") o.clients = std::clamp(static_cast<int>(v), 1, 1024);
         else if (flag == "--seconds") o.seconds = std::clamp(v, 0.5, 600.0);
+        else if (flag == "--read-seconds") o.readSeconds = std::clamp(v, 0.0, 600.0);
         else if (flag == "--players") o.players = std::clamp(static_cast<int>(v), 1, 100000);
         else if (flag == "--reads-only") o.readsOnly = v != 0;
         else if (flag == "--fresh") o.fresh = v != 0;
+        else if (flag == "--register") o.registerFile = value;
+        else if (flag == "--verify") o.verifyFile = value;
+        else if (flag == "--hold") o.hold = std::clamp(static_cast<int>(v), 1, 100000);
+        else if (flag == "--interval") o.interval = std::clamp(v, 0.001, 60.0);
         else {
             std::fprintf(stderr, "volley-rank-load: unknown option %s\n", flag.c_str());
             return 2;
         }
     }
     if (o.port <= 0) {
-        std::fprintf(stderr, "usage: volley-rank-load --port N [--clients 64] [--seconds 10] [--players 1000]"
-                             " [--reads-only 1] [--fresh 1]\n");
+        std::fprintf(stderr, "usage: volley-rank-load --port N [--clients 64] [--seconds 10] [--read-seconds 10]"
+                             " [--players 1000] [--reads-only 1] [--fresh 1]\n"
+                             "       volley-rank-load --port N --register FILE [--clients 64] [--players 1000]\n"
+                             "       volley-rank-load --port N --verify FILE\n"
+                             "       volley-rank-load --port N --hold 10000 [--seconds 10] [--interval 1]\n");
         return 2;
+    }
+    if (o.readSeconds < 0) o.readSeconds = o.seconds;
+
+    // Every connection is a descriptor.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (o.hold > 0) return hold(o);
+    if (!o.verifyFile.empty()) {
+        std::vector<std::pair<std::string, int64_t>> acked;
+        std::ifstream in(o.verifyFile);
+        std::string id;
+        for (int64_t best = 0; in >> id >> best;) acked.emplace_back(id, best);
+        return verify(o.port, acked) ? 0 : 1;
     }
 
     std::vector<Tally> tallies;
@@ -226,46 +533,22 @@ int main(int argc, char** argv) {
         return timed(conn, micros, "GET", "/v1/ranking?limit=100", "", "", body);
     };
     if (o.readsOnly) {
-        const double took = phase(o, tallies, readRanking);
+        const double took = phase(o, o.readSeconds, tallies, readRanking);
         report("ranking", tallies, took);
         return 0;
     }
 
-    // Registration and a name (only named players are in the ranking), in parallel; not
-    // part of the figures.
-    std::vector<std::vector<Player>> players(static_cast<size_t>(o.clients));
-    std::atomic<int> failed{0};
-    const auto regStart = Clock::now();
-    {
-        std::vector<std::thread> threads;
-        for (int c = 0; c < o.clients; ++c)
-            threads.emplace_back([&, c] {
-                Connection conn(o.port, false);
-                std::string body;
-                for (int p = 0; p < o.players; ++p) {
-                    if (conn.request("POST", "/v1/players", "{}", "", body) != 201) {
-                        ++failed;
-                        continue;
-                    }
-                    auto j = nlohmann::json::parse(body);
-                    Player me{j["id"], j["secret"]};
-                    const std::string name = "L" + std::to_string(c) + "x" + std::to_string(p);
-                    if (conn.request("PUT", "/v1/players/" + me.id, "{\"name\":\"" + name + "\",\"country\":\"zz\"}",
-                                     me.secret, body) != 200) {
-                        ++failed;
-                        continue;
-                    }
-                    players[static_cast<size_t>(c)].push_back(std::move(me));
-                }
-            });
-        for (auto& t : threads) t.join();
+    std::vector<std::vector<Player>> players = registerPlayers(o);
+    if (players.empty()) return 1;
+    if (!o.registerFile.empty()) {
+        std::ofstream out(o.registerFile);
+        for (auto& mine : players)
+            for (Player& p : mine) out << p.id << ' ' << p.secret << '\n';
+        return out.good() ? 0 : 1;
     }
-    const double regSeconds = std::chrono::duration<double>(Clock::now() - regStart).count();
-    std::printf("registered   %9.0f /s     (%d players, %d failed)\n", o.clients * o.players / regSeconds,
-                o.clients * o.players - failed.load(), failed.load());
-    if (failed.load() > 0) return 1;
 
-    double took = phase(o, tallies, [&](int c, uint64_t i, Connection& conn, uint32_t& micros) {
+    const auto wallStart = std::chrono::system_clock::now();
+    double took = phase(o, o.seconds, tallies, [&](int c, uint64_t i, Connection& conn, uint32_t& micros) {
         auto& mine = players[static_cast<size_t>(c)];
         Player& p = mine[i % mine.size()];
         // A player submits at most once a second, as the game does far less often.
@@ -284,30 +567,16 @@ int main(int argc, char** argv) {
         return status;
     });
     report("submissions", tallies, took);
+    reportOutages(tallies, wallStart);
 
-    took = phase(o, tallies, readRanking);
-    report("ranking", tallies, took);
-
-    // Every acknowledged best must be there, as acknowledged or better.
-    int64_t checked = 0, lost = 0, unreadable = 0;
-    {
-        Connection conn(o.port, false);
-        for (auto& mine : players)
-            for (Player& p : mine) {
-                if (p.acked == 0) continue;
-                std::string body;
-                int status = 0;
-                for (int attempt = 0; attempt < 50 && status != 200 && status != 404; ++attempt) {
-                    status = conn.request("GET", "/v1/players/" + p.id + "/rank", "", "", body);
-                    if (status != 200 && status != 404) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-                ++checked;
-                if (status == 404) ++lost;
-                else if (status != 200) ++unreadable;
-                else if (nlohmann::json::parse(body)["score"].get<int64_t>() < p.acked) ++lost;
-            }
+    if (o.readSeconds > 0) {
+        took = phase(o, o.readSeconds, tallies, readRanking);
+        report("ranking", tallies, took);
     }
-    std::printf("verified     %lld acknowledged bests: %lld lost, %lld unreadable\n", static_cast<long long>(checked),
-                static_cast<long long>(lost), static_cast<long long>(unreadable));
-    return lost == 0 && unreadable == 0 ? 0 : 1;
+
+    std::vector<std::pair<std::string, int64_t>> acked;
+    for (auto& mine : players)
+        for (Player& p : mine)
+            if (p.acked > 0) acked.emplace_back(p.id, p.acked);
+    return verify(o.port, acked) ? 0 : 1;
 }
