@@ -1,7 +1,7 @@
 // Loads the browser build in Debian's headless Chromium from a loopback server, plays
 // it with one finger like a phone, and saves what it shows:
 //   NODE_PATH=/usr/share/nodejs node tools/web/page_check.js BUILD_DIR OUT_DIR NATIVE_VOLLEY RANK_SERVICE
-// A fresh player on the online ranking (RANK_SERVICE before a Redis of the check's own,
+// A fresh player on the online ranking (RANK_SERVICE over a Redis of the check's own,
 // the page pointed at it by its settings.txt): splash, name (registered and named
 // there), home, the ranking's online rows, a game of turns dragged on the canvas to its
 // game over and result (its best arrives in the service), a reload (the same player and
@@ -143,7 +143,7 @@ function desktopPlayer() {
 
 // ------------------------------------------------------------------ the ranking service
 // A Redis of the check's own (append-only, in a folder of its own, on a free loopback
-// port) and RANK_SERVICE before it, answering only `origin` from a browser; every
+// port) and RANK_SERVICE in front of it, answering only `origin` from a browser; every
 // client here is 127.0.0.1, so the limits per address are off. `stop` ends both and
 // removes the folder, and whatever still runs when the check's process ends is killed.
 const freePort = () => new Promise((ok, fail) => {
@@ -157,9 +157,11 @@ process.on('exit', () => {
   for (const folder of folders) try { fs.rmSync(folder, { recursive: true, force: true }); } catch {}
 });
 function start(program, args) {
-  const child = spawn(program, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   child.said = '';
-  child.stderr.on('data', (d) => { child.said = (child.said + d).slice(-4000); });
+  const hear = (d) => { child.said = (child.said + d).slice(-4000); };
+  child.stdout.on('data', hear);
+  child.stderr.on('data', hear);
   child.ended = new Promise((ok) => {
     child.on('error', (e) => { child.said += `\n${program} could not run: ${e.message}`; running.delete(child); ok(); });
     child.on('exit', () => { running.delete(child); ok(); });
@@ -199,7 +201,7 @@ async function startRanking(origin) {
   const ranking = {
     address: '',
     async stop() {
-      for (const child of children.reverse()) await end(child);
+      for (const child of [...children].reverse()) await end(child);
       fs.rmSync(data, { recursive: true, force: true });
       folders.delete(data);
     },
