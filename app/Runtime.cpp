@@ -93,6 +93,13 @@ int refuseSecondGame(Mode mode, const std::filesystem::path& dataDir) {
 void setUpApp(Engine& eng, const CommandLine& opt, const std::filesystem::path& dataDir, bool pictures) {
     engine::AppState& app = eng.app();
     app.persistentDataPath = dataDir.string();
+#ifdef __EMSCRIPTEN__
+    // The page's addresses are its deployer's: settings.txt beside the page, which
+    // assets/web/settings.js copies here before main.
+    app.settingsPath = "/page";
+#else
+    app.settingsPath = app.persistentDataPath;
+#endif
     app.streamingAssetsPath = streamingAssets();
     if (opt.screenWidth > 0) engine::setDisplaySize(app, opt.screenWidth, opt.screenHeight);
     // Pictures never write a player's data: a fresh player, or a copy in memory of the

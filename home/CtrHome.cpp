@@ -43,7 +43,7 @@ void CtrHome::awake() {
         pm->panelBase = nullptr;
         pm->isPopupOn = false;
     }
-    pages = ExternalPages::Load(engine::Application::persistentDataPath());
+    pages = ExternalPages::Load(engine::Application::settingsPath());
     RankingClient::Use(object().engine(), pages.ranking);
 }
 

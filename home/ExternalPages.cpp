@@ -120,9 +120,9 @@ ExternalPages ExternalPages::Parse(std::string_view text, std::string_view sourc
     return pages;
 }
 
-ExternalPages ExternalPages::Load(const std::string& dataDir) {
-    if (dataDir.empty()) return {};
-    const std::string path = (std::filesystem::path(dataDir) / kFileName).string();
+ExternalPages ExternalPages::Load(const std::string& folder) {
+    if (folder.empty()) return {};
+    const std::string path = (std::filesystem::path(folder) / kFileName).string();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
     auto text = engine::readTextFile(path, engine::kSideFileMaxBytes);

@@ -1,8 +1,9 @@
 #pragma once
 // The addresses the settings panel opens (store page, the maker's other games, the
 // social page), and the online ranking server. They live in a small key=value file
-// beside the player data so they can change without a new build; a missing file or key
-// keeps the built-in address (no ranking server: the shipped ranking file).
+// beside the player data (in the browser, beside the page) so they can change without a
+// new build; a missing file or key keeps the built-in address (no ranking server: the
+// shipped ranking file).
 //
 //   # settings.txt
 //   review = https://...
@@ -28,10 +29,10 @@ public:
 
     ExternalPages();  // the built-in addresses
 
-    // Reads `dataDir`/settings.txt (a regular file of at most engine::kSideFileMaxBytes);
+    // Reads `folder`/settings.txt (a regular file of at most engine::kSideFileMaxBytes);
     // a line that is not `key = http(s) address` for a known key is skipped, and the
     // first kWarnedLines of those are logged as warnings.
-    static ExternalPages Load(const std::string& dataDir);
+    static ExternalPages Load(const std::string& folder);
     static ExternalPages Parse(std::string_view text, std::string_view source);
     static bool IsWebAddress(std::string_view address);
 };

@@ -36,6 +36,7 @@ const char* Application::platformName() {
 const std::string& Application::systemLanguage() { return s().systemLanguage; }
 const std::string& Application::streamingAssetsPath() { return s().streamingAssetsPath; }
 const std::string& Application::persistentDataPath() { return s().persistentDataPath; }
+const std::string& Application::settingsPath() { return s().settingsPath; }
 bool Application::isFocused() { return s().focused; }
 
 void Application::openURL(std::string_view address) {

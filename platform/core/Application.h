@@ -24,6 +24,9 @@ struct AppState {
     std::string systemLanguage = "English";
     std::string streamingAssetsPath;
     std::string persistentDataPath;
+    // The folder whose settings.txt the game reads: the player's data folder, and in the
+    // page the page's own settings, copied from beside it (assets/web/settings.js).
+    std::string settingsPath;
     std::vector<std::string> openedUrls;           // every address asked for, in order
     std::function<void(const std::string&)> urlOpener;  // the backend's; none when headless
     // screen: the game lays out in its frame, screenWidth x screenHeight pixels,
@@ -68,6 +71,7 @@ public:
     static const std::string& systemLanguage();  // English name of the language, as "Korean"
     static const std::string& streamingAssetsPath();
     static const std::string& persistentDataPath();
+    static const std::string& settingsPath();
     static void openURL(std::string_view address);
     static bool isFocused();
     // "en_US.UTF-8" -> "English"; unknown codes give "Unknown".

@@ -172,7 +172,7 @@ TEST_F(HomeScreen, ExternalPagesComeFromTheSettingsFile) {
         std::ofstream f(dir / volley::ExternalPages::kFileName);
         f << "# addresses\nreview = https://example.com/review\nsocial=ftp://nope\n";
     }
-    engine().app().persistentDataPath = dir.string();
+    engine().app().settingsPath = dir.string();
     loadHome();
     step(0.5f);
     home().Click_Settings();

@@ -45,7 +45,7 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        engine().app().persistentDataPath = dir_.string();
+        engine().app().settingsPath = dir_.string();
         engine().app().streamingAssetsPath = dir_.string();
         std::ofstream(dir_ / PanelRanking::kFileName)
             << R"([{"rank": 1, "countryName": "jp", "userName": "Shipped", "score": 100, "turn": 5}])";

@@ -45,6 +45,20 @@ TEST(VolleyScript, TheBackKeyOnTheHomeOpensTheExitPopup) {
     EXPECT_TRUE(exitShown);
 }
 
+// The desktop's settings.txt is the one in the player's data folder.
+TEST(VolleyScript, TheHomeReadsSettingsFromTheDataFolder) {
+    const auto data = std::filesystem::temp_directory_path() / ("volley_settings_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "settings.txt") << "review = https://example.com/review\nnot_a_key = https://example.com\n";
+    BinaryRun r = testing_support::runVolleyBinary(
+        "--headless --seed 3", "set NickName string kite\nuntil-scene 2_Home 30\nwait 0.5\ndump\nquit\n", "", data);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    EXPECT_NE(j["log"].dump().find("settings.txt:2: unknown key"), std::string::npos) << j["log"].dump();
+}
+
 TEST(VolleyWindow, RunsInAWindowAndQuitsOnTime) {
     // The tests run with SDL's offscreen video driver: the window path without a display.
     // SDL's video drivers keep a few allocations of the system's GL stack to the end,

@@ -52,6 +52,10 @@ std::string probe(engine::Engine& e, const std::string& names, double aimDegrees
                   {"PlayerExp", GameData::PlayerExp()},   {"BestScore", GameData::BestScore()},
                   {"BestTurn", GameData::BestTurn()},     {"Save_Turn", GameData::Save_Turn()},
                   {"Save_Score", GameData::Save_Score()}, {"CountPlay", GameData::CountPlay()}};
+    d["rank"] = {{"server", GameData::RankServer()},
+                 {"id", GameData::RankId()},
+                 {"sentProfile", GameData::RankSentProfile()},
+                 {"sentScore", GameData::RankSentScore()}};
     if (settledIn(e, Data::scene_play))
         if (CtrGame* g = CtrGame::instance()) {
             Player* p = Player::instance();

@@ -1,8 +1,12 @@
 // Loads the browser build in Debian's headless Chromium from a loopback server, plays
 // it with one finger like a phone, and saves what it shows:
-//   NODE_PATH=/usr/share/nodejs node tools/web/page_check.js BUILD_DIR OUT_DIR NATIVE_VOLLEY
-// A fresh player: splash, name, home, ranking, a game of turns dragged on the canvas to
-// its game over and result, a reload (the same player and coins), offline. A player
+//   NODE_PATH=/usr/share/nodejs node tools/web/page_check.js BUILD_DIR OUT_DIR NATIVE_VOLLEY RANK_SERVICE
+// A fresh player on the online ranking (RANK_SERVICE over a Redis of the check's own,
+// the page pointed at it by its settings.txt): splash, name (registered and named
+// there), home, the ranking's online rows, a game of turns dragged on the canvas to its
+// game over and result (its best arrives in the service), a reload (the same player and
+// coins, and the player among the online rows), a page of another origin that the
+// service does not answer, offline (the service gone too: the shipped ranking). A player
 // made by the desktop game (NATIVE_VOLLEY writes its store) with a saved game at turn
 // 200: its resume at turn 100 with 100 balls, whose volley's frames are measured. The
 // canvas at a phone turned and at a desktop window's size. A second tab on the same
@@ -15,13 +19,14 @@
 const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
+const net = require('net');
 const os = require('os');
 const path = require('path');
 const WebSocket = require('ws');
 
-const [dir, out, nativeVolley] = process.argv.slice(2);
-if (!dir || !out || !nativeVolley) {
-  console.error('usage: page_check.js BUILD_DIR OUT_DIR NATIVE_VOLLEY');
+const [dir, out, nativeVolley, rankService] = process.argv.slice(2);
+if (!dir || !out || !nativeVolley || !rankService) {
+  console.error('usage: page_check.js BUILD_DIR OUT_DIR NATIVE_VOLLEY RANK_SERVICE');
   process.exit(2);
 }
 fs.mkdirSync(out, { recursive: true });
@@ -31,11 +36,17 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
                 '.webmanifest': 'application/manifest+json' };
 // The check's own empty page on the game's origin, where the store is written before a load.
 const blankPage = '/page-check-blank.html';
+// What the page finds beside it as its settings.txt (assets/web/settings.js); none while empty.
+let pageSettings = '';
 function serve(root, port = 0) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     if ('/' + name === blankPage) {
       res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html>');
+      return;
+    }
+    if (name === 'settings.txt' && pageSettings) {
+      res.writeHead(200, { 'Content-Type': 'text/plain' }).end(pageSettings);
       return;
     }
     const file = path.resolve(root, name);
@@ -97,11 +108,13 @@ class Session {
     const id = this.next++;
     this.ws.send(JSON.stringify({ id, method, params, sessionId }));
     return new Promise((ok, fail) => {
-      this.waiting.set(id, { ok, fail });
       // No DevTools call takes long; one that hangs is a broken browser, not a slow game.
-      setTimeout(() => {
+      // Cleared on the answer, or the last calls' timers would hold the check's end up.
+      const timer = setTimeout(() => {
         if (this.waiting.delete(id)) fail(new Error(`chromium did not answer ${method} within 60 s`));
       }, 60000);
+      const done = (then) => (value) => { clearTimeout(timer); then(value); };
+      this.waiting.set(id, { ok: done(ok), fail: done(fail) });
     });
   }
 }
@@ -128,11 +141,122 @@ function desktopPlayer() {
   return bytes.toString('base64');
 }
 
+// ------------------------------------------------------------------ the ranking service
+// A Redis of the check's own (append-only, in a folder of its own, on a free loopback
+// port) and RANK_SERVICE in front of it, answering only `origin` from a browser; every
+// client here is 127.0.0.1, so the limits per address are off. `stop` ends both and
+// removes the folder, and whatever still runs when the check's process ends is killed.
+const freePort = () => new Promise((ok, fail) => {
+  const probe = net.createServer();
+  probe.on('error', fail);
+  probe.listen(0, '127.0.0.1', () => { const { port } = probe.address(); probe.close(() => ok(port)); });
+});
+const running = new Set(), folders = new Set();
+process.on('exit', () => {
+  for (const child of running) child.kill('SIGKILL');
+  for (const folder of folders) try { fs.rmSync(folder, { recursive: true, force: true }); } catch {}
+});
+function start(program, args) {
+  const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  child.said = '';
+  const hear = (d) => { child.said = (child.said + d).slice(-4000); };
+  child.stdout.on('data', hear);
+  child.stderr.on('data', hear);
+  child.ended = new Promise((ok) => {
+    child.on('error', (e) => { child.said += `\n${program} could not run: ${e.message}`; running.delete(child); ok(); });
+    child.on('exit', () => { running.delete(child); ok(); });
+  });
+  running.add(child);
+  return child;
+}
+async function end(child) {
+  if (!running.has(child)) return;
+  child.kill('SIGTERM');
+  const late = setTimeout(() => child.kill('SIGKILL'), 10000);
+  await child.ended;
+  clearTimeout(late);
+}
+// Polls until `ready()` holds, failing once `child` has ended or `limitMs` has passed.
+async function until(what, child, ready, limitMs = 20000) {
+  const due = Date.now() + limitMs;
+  for (;;) {
+    if (await ready().catch(() => false)) return;
+    if (!running.has(child)) throw new Error(`${what} ended: ${child.said.slice(-1000)}`);
+    if (Date.now() > due) throw new Error(`${what} did not start within ${limitMs / 1000} s: ${child.said.slice(-1000)}`);
+    await sleep(50);
+  }
+}
+const redisAnswers = (port) => new Promise((ok) => {
+  const c = net.connect(port, '127.0.0.1', () => c.write('PING\r\n'));
+  c.setTimeout(1000, () => c.destroy());
+  c.on('data', (d) => { ok(d.toString().startsWith('+PONG')); c.destroy(); });
+  c.on('error', () => ok(false));
+  c.on('close', () => ok(false));
+});
+async function startRanking(origin) {
+  const from = Date.now();
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'volley-check-rank-'));
+  folders.add(data);
+  const children = [];
+  const ranking = {
+    address: '',
+    async stop() {
+      for (const child of [...children].reverse()) await end(child);
+      fs.rmSync(data, { recursive: true, force: true });
+      folders.delete(data);
+    },
+  };
+  try {
+    const redisPort = await freePort();
+    const redis = start('redis-server', ['--bind', '127.0.0.1', '--port', String(redisPort), '--dir', data,
+                                         '--save', '', '--appendonly', 'yes', '--daemonize', 'no']);
+    children.push(redis);
+    await until('redis-server', redis, () => redisAnswers(redisPort));
+    const service = start(rankService, ['--host', '127.0.0.1', '--port', '0', '--redis-port', String(redisPort),
+                                        '--allow-origin', origin, '--address-rate', '0',
+                                        '--registrations-per-hour', '0']);
+    children.push(service);
+    await until(rankService, service, async () => {
+      const m = /listening on (http:\/\/[^\s"]+)/.exec(service.said);
+      if (m) ranking.address = m[1];
+      return ranking.address && (await fetch(`${ranking.address}/readyz`)).ok;
+    });
+    await seed(ranking);
+  } catch (e) {
+    await ranking.stop();
+    throw e;
+  }
+  ranking.startMs = Date.now() - from;
+  return ranking;
+}
+// A request to the service from the check itself; its answer's JSON, or an error.
+async function ask(ranking, method, route, body, secret) {
+  const headers = { 'Content-Type': 'application/json' };
+  if (secret) headers.Authorization = `Bearer ${secret}`;
+  const r = await fetch(ranking.address + route, { method, headers, body: body && JSON.stringify(body) });
+  const text = await r.text();
+  if (!r.ok) throw new Error(`${method} ${route}: HTTP ${r.status} ${text.slice(0, 200)}`);
+  return JSON.parse(text);
+}
+// Others on the ranking before the page's player comes, each at turn 1 (the most a
+// player registered a moment ago may have played).
+const others = [['Ace', 'us', 21000], ['Comet', 'jp', 12500], ['Juno', 'de', 4800], ['Pip', 'fr', 900],
+                ['Zed', 'kr', 120]];
+async function seed(ranking) {
+  for (const [name, country, score] of others) {
+    const { id, secret } = await ask(ranking, 'POST', '/v1/players');
+    await ask(ranking, 'PUT', `/v1/players/${id}`, { name, country }, secret);
+    await ask(ranking, 'POST', '/v1/scores', { score, turn: 1 }, secret);
+  }
+}
+
 async function main() {
   const player = desktopPlayer();
   let server = await serve(dir);
   const port = server.address().port;
   const origin = `http://127.0.0.1:${port}`;
+  const ranking = await startRanking(origin);
+  pageSettings = `ranking = ${ranking.address}\n`;
   const browser = await launchChromium();
   // The whole check has a limit of its own, and a run stopped from outside takes its
   // browser along.
@@ -144,11 +268,12 @@ async function main() {
   const watchdog = setTimeout(() => abandon('the check did not end within 20 minutes'), 20 * 60000);
   for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => abandon(`stopped by ${signal}`));
   try {
-    await drive(browser, origin, player, {
+    await drive(browser, origin, player, ranking, {
       offline: () => stop(server),
       online: async () => { server = await serve(dir, port); },
     });
   } finally {
+    await ranking.stop();
     clearTimeout(watchdog);
     if (browser.child.exitCode === null) {
       const ended = new Promise((ok) => browser.child.on('exit', ok));
@@ -161,7 +286,7 @@ async function main() {
   }
 }
 
-async function drive(browser, origin, player, network) {
+async function drive(browser, origin, player, ranking, network) {
   const ws = new WebSocket(browser.url);
   await new Promise((ok, fail) => { ws.on('open', ok); ws.on('error', fail); });
   const s = new Session(ws);
@@ -352,6 +477,36 @@ async function drive(browser, origin, player, network) {
                      x.play.gameOver), 180000);
     };
     const storeOf = (st) => JSON.stringify(st.store);
+    const rowNames = Array.from({ length: others.length + 2 }, (_, i) => `rankingRow${i}/textName`);
+    // The ranking panel opened from the home: the names on its rows, top down, and the
+    // player's own row's rank (none beside a medal).
+    const openRanking = async (what) => {
+      const st = await tapUntil('Click_Ranking', what, (x) => shown(x, 'panelRanking') &&
+                                (x.objects['rankingRow0/textName']?.text || x.objects.textUnavailable), 20000,
+                                ['panelRanking', 'textUnavailable', 'myRankingList/textRank', ...rowNames]);
+      if (st.objects.textUnavailable) throw new Error(`${what}: the ranking did not load in the page`);
+      return { names: rowNames.map((n) => st.objects[n]?.text).filter((name) => name !== undefined),
+               mine: st.objects['myRankingList/textRank']?.text };
+    };
+    const closeRanking = async () => {
+      await key('Escape', 'Escape', 27);
+      await waitFor('the home after the ranking', (x) => x.home && !x.objects.panelRanking, 20000, ['panelRanking']);
+    };
+    // The check's own empty page on an origin, loaded.
+    const loadBlank = async (at) => {
+      await load(`${at}${blankPage}`);
+      const loaded = `location.pathname === '${blankPage}' && document.readyState === 'complete'`;
+      for (let i = 0; !(await evaluate(loaded)); ++i) {
+        if (i > 100) throw new Error(`the check's blank page on ${at} did not load`);
+        await sleep(100);
+      }
+    };
+    // The steps that only the online ranking adds, timed; its start came before the browser's.
+    let onlineMs = ranking.startMs;
+    const online = async (step) => {
+      const from = Date.now();
+      try { return await step(); } finally { onlineMs += Date.now() - from; }
+    };
 
     // ------------------------------------------------------------ a fresh player
     await load(`${origin}/index.html`);
@@ -363,15 +518,17 @@ async function drive(browser, origin, player, network) {
                 'and the title\'s own show)');
     await shot('02_welcome');
     await enterName('webtester');
+    // The page's settings.txt names the service: the player registers there and sends the name.
+    st = await online(() => waitFor('the player registered and named on the ranking server', (x) =>
+      x.rank.server === ranking.address && x.rank.id && x.rank.sentProfile.startsWith('webtester/'), 20000));
+    const rankId = st.rank.id;
     await shot('03_home');
-    // The ranking comes from the page's folder, through the browser's fetch.
-    st = await tapUntil('Click_Ranking', 'the ranking\'s rows', (x) => shown(x, 'panelRanking') &&
-                        (x.objects['rankingRow0/textName']?.text || x.objects.textUnavailable), 20000,
-                        ['panelRanking', 'rankingRow0/textName', 'textUnavailable']);
-    if (st.objects.textUnavailable) throw new Error('the ranking did not load in the page');
+    // The service's rows, through the browser's fetch from another origin.
+    let rows = await online(() => openRanking('the online ranking'));
+    if (JSON.stringify(rows.names) !== JSON.stringify(others.map(([name]) => name)))
+      throw new Error(`the page shows ${JSON.stringify(rows.names)}, not the service's players`);
     await shot('04_ranking');
-    await key('Escape', 'Escape', 27);
-    await waitFor('the home after the ranking', (x) => x.home && !x.objects.panelRanking, 20000, ['panelRanking']);
+    await closeRanking();
 
     await tapUntil('ClickPlay', 'the play scene', (x) => x.play && x.play.ready, 30000);
     await shot('05_play');
@@ -400,6 +557,23 @@ async function drive(browser, origin, player, network) {
     const paid = st.store;
     if (paid.Save_Turn < 1 || paid.CountPlay !== 1) throw new Error(`the result stored nothing: ${storeOf(st)}`);
     await shot('09_result');
+    // The best arrives in the service under the player's name, at the rank the service gives the player.
+    await online(() => waitFor('the best sent to the ranking server',
+                               (x) => x.store.BestScore > 0 && x.rank.sentScore === x.store.BestScore, 20000));
+    const listed = await online(async () => {
+      for (const due = Date.now() + 10000; ; await sleep(200)) {
+        const list = await ask(ranking, 'GET', '/v1/ranking?limit=100');
+        const row = list.find((r) => r.userName === 'webtester');
+        if (row) return { list, row };
+        if (Date.now() > due) throw new Error(`the service's ranking has no webtester: ${JSON.stringify(list)}`);
+      }
+    });
+    const standing = await online(() => ask(ranking, 'GET', `/v1/players/${rankId}/rank`));
+    if (listed.row.score !== paid.BestScore || listed.row.turn !== paid.BestTurn || standing.rank !== listed.row.rank)
+      throw new Error(`the service has ${JSON.stringify(listed.row)}, rank ${JSON.stringify(standing)}; the page's ` +
+                      `best is ${paid.BestScore} at turn ${paid.BestTurn}`);
+    console.log(`the service ranks webtester ${listed.row.rank} of ${listed.list.length} with ${listed.row.score} ` +
+                `at turn ${listed.row.turn}`);
 
     // The player's data is kept in IndexedDB: a reload finds the same player, coins and saved game.
     await load(`${origin}/index.html`);
@@ -410,24 +584,62 @@ async function drive(browser, origin, player, network) {
     const coins = (st.objects['Coin/textCoin']?.text || '').replace(/\D/g, '');
     if (coins !== String(paid.Coin)) throw new Error(`the home shows ${coins} coins, the player has ${paid.Coin}`);
     await shot('10_reloaded_home');
+    // The page's online rows are the service's, the player among them.
+    rows = await online(() => openRanking('the online ranking with the player'));
+    const names = listed.list.slice(0, rowNames.length).map((r) => r.userName);
+    const mine = listed.row.rank > 3 ? String(listed.row.rank) : undefined;
+    if (JSON.stringify(rows.names) !== JSON.stringify(names) || rows.mine !== mine)
+      throw new Error(`the page shows ${JSON.stringify(rows)}, the service ranks ${JSON.stringify(names)} and ` +
+                      `the player ${listed.row.rank}`);
+    await shot('11_online_ranking');
+    await closeRanking();
 
-    // Offline once loaded: with the server gone the service worker serves the files.
+    // A page of an origin that the service does not allow reads no answer of it: the
+    // browser keeps the list (a plain GET) from it and, at the preflight, sends no
+    // registration; the game's own origin reads both.
+    await online(async () => {
+      const elsewhere = await serve(dir);
+      const asks = async (at) => {
+        await loadBlank(at);
+        return evaluate(`(async () => {
+          const answer = (request) => request.then((r) => 'HTTP ' + r.status, () => 'refused');
+          const list = await answer(fetch('${ranking.address}/v1/ranking'));
+          const register = await answer(fetch('${ranking.address}/v1/players', {
+            method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}' }));
+          return list + ', ' + register;
+        })()`, true);
+      };
+      try {
+        const refused = await asks(`http://127.0.0.1:${elsewhere.address().port}`);
+        const allowed = await asks(origin);
+        if (refused !== 'refused, refused' || allowed !== 'HTTP 200, HTTP 201')
+          throw new Error(`the service's list and registration: ${refused} from another origin, ${allowed} from ` +
+                          'the game\'s');
+      } finally {
+        stop(elsewhere);
+      }
+    });
+
+    // Offline once loaded: with the server gone the service worker serves the files. The
+    // ranking service is gone too: the ranking shows the list shipped with the page.
+    await online(() => ranking.stop());
     network.offline();
     await load(`${origin}/index.html`);
     st = await waitFor('the home offline', (x) => x.home, 60000);
     if (storeOf(st) !== JSON.stringify(paid)) throw new Error(`offline the player changed: ${storeOf(st)}`);
-    await shot('11_offline_home');
+    await shot('12_offline_home');
+    rows = await online(() => openRanking('the shipped ranking offline'));
+    const shipped = JSON.parse(fs.readFileSync(path.join(dir, 'streaming', 'SampleRankingData.json'), 'utf8'));
+    if (rows.names[0] !== shipped[0].userName) throw new Error(`offline the ranking shows ${JSON.stringify(rows)}`);
+    await closeRanking();
+    console.log(`the online ranking's own steps: ${seconds(onlineMs)} s (${seconds(ranking.startMs)} s of them ` +
+                'starting Redis and the service with its other players)');
     await network.online();
 
     // ------------------------------------------------------------ the desktop's player at turn 100
     // Written into the page's store (IDBFS's IndexedDB) from the check's own page on the
     // game's origin, before the game loads.
-    await load(`${origin}${blankPage}`);
-    const blankLoaded = `location.pathname === '${blankPage}' && document.readyState === 'complete'`;
-    for (let i = 0; !(await evaluate(blankLoaded)); ++i) {
-      if (i > 100) throw new Error('the check\'s blank page did not load');
-      await sleep(100);
-    }
+    await loadBlank(origin);
     await evaluate(`(async () => {
       const name = '/home/web_user/.local/share/volley';
       const db = await new Promise((ok, fail) => {
@@ -451,12 +663,12 @@ async function drive(browser, origin, player, network) {
     st = await tapUntil('ClickPlay', 'the start panel', (x) => x.startPanel, 20000, ['textTurnScore']);
     if ((st.objects.textTurnScore?.text || '').replace(/<[^>]*>/g, '') !== 'TURN 100 SCORE 24000')
       throw new Error(`the start panel offers ${JSON.stringify(st.objects.textTurnScore)}, not turn 100`);
-    await shot('12_start_panel');
+    await shot('13_start_panel');
     st = await tapUntil('Click_Replay', 'the resumed game', (x) => x.play && x.play.ready, 30000);
     if (st.play.turn !== 100 || st.play.balls !== 100)
       throw new Error(`the game resumed at turn ${st.play.turn} with ${st.play.balls} balls`);
     if (st.store.Save_Turn !== 100 || st.store.Gem !== 2) throw new Error(`the resume was not paid: ${storeOf(st)}`);
-    await shot('13_turn_100');
+    await shot('14_turn_100');
     // Each gap between the browser's animation frames is one frame of the game; the
     // volley's own are those while balls fly.
     await evaluate(`window.frameTimes = []; window.flying = [];
@@ -489,7 +701,7 @@ async function drive(browser, origin, player, network) {
                 `simulation p50 ${work.simP50.toFixed(1)} ms, p99 ${work.simP99.toFixed(1)} ms, drawing p50 ` +
                 `${work.renderP50.toFixed(1)} ms, p99 ${work.renderP99.toFixed(1)} ms`);
     // The next volley in a picture (not the measured one: a picture holds a frame up).
-    st = await playTurn(20, async () => { await sleep(2000); await shot('14_volley_100'); });
+    st = await playTurn(20, async () => { await sleep(2000); await shot('15_volley_100'); });
     if (st.play.turn !== 102) throw new Error(`turn 101 led to ${JSON.stringify(st.play)}`);
 
     // ------------------------------------------------------------ the canvas follows the page
@@ -508,13 +720,13 @@ async function drive(browser, origin, player, network) {
     const turned = { ...phone, width: phone.height, height: phone.width,
                      screenOrientation: { type: 'landscapePrimary', angle: 90 } };
     await fits(turned, 'the phone turned');
-    await shot('15_phone_turned');
+    await shot('16_phone_turned');
     const desktop = { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false };
     await fits(desktop, 'a desktop window');
-    await shot('16_desktop_play');
+    await shot('17_desktop_play');
     // Taps land where the frame is drawn: the pause button answers.
     await tapUntil('Click_Pause', 'the pause popup', (x) => shown(x, 'PopupPause/Close'), 10000, ['PopupPause/Close']);
-    await shot('17_desktop_pause');
+    await shot('18_desktop_pause');
     await fits(phone, 'the phone upright again');
 
     // ------------------------------------------------------------ two tabs, one store
@@ -553,7 +765,7 @@ async function drive(browser, origin, player, network) {
       await sleep(100);
     }
     if (await probe()) throw new Error('the second tab started the game on a store it does not own');
-    await shot('18_other_tab');
+    await shot('19_other_tab');
     // The first tab writes as the play-here's ask comes in: that write is still to be
     // stored when the ask is heard.
     tab = first;
@@ -570,13 +782,13 @@ async function drive(browser, origin, player, network) {
       throw new Error(`the first tab's frames: ${running.frames} before the play-here, ${stopped.frames} once it ` +
                       'moved and then on');
     await evaluate(`FS.writeFile('${folder}/too-late', 'x')`);
-    await shot('19_moved_tab');
+    await shot('20_moved_tab');
     tab = second;
     st = await waitFor('the second tab\'s home', (x) => x.home, 60000);
     if (storeOf(st) !== storeOf(stopped))
       throw new Error(`the second tab found ${storeOf(st)}, the first left ${storeOf(stopped)}`);
     if (!(await exists('handed-over'))) throw new Error('the first tab\'s last write did not reach the second');
-    await shot('20_second_tab_home');
+    await shot('21_second_tab_home');
     // Its own progress (the saved game resumed for a gem) outlives a reload, and the
     // first tab's write after it stopped never reached the store.
     await tapUntil('ClickPlay', 'the start panel in the second tab', (x) => x.startPanel, 20000);
@@ -612,12 +824,12 @@ async function drive(browser, origin, player, network) {
     const notice = JSON.parse(await evaluate('JSON.stringify({ text: notice.textContent, shown: !notice.hidden })'));
     if (!notice.shown || !/keeps no data/.test(notice.text))
       throw new Error(`no word of the lost storage: ${JSON.stringify(notice)}`);
-    await shot('21_storage_blocked');
+    await shot('22_storage_blocked');
     await enterName('memory');
     await tapUntil('ClickPlay', 'the play scene in memory', (x) => x.play && x.play.ready, 30000);
     st = await playTurn(25);
     if (st.play.turn !== 2) throw new Error(`the game in memory did not go on: ${JSON.stringify(st.play)}`);
-    await shot('22_storage_blocked_turn_2');
+    await shot('23_storage_blocked_turn_2');
     const notices = log.filter((l) => /player data stays in memory/.test(l)).length - noticesBefore;
     if (notices !== 1) throw new Error(`the lost storage was told ${notices} times, not once`);
     await page('Page.removeScriptToEvaluateOnNewDocument', { identifier: blocked.identifier });
