@@ -70,7 +70,10 @@ const std::vector<Setting>& settings() {
         host("redis-host", "Redis host", [](auto& c) -> auto& { return c.options.redis.host; }),
         number("redis-port", "Redis port", 1, 65535, [](const C& c) { return c.options.redis.port; },
                [](C& c, long n) { c.options.redis.port = static_cast<int>(n); }),
-        number("io-threads", "threads, each serving its share of the connections and its own connection to Redis (0: one a core, 2 to 8)", 0, 64,
+        number("io-threads",
+               "threads, each serving its share of the connections over its own connection to Redis"
+               " (0: one a core, 2 to 4)",
+               0, 64,
                [](const C& c) { return c.options.http.ioThreads; },
                [](C& c, long n) { c.options.http.ioThreads = static_cast<int>(n); }),
         number("max-connections", "open connections at most; past it a new one gets 503", 1, 1000000,

@@ -38,7 +38,7 @@ struct Server::Impl {
     // One context a thread, so a connection's work never runs on two threads at once and
     // nothing it does waits for another thread.
     static std::vector<std::unique_ptr<net::io_context>> makeContexts(int threads) {
-        if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
+        if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 4);
         std::vector<std::unique_ptr<net::io_context>> out;
         for (int i = 0; i < threads; ++i) out.push_back(std::make_unique<net::io_context>(1));
         return out;
@@ -49,6 +49,7 @@ struct Server::Impl {
     void watchStop(std::chrono::steady_clock::time_point until);
     void finish() {
         for (auto& c : contexts) c->stop();
+        door.stop();
     }
     std::vector<std::shared_ptr<Session>> live();
     void log(const std::string& line) {
@@ -64,7 +65,11 @@ struct Server::Impl {
     std::vector<std::unique_ptr<net::io_context>> contexts;
     std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;  // until finish()
     size_t nextContext = 0;
-    net::strand<net::io_context::executor_type> control{net::make_strand(*contexts[0])};
+    // The acceptor and the stop have a thread of their own: a burst of new connections
+    // is taken at once, not behind some connections' requests.
+    net::io_context door{1};
+    net::executor_work_guard<net::io_context::executor_type> doorOpen{door.get_executor()};
+    net::io_context::executor_type control = door.get_executor();
     tcp::acceptor acceptor{control};
     net::steady_timer timer{control};
 };
@@ -161,6 +166,19 @@ private:
         // The parser takes a repeated equal length; a proxy before us might not have.
         if (lengths > 1 || head[bhttp::field::content_length].find(',') != beast::string_view::npos)
             return refuse(400, "more than one Content-Length");
+        if (!beast::iequals(head[bhttp::field::expect], "100-continue")) return readBody();
+        // A client that asks first is refused before it sends a body too large, and
+        // told to go on otherwise.
+        if (parser_->content_length() && *parser_->content_length() > options().maxBodyBytes)
+            return fail(bhttp::error::body_limit);
+        auto go = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, head.version());
+        bhttp::async_write(stream_, *go, [self = shared_from_this(), go](beast::error_code e, size_t) {
+            if (e) return self->close();
+            self->readBody();
+        });
+    }
+
+    void readBody() {
         bhttp::async_read(stream_, buffer_, *parser_,
                           [self = shared_from_this()](beast::error_code e, size_t) { self->onBody(e); });
     }
@@ -374,7 +392,7 @@ int Server::bind(const std::string& host, int port) {
     auto& a = impl_->acceptor;
     beast::error_code ec;
     const std::string where = host + ":" + std::to_string(port);
-    tcp::resolver resolver(*impl_->contexts[0]);
+    tcp::resolver resolver(impl_->door);
     auto found = resolver.resolve(host, std::to_string(port), tcp::resolver::passive, ec);
     if (ec || found.empty()) {
         impl_->log("cannot listen on " + where + ": " + (ec ? ec.message() : "no such address"));
@@ -408,10 +426,10 @@ bool Server::run() {
     if (!impl_->acceptor.is_open()) return false;
     net::post(impl_->control, [this] { impl_->accept(); });
     auto& contexts = impl_->contexts;
-    std::vector<std::thread> more;
-    for (size_t i = 1; i < contexts.size(); ++i) more.emplace_back([c = contexts[i].get()] { c->run(); });
-    contexts[0]->run();
-    for (auto& t : more) t.join();
+    std::vector<std::thread> threads;
+    for (auto& c : contexts) threads.emplace_back([c = c.get()] { c->run(); });
+    impl_->door.run();
+    for (auto& t : threads) t.join();
     return true;
 }
 

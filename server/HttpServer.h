@@ -26,7 +26,8 @@ namespace rank::http {
 class Server {
 public:
     struct Options {
-        // Threads, each with a context of its own; 0: one a core, from 2 to 8.
+        // Threads, each with a context of its own; 0: one a core, from 2 to 4 (past 4,
+        // measured on 15 cores, they only wake each other).
         int ioThreads = 0;
         // Past this many open connections a new one is answered 503 and closed.
         size_t maxConnections = 10000;

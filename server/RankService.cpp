@@ -196,8 +196,10 @@ void RankService::registerAttempt(const std::string& address, const http::Respon
     if (attemptsLeft == 0) throw std::runtime_error("no free player id");
     std::optional<std::string> id = randomToken(), secret = randomToken();
     if (!id || !secret) throw std::runtime_error("the system gives no random numbers");
+    const NewPlayer player{*id, sha256Hex(*secret), address, options_.wallClock(), options_.registrationsPerHour,
+                           options_.unusedPlayerKept};
     store_->createPlayer(
-        {*id, sha256Hex(*secret), address, options_.wallClock(), options_.registrationsPerHour, options_.unusedPlayerKept},
+        player,
         [this, address, respond, attemptsLeft, id = *id, secret = *secret](const Outcome<Registration>& out) {
             if (out.ok() && out.get().refusal == Refusal::IdTaken)
                 return guarded(respond, [&] { registerAttempt(address, respond, attemptsLeft - 1); });
@@ -249,7 +251,8 @@ void RankService::submitScore(const http::Request& req, const http::Respond& res
     }
     const Score s = std::get<Score>(parsed);
     const auto now = options_.wallClock();
-    store_->submit({hash, s.score, s.turn, now - playTimeFor(s.turn)}, [this, respond, s, now](const Outcome<Submission>& out) {
+    const Attempt attempt{hash, s.score, s.turn, now - playTimeFor(s.turn)};
+    store_->submit(attempt, [this, respond, s, now](const Outcome<Submission>& out) {
         reply(respond, [&](http::Response& res) {
             const Submission& sub = out.get();
             if (sub.refusal == Refusal::WrongSecret) return unauthorized(res, "wrong secret");

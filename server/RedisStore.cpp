@@ -44,11 +44,11 @@ if p[1] ~= ARGV[2] then return {0} end
 if p[2] and tonumber(p[2]) > tonumber(ARGV[5]) then return {1, p[2]} end
 local named = p[3] and p[3] ~= ''
 local scores = named and KEYS[2] or KEYS[3]
-local best, turn = redis.call('ZSCORE', scores, id), p[4] or '0'
-if (not best) or tonumber(ARGV[3]) > tonumber(best) then
-  redis.call('ZADD', scores, ARGV[3], id)
-  best, turn = ARGV[3], ARGV[4]
+local best, turn = ARGV[3], ARGV[4]
+if redis.call('ZADD', scores, 'GT', 'CH', ARGV[3], id) == 1 then
   redis.call('HSET', player, 'turn', turn)
+else
+  best, turn = redis.call('ZSCORE', scores, id), p[4] or '0'
 end
 if not p[5] then
   redis.call('PERSIST', player)
@@ -228,7 +228,8 @@ void RedisStore::top(int limit, Then<std::vector<Entry>> then) {
     call<std::vector<Entry>>(kTopScript, {kScores}, {kPlayer, std::to_string(limit)}, std::move(then),
                              [](const redisReply* r) {
                                  std::vector<Entry> out;
-                                 if (r->type != REDIS_REPLY_ARRAY) throw std::runtime_error("Redis answered a ranking oddly");
+                                 if (r->type != REDIS_REPLY_ARRAY)
+                                     throw std::runtime_error("Redis answered a ranking oddly");
                                  for (size_t i = 0; i + 4 < r->elements; i += 5) {
                                      const redisReply* const* e = r->element + i;
                                      out.push_back({number(e[0]), text(e[2]), text(e[1]), number(e[3]), number(e[4])});

@@ -56,6 +56,9 @@ public:
             if (fd_ < 0 && !open()) return 0;
             std::string req = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
             if (!secret.empty()) req += "Authorization: Bearer " + secret + "\r\n";
+            // As a client without keep-alive says so: the service closes first and keeps
+            // the TIME_WAIT, not this machine's few ephemeral ports.
+            if (fresh_) req += "Connection: close\r\n";
             if (!body.empty() || method != "GET")
                 req += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
             req += "\r\n" + body;

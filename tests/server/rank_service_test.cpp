@@ -378,6 +378,26 @@ TEST_F(RankService, PipelinedRequestsAreAllAnsweredInTheOrderAsked) {
     EXPECT_EQ(c.read()->status, 200) << "the connection is kept after them";
 }
 
+// curl asks before sending a larger body; a service that never says "go on" costs it a
+// second's wait for every such request.
+TEST_F(RankService, AClientThatAsksBeforeSendingABodyIsToldToGoOnOrRefusedAtOnce) {
+    Connection c(server_->port());
+    ASSERT_TRUE(c.send("POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nExpect: 100-continue\r\n\r\n"));
+    auto go = c.read(500ms);
+    ASSERT_TRUE(go) << "no 100 Continue";
+    EXPECT_EQ(go->status, 100);
+    ASSERT_TRUE(c.send("{}"));
+    auto r = c.read();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 201) << r->body;
+
+    Connection big(server_->port());
+    ASSERT_TRUE(big.send("POST /v1/scores HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\nExpect: 100-continue\r\n\r\n"));
+    r = big.read(500ms);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 413) << "refused before the body is sent";
+}
+
 TEST_F(RankService, WhatHttpDoesNotAllowIsRefusedWithTheRightStatus) {
     std::string manyFields = "GET /v1/ranking HTTP/1.1\r\nHost: x\r\n";
     for (int i = 0; i < 200; ++i) manyFields += "X-" + std::to_string(i) + ": y\r\n";
