@@ -6,7 +6,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -375,7 +374,7 @@ void Server::Impl::watchStop(std::chrono::steady_clock::time_point until) {
     if (open.load() == 0) return finish();
     if (std::chrono::steady_clock::now() >= until) {
         for (auto& s : live()) s->abort();
-        // A moment for the cuts to happen; a handler still waiting on Redis is not waited for.
+        // A moment for the cuts to happen; an answer still waiting on Redis is dropped.
         timer.expires_after(100ms);
         timer.async_wait([this](beast::error_code) { finish(); });
         return;

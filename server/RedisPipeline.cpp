@@ -300,7 +300,9 @@ struct RedisPipeline::Impl {
         : options(std::move(o)), down_(down) {
         for (net::io_context* c : contexts)
             links.push_back(std::make_shared<Link>(*c, options, [this](bool isDown, const std::string& why) {
-                // Told once each way, whichever connection notices first.
+                // Told once each way, whichever connection notices first; read first, as
+                // every reply says so and a write would bounce between the threads.
+                if (down_.load(std::memory_order_relaxed) == isDown) return;
                 if (down_.exchange(isDown) != isDown && options.log) options.log(isDown ? why : "Redis is back");
             }));
     }
