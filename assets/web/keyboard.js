@@ -36,10 +36,11 @@
   input.addEventListener('input', send);
   input.addEventListener('compositionstart', function () { composing = true; });
   input.addEventListener('compositionend', function () { composing = false; send(); });
-  // The input's keys are its own (SDL would type them twice), but for the back key.
+  // The input's keys are its own (SDL, listening on the window, would type them twice),
+  // but for the back key; the document still hears them (a key lets the sound start).
   ['keydown', 'keypress', 'keyup'].forEach(function (type) {
-    input.addEventListener(type, function (e) {
-      if (e.key === 'Escape') return;
+    document.addEventListener(type, function (e) {
+      if (e.target !== input || e.key === 'Escape') return;
       e.stopPropagation();
       if (type === 'keydown' && e.key === 'Enter' && !e.isComposing) {
         e.preventDefault();

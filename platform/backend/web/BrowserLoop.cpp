@@ -70,7 +70,7 @@ void frame(void* arg) {
     AppState& app = run.engine->app();
     if (app.quitRequested) {
         app.quitRequested = false;
-        EM_ASM({ if (Module.onQuit) Module.onQuit(); });
+        emscripten_run_script("if (Module.onQuit) Module.onQuit()");
     }
     if (run.options.afterFrame && !run.options.afterFrame()) {
         emscripten_cancel_main_loop();

@@ -12,6 +12,15 @@ namespace engine {
 
 namespace {
 
+// clang-format off
+EM_JS(void, tellEditing, (bool on, const char* text), {
+    if (Module.onTextEditing) Module.onTextEditing(on, UTF8ToString(text));
+});
+EM_JS(void, tellKept, (const char* text), {
+    if (Module.onTextKept) Module.onTextKept(UTF8ToString(text));
+});
+// clang-format on
+
 std::optional<std::string> g_pageText;  // the keyboard input's text, not yet given to the field
 std::string g_shownText;                // what the input was last set to or sent
 bool g_return = false, g_back = false, g_backHeld = false;
@@ -25,9 +34,7 @@ void attachPageInput(Engine& engine) {
         InputField* field = InputField::focused();
         g_shownText = on && field ? field->text() : std::string();
         g_pageText.reset();
-        // clang-format off
-        EM_ASM({ if (Module.onTextEditing) Module.onTextEditing($0, UTF8ToString($1)); }, on, g_shownText.c_str());
-        // clang-format on
+        tellEditing(on, g_shownText.c_str());
     };
 }
 
@@ -51,7 +58,7 @@ void pageInputAfterFrame(Engine& engine) {
     InputField* field = InputField::focused();
     if (!field || !engine.textInput().active || field->text() == g_shownText) return;
     g_shownText = field->text();
-    EM_ASM({ if (Module.onTextKept) Module.onTextKept(UTF8ToString($0)); }, g_shownText.c_str());
+    tellKept(g_shownText.c_str());
 }
 
 }  // namespace engine
