@@ -226,8 +226,11 @@ void CtrHome::Click_Facebook() { openPage(pages.social); }
 void CtrHome::update() {
     PlayManager* pm = PlayManager::Instance();
     if (!pm) return;
-    if (engine::Input::backKey() && !pm->panelBase && !pm->isPopupOn && engine::Input::backKeyDown())
+    if (!engine::Input::backKey() || pm->panelBase || pm->isPopupOn || !engine::Input::backKeyDown()) return;
+    if (engine::Application::asksBeforeQuit())
         createPopup(object().engine(), kPopupExit);
+    else
+        engine::Application::quit();
 }
 
 }  // namespace volley

@@ -98,6 +98,7 @@ void buildInputName(SceneObject& root) {
     input->onSelect.addListener([popup] { popup->StartEditing(); });
     input->onValueChanged.addListener([popup](const std::string&) { popup->ValueChanged(); });
     input->onEndEdit.addListener([popup](const std::string&) { popup->EndEditing(); });
+    input->onSubmit.addListener([popup](const std::string&) { popup->ClickOK(); });
     SceneObject* ok = pill(b, "ClickOK", {0, -240}, {420, 140}, palette::green(), "OK");
     button(*ok)->onClick.addListener([popup] { popup->ClickOK(); });
 }
@@ -116,6 +117,7 @@ void buildPanelNickName(SceneObject& root) {
     input->onSelect.addListener([panel] { panel->StartEditing(); });
     input->onValueChanged.addListener([panel](const std::string&) { panel->ValueChanged(); });
     input->onEndEdit.addListener([panel](const std::string&) { panel->EndEditing(); });
+    input->onSubmit.addListener([panel](const std::string&) { panel->ClickOK(); });
     SceneObject* ok = pill(b, "ClickOK", {0, -170}, {420, 140}, palette::green(), "OK");
     button(*ok)->onClick.addListener([panel] { panel->ClickOK(); });
     SceneObject* close = ui::node(b, "ClosePanel", {1, 1}, {0.5f, 0.5f}, {-70, -70}, {110, 110});

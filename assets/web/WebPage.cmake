@@ -18,12 +18,15 @@ target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_M
                     -sEXPORTED_RUNTIME_METHODS=ccall
                     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js"
                     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/settings.js"
+                    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/keyboard.js"
+                    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/history.js"
                     # SDL's audio calls these from its JavaScript (the first resumes the sound
                     # once a tap or a key allows it); a library built outside emscripten's
                     # ports does not pull them in by itself. A file, as the shell eats '$'.
                     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/assets/web/sdl_audio_funcs.json")
 set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${VOLLEY_BAKED}/art.json
-             ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/settings.js)
+             ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/settings.js
+             ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/keyboard.js ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/history.js)
 file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/assets/streaming DESTINATION ${CMAKE_BINARY_DIR})
 foreach(page index.html sw.js manifest.webmanifest)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/assets/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)

@@ -1,10 +1,10 @@
 // The player's data in the browser: Emscripten's IDBFS mounted where the game keeps
 // it (IndexedDB underneath), read back before main() runs and written after every
 // change, once the frame that made it is over. Where storage is blocked (a private
-// window, a locked-down browser) the page says so once and the game plays on in
-// memory. One tab at a time owns the store, by a Web Lock held for the tab's life:
-// another tab waits, and its play-here asks the owner to write its last state, stop
-// and let go. Built into volley.js (--pre-js).
+// window, a locked-down browser) or a write fails (a full quota) the page says so once
+// and the game plays on in memory. One tab at a time owns the store, by a Web Lock
+// held for the tab's life: another tab waits, and its play-here asks the owner to
+// write its last state, stop and let go. Built into volley.js (--pre-js).
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var dir = '/home/web_user/.local/share/volley';
@@ -30,6 +30,32 @@ Module.preRun.push(function () {
   function settle() {
     settled.splice(0).forEach(function (then) { then(); });
   }
+  // IDBFS hears neither a transaction's abort (a full quota refuses a write as it
+  // commits) nor a request's error (it reads `this.error` off the wrong object), and then
+  // never calls back: the sync answers once, with the first failure among them.
+  var reconcile = IDBFS.reconcile;
+  IDBFS.reconcile = function (src, dst, callback) {
+    var db = src.type === 'remote' ? src.db : dst.db, open = db.transaction, answered = false;
+    function answer(err) {
+      if (answered) return;
+      answered = true;
+      callback(err);
+    }
+    db.transaction = function () {
+      var t = open.apply(this, arguments);
+      function failed(e) { answer(t.error || (e.target && e.target.error) || new Error('the write failed')); }
+      t.addEventListener('error', failed);
+      t.addEventListener('abort', failed);
+      return t;
+    };
+    try {
+      reconcile.call(this, src, dst, answer);
+    } catch (e) {
+      answer(e);
+    } finally {
+      db.transaction = open;
+    }
+  };
   FS.mkdirTree(dir);
   try {
     if (typeof indexedDB === 'undefined') throw new Error('no IndexedDB');

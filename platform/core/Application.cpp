@@ -20,6 +20,7 @@ void requestQuit(AppState& app) {
 
 void Application::quit() { requestQuit(s()); }
 bool Application::quitRequested() { return s().quitRequested; }
+bool Application::asksBeforeQuit() { return s().asksBeforeQuit; }
 RuntimePlatform Application::platform() { return s().platform; }
 
 const char* Application::platformName() {

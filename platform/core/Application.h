@@ -46,6 +46,9 @@ struct AppState {
     bool multiTouchEnabled = true;
     bool backKeyHeld = false;
     bool backKeyDownThisFrame = false;
+    // Whether leaving is asked about first: not in the browser, whose back gesture
+    // already means leaving.
+    bool asksBeforeQuit = true;
 };
 
 // Asks the loop to end after this frame; the first request's time is kept.
@@ -66,6 +69,7 @@ class Application {
 public:
     static void quit();
     static bool quitRequested();
+    static bool asksBeforeQuit();
     static RuntimePlatform platform();
     static const char* platformName();
     static const std::string& systemLanguage();  // English name of the language, as "Korean"

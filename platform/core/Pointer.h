@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -56,6 +57,17 @@ struct TextInputState {
         if (active == on) return;
         active = on;
         if (onActiveChanged) onActiveChanged(on);
+    }
+    // Types what turns `from` into `to` (a whole text handed over, as a phone's keyboard
+    // does): backspaces over what follows their common start, then the rest of `to`, so
+    // it reaches the field as keys would. Whole UTF-8 characters only.
+    void retype(std::string_view from, std::string_view to) {
+        size_t same = 0;
+        while (same < from.size() && same < to.size() && from[same] == to[same]) ++same;
+        while (same > 0 && same < from.size() && (static_cast<unsigned char>(from[same]) & 0xC0) == 0x80) --same;
+        for (size_t i = same; i < from.size(); ++i)
+            if ((static_cast<unsigned char>(from[i]) & 0xC0) != 0x80) ++backspaces;
+        typed.append(to.substr(same));
     }
     void clearFrame() {
         typed.clear();

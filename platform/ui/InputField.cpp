@@ -99,6 +99,12 @@ void InputField::deactivate() {
     onEndEdit.invoke(text_);
 }
 
+void InputField::submit() {
+    if (!focused_) return;
+    deactivate();
+    onSubmit.invoke(text_);
+}
+
 void InputField::typeText(std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();) {
         size_t n = charLength(utf8, i);
@@ -132,7 +138,7 @@ void InputField::update() {
     TextInputState& input = object().engine().textInput();
     if (input.backspaces > 0) backspace(input.backspaces);
     if (!input.typed.empty()) typeText(input.typed);
-    if (input.submitted) deactivate();
+    if (input.submitted) submit();
 }
 
 void InputField::onDisable() {

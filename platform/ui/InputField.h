@@ -2,9 +2,10 @@
 // A one-line text box. Pressing it (or select()) starts editing: the keyboard's text
 // input turns on and what is typed each frame goes into the text, up to
 // characterLimit, each change reported by onValueChanged. Return, or a press
-// anywhere else, ends editing with onEndEdit. The text shows in textComponent; the
-// placeholder shows while the text is empty. A listener may rewrite the text inside
-// onValueChanged (to filter it); that change is kept without another notification.
+// anywhere else, ends editing with onEndEdit; Return then also with onSubmit. The
+// text shows in textComponent; the placeholder shows while the text is empty. A
+// listener may rewrite the text inside onValueChanged (to filter it); that change is
+// kept without another notification.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ public:
     UiEvent<> onSelect;
     UiEvent<const std::string&> onValueChanged;
     UiEvent<const std::string&> onEndEdit;
+    // After onEndEdit, when Return ended the editing (not a press elsewhere).
+    UiEvent<const std::string&> onSubmit;
     // Called for each typed character (UTF-8) with the text so far; return "" to drop
     // it, or the character(s) to insert.
     std::function<std::string(const std::string& text, std::string_view ch)> onValidateInput;
@@ -54,7 +57,8 @@ public:
     // As if typed on the keyboard while focused.
     void typeText(std::string_view utf8);
     void backspace(int count = 1);
-    void submit() { deactivate(); }
+    // As if Return was pressed.
+    void submit();
 
     void onPointerDown(const PointerEventData& e) override;
     void update() override;

@@ -100,6 +100,20 @@ TEST_F(HomeScreen, BackKeyOpensOneExitPopupOnlyWhenNothingIsOn) {
     EXPECT_FALSE(pm().isPopupOn);
 }
 
+TEST_F(HomeScreen, WhereLeavingIsNotAskedTheBackKeyAtTheHomeQuits) {
+    engine().app().asksBeforeQuit = false;
+    loadHome();
+    home().Click_MyPage();
+    step(0.6f);
+    backKey();  // an open panel still takes the key
+    EXPECT_EQ(pm().panelBase, nullptr);
+    EXPECT_FALSE(engine::Application::quitRequested());
+    step(0.6f);
+    backKey();
+    EXPECT_TRUE(engine::Application::quitRequested());
+    EXPECT_EQ(countOf<volley::PopupExit>(), 0);
+}
+
 TEST_F(HomeScreen, ExitPopupQuitsOnce) {
     loadHome();
     backKey();

@@ -1,5 +1,5 @@
 // First run: the nickname popup, its filter and keyboard lift; the nickname panel's
-// refusal of a short name.
+// refusal of a short name; Return confirming as OK does in both.
 #include "home/MyInfo.h"
 #include "home/PanelNickName.h"
 #include "home/PopupInputName.h"
@@ -88,6 +88,22 @@ TEST_F(Nickname, ThePanelRefusesAShortNameAndStoresNothing) {
     frames(1);
     EXPECT_EQ(countOf<volley::PanelNickName>(), 0);
     EXPECT_EQ(home()._MyInfo->textName->text(), "abc1");
+}
+
+TEST_F(Nickname, ReturnConfirmsAsOkDoes) {
+    const char* prefabs[] = {"", "Popup/Panel_NickName"};
+    for (const char* prefab : prefabs) {
+        loadHome(*prefab ? "before" : "");
+        if (*prefab) engine().instantiate(*engine().resources().prefab(prefab));
+        frames(1);
+        ASSERT_TRUE(tap("textNickInput")) << prefab;
+        type({"n-e", "w"});
+        engine().textInput().submitted = true;
+        frames(2);
+        EXPECT_EQ(GameData::NickName(), "new") << prefab;
+        EXPECT_EQ(toast(), "Success!!") << prefab;
+        EXPECT_EQ(countOf<volley::PopupInputName>() + countOf<volley::PanelNickName>(), 0) << prefab;
+    }
 }
 
 TEST_F(Nickname, ThePanelClosesWithoutAName) {

@@ -385,6 +385,7 @@ protected:
         field->setPlaceholder(hint);
         field->onSelect.addListener([this] { j.push_back("select"); });
         field->onEndEdit.addListener([this](const std::string& t) { j.push_back("end:" + t); });
+        field->onSubmit.addListener([this](const std::string& t) { j.push_back("submit:" + t); });
     }
     void type(const std::string& s) {
         engine().textInput().typed = s;
@@ -418,7 +419,7 @@ TEST_F(InputFieldTest, EventsComeInOrderAndAFilterOnChangeSticks) {
     EXPECT_EQ(shown->text(), "abc");
     EXPECT_FALSE(hint->enabled());
     pressReturn();
-    EXPECT_EQ(j, (Journal{"select", "change:a", "change:a", "change:ab", "change:ab", "change:abc", "end:abc"}));
+    EXPECT_EQ(j, (Journal{"select", "change:a", "change:a", "change:ab", "change:ab", "change:abc", "end:abc", "submit:abc"}));
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(InputField::focused(), nullptr);
     EXPECT_FALSE(engine().textInput().active);
@@ -451,7 +452,37 @@ TEST_F(InputFieldTest, BackspacesLimitAndTheDriverFeed) {
     InputField::focused()->typeText("xyz");
     EXPECT_EQ(field->text(), "héxy");
     field->submit();
-    EXPECT_EQ(j, (Journal{"select", "end:héxy"}));
+    EXPECT_EQ(j, (Journal{"select", "end:héxy", "submit:héxy"}));
+}
+
+// A phone keyboard hands over its whole text; the field gets it as keys, filtered.
+TEST_F(InputFieldTest, AWholeTextRetypedAsKeys) {
+    struct Case {
+        const char* from;
+        const char* to;
+        int backspaces;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"ab", "abc", 0, "c"},      {"abc", "ab", 1, ""},  {"abc", "axc", 2, "xc"}, {"hé", "hè", 1, "è"},
+        {"héllo", "", 5, ""},       {"", "hé", 0, "hé"},   {"ab", "ab", 0, ""},
+    };
+    for (const Case& c : cases) {
+        TextInputState keys;
+        keys.retype(c.from, c.to);
+        EXPECT_EQ(keys.backspaces, c.backspaces) << c.from << " -> " << c.to;
+        EXPECT_EQ(keys.typed, c.typed) << c.from << " -> " << c.to;
+    }
+    field->onValueChanged.addListener([this](const std::string& t) {
+        std::string kept = t;
+        std::erase_if(kept, [](unsigned char ch) { return !std::isalnum(ch); });
+        field->setText(kept);
+    });
+    field->select();
+    type("ab");
+    engine().textInput().retype(field->text(), "a-bc");
+    frames(1);
+    EXPECT_EQ(field->text(), "abc");
 }
 
 TEST_F(InputFieldTest, PressingElsewhereEndsEditing) {

@@ -435,16 +435,22 @@ async function drive(browser, origin, player, ranking, network) {
       }
     };
 
+    const focused = () => evaluate('document.activeElement && document.activeElement.id');
     // The welcome popup: a tap on the field starts the editing (the popup rises above
-    // a phone's keyboard), the name is typed, Enter ends it (the popup comes down), OK.
+    // a phone's keyboard) and focuses the page's input inside the tap, which raises a
+    // phone's keyboard; the name comes as a phone's keyboard gives it (a whole piece,
+    // one the game's filter cuts) and as keys, and Enter confirms as OK does.
     const enterName = async (name) => {
       const field = 'textNickInput';
       const rest = (await waitShown(field)).objects[field].rect[1];
       await tapUntil(field, 'the name\'s editing', (x) => x.objects[field]?.rect?.[1] < rest - 1, 10000, [field]);
-      await type(name);
+      if (await focused() !== 'keyboard') throw new Error(`the tap focused ${await focused()}, not the page's input`);
+      await page('Input.insertText', { text: `${name.slice(0, 3)}-` });
+      await type(name.slice(3));
       await key('Enter', 'Enter', 13, '\r');
-      await waitFor('the popup down again', (x) => Math.abs(x.objects[field]?.rect?.[1] - rest) < 1, 10000, [field]);
-      await tapUntil('ClickOK', `the home named ${name}`, (x) => x.home && x.store.NickName === name, 20000);
+      await waitFor(`the home named ${name}`, (x) => x.home && x.store.NickName === name && !x.objects[field], 20000,
+                    [field]);
+      if (await focused() === 'keyboard') throw new Error('the page\'s input kept the focus once the popup closed');
     };
 
     // A turn: aim `degrees` off straight up, towards the middle of the board, with a
@@ -488,9 +494,13 @@ async function drive(browser, origin, player, ranking, network) {
       return { names: rowNames.map((n) => st.objects[n]?.text).filter((name) => name !== undefined),
                mine: st.objects['myRankingList/textRank']?.text };
     };
-    const closeRanking = async () => {
-      await key('Escape', 'Escape', 27);
+    // By the back key, or by the browser's back, which stays on the page.
+    const closeRanking = async (byBack = false) => {
+      const page0 = await evaluate('performance.timeOrigin');
+      if (byBack) await evaluate('history.back()');
+      else await key('Escape', 'Escape', 27);
       await waitFor('the home after the ranking', (x) => x.home && !x.objects.panelRanking, 20000, ['panelRanking']);
+      if (await evaluate('performance.timeOrigin') !== page0) throw new Error('the browser\'s back left the page');
     };
     // The check's own empty page on an origin, loaded.
     const loadBlank = async (at) => {
@@ -528,7 +538,7 @@ async function drive(browser, origin, player, ranking, network) {
     if (JSON.stringify(rows.names) !== JSON.stringify(others.map(([name]) => name)))
       throw new Error(`the page shows ${JSON.stringify(rows.names)}, not the service's players`);
     await shot('04_ranking');
-    await closeRanking();
+    await closeRanking(true);
 
     await tapUntil('ClickPlay', 'the play scene', (x) => x.play && x.play.ready, 30000);
     await shot('05_play');
@@ -833,6 +843,34 @@ async function drive(browser, origin, player, ranking, network) {
     const notices = log.filter((l) => /player data stays in memory/.test(l)).length - noticesBefore;
     if (notices !== 1) throw new Error(`the lost storage was told ${notices} times, not once`);
     await page('Page.removeScriptToEvaluateOnNewDocument', { identifier: blocked.identifier });
+
+    // ------------------------------------------------------------ a full store
+    // Every write refused (a quota far below what is stored): the same word as above.
+    await page('Storage.overrideQuotaForOrigin', { origin, quotaSize: 4096 });
+    try {
+      await load(`${origin}/index.html`);
+      await waitFor('the home on a full store', (x) => x.home, 60000);
+      await tapUntil('ClickPlay', 'the start panel on a full store', (x) => x.startPanel || (x.play && x.play.ready),
+                     20000);
+      for (let i = 0; !/keeps no data/.test(await evaluate('notice.hidden ? "" : notice.textContent')); ++i) {
+        if (i > 100) throw new Error('no word of the refused writes');
+        await sleep(100);
+      }
+      await shot('24_store_full');
+    } finally {
+      await page('Storage.overrideQuotaForOrigin', { origin });
+    }
+    // At the home with nothing open the browser's back leaves the page, as an installed
+    // app's back does (the page before is the last load's).
+    await load(`${origin}/index.html`);
+    await waitFor('the home', (x) => x.home && !x.startPanel, 60000);
+    await sleep(500);
+    const left = await evaluate('performance.timeOrigin');
+    await evaluate('history.back()');
+    for (let i = 0; await evaluate('performance.timeOrigin').catch(() => left) === left; ++i) {
+      if (i > 100) throw new Error('the browser\'s back at the home did not leave the page');
+      await sleep(100);
+    }
   }
 }
 

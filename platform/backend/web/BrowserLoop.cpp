@@ -9,6 +9,7 @@
 
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/web/PageInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -61,9 +62,17 @@ void frame(void* arg) {
     const float delta = std::clamp(static_cast<float>((now - run.lastMs) / 1000.0), 0.0f, run.options.maxDeltaSeconds);
     run.lastMs = now;
     followPage(run);
+    pageInputBeforeFrame(*run.engine);
     run.engine->frame(delta);
-    bool more = !run.engine->app().quitRequested && (!run.options.afterFrame || run.options.afterFrame());
-    if (!more) {
+    pageInputAfterFrame(*run.engine);
+    // A page is never left dead: quitting hands it back to the browser (assets/web/history.js),
+    // which leaves it or, with nowhere to go back to, says the tab can be closed.
+    AppState& app = run.engine->app();
+    if (app.quitRequested) {
+        app.quitRequested = false;
+        emscripten_run_script("if (Module.onQuit) Module.onQuit()");
+    }
+    if (run.options.afterFrame && !run.options.afterFrame()) {
         emscripten_cancel_main_loop();
         run.engine->notifyQuit();
     }
@@ -96,6 +105,8 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
     }
     Log::info(std::string("canvas renderer: ") + (renderer->isSoftware() ? "software" : "WebGL"));
     engine.addSubsystem<SdlInput>(engine, window);
+    attachPageInput(engine);
+    engine.app().asksBeforeQuit = false;
     engine.addSubsystem<RenderSystem>(std::move(renderer));
     if (options.onReady) options.onReady();
 

@@ -11,8 +11,8 @@
 namespace engine {
 
 // Returns -1 when no canvas could be opened (the reason is logged). Otherwise it
-// does not return: the frames run from the browser until the game quits or the page
-// closes, so whatever the caller set up must outlive the call.
+// does not return: the frames run from the browser until the page closes (a quit hands
+// the page back to the browser), so whatever the caller set up must outlive the call.
 long runInBrowser(Engine& engine, const WindowOptions& options);
 
 // The address of the folder the page was loaded from, ending in '/'.
