@@ -88,8 +88,9 @@ engine::LineRenderer* dottedLine(SceneObject& o, float width, float startAlpha, 
 // the burst is a world effect under the canvas at the same place on screen.
 ComboEffectText* buildComboEffectText(engine::Engine& e, SceneObject* canvasObj, const CanvasMapping& map) {
     const Vec2 centre{0.5f, 0.5f};
-    // Held to the top, as the board is, so a taller screen keeps it over the board.
-    const Vec2 at{0, -760};
+    // A little over the screen's middle as built, held to the top as the board is, so
+    // a resize in play keeps it over the same place and its burst.
+    const Vec2 at{0, 200 - canvasObj->getComponent<engine::Canvas>()->size().y / 2};
     SceneObject* effects = ui::node(canvasObj, "ComboEffectText", {0.5f, 1}, centre, at, {1080, 720});
     auto* fx = effects->addComponent<ComboEffectText>();
     auto skeleton = [&](const char* name, float seconds, engine::UiSkeletonAnimation::DrawCallback draw) {
