@@ -25,12 +25,13 @@
 namespace volley {
 
 float orthographicSizeFor(int screenWidth, int screenHeight) {
-    constexpr float kDesignSize = 6.4f, kDesignAspect = 9.0f / 16.0f;
+    // 6.4 on 9:16: 3.6 units either side of the middle.
+    constexpr float kDesignSize = 6.4f, kHalfAcross = 3.6f;
     if (screenWidth <= 0 || screenHeight <= 0) return kDesignSize;
-    const float r = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
     // A frame taller than the design's keeps the design's width of world, so the walls
     // and every column stay on screen; the extra height goes under the board.
-    return r >= kDesignAspect ? kDesignSize : kDesignSize * kDesignAspect / r;
+    const float size = kHalfAcross * static_cast<float>(screenHeight) / static_cast<float>(screenWidth);
+    return std::max(size, kDesignSize);
 }
 
 void CtrUI::awake() {
