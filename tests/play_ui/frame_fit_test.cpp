@@ -17,6 +17,7 @@ namespace testing_support {
 
 using engine::Rect;
 using engine::Vec2;
+using namespace volley::playboard;
 
 class FrameFit : public PlayWorld {
 protected:
@@ -41,8 +42,7 @@ protected:
     }
     void expectWholeBoardAndHud(const std::string& shape) {
         const float bottom = volley::Player::kLauncherY - 0.3f;
-        expectInFrame(screenOf({-volley::playboard::kHalfWidth, bottom, 2 * volley::playboard::kHalfWidth, volley::playboard::kTopY - bottom}),
-                      shape + " the walls' inner faces");
+        expectInFrame(screenOf({-kHalfWidth, bottom, 2 * kHalfWidth, kTopY - bottom}), shape + " the walls' inner faces");
         for (const char* sprite : {"Board", "LauncherLine"})
             expectInFrame(screenOf(engine().findObject(sprite)->getComponent<engine::SpriteRenderer>()->worldBounds()),
                           shape + " " + sprite);
@@ -50,7 +50,6 @@ protected:
                                  "Click_FastForward"})
             expectInFrame(uiRect(name), shape + " " + name);
         // The HUD's bar stays above the top row's blocks, the buttons under the launcher.
-        using namespace volley::playboard;
         EXPECT_GE(uiRect("TopBar").y + 0.5f, screenOf({0, kTopRowY + kPitch / 2, 0, 0}).y) << shape;
         EXPECT_LE(uiRect("Click_Rocket").y + uiRect("Click_Rocket").h,
                   screenOf({0, volley::Player::kLauncherY, 0, 0}).y + 0.5f)
@@ -58,13 +57,13 @@ protected:
     }
     // The rocket's column overlay lies over the board's columns.
     void expectColumnsOverTheBoard(const std::string& shape) {
-        const Rect top = screenOf({0, volley::playboard::kTopY, 0, 0});
-        for (int i = 0; i < volley::playboard::kColumns; ++i) {
+        const Rect top = screenOf({0, kTopY, 0, 0});
+        for (size_t i = 0; i < board().firstTransform.size(); ++i) {
             const std::string name = "Click_Rocket_Area_" + std::to_string(i);
             const Rect r = hud()._ButtonRocket->rocketArea->findInDescendants(name)
                                ->getComponent<engine::RectTransform>()
                                ->screenRect();
-            const float columnX = screenOf({static_cast<float>(i - 3), 0, 0, 0}).x;
+            const float columnX = screenOf({board().firstTransform[i]->position().x, 0, 0, 0}).x;
             EXPECT_NEAR(r.x + r.w / 2, columnX, 1) << shape << " " << name;
             EXPECT_NEAR(r.y + r.h, top.y, 1) << shape << " " << name;
         }
