@@ -58,12 +58,12 @@ protected:
     // The rocket's column overlay lies over the board's columns.
     void expectColumnsOverTheBoard(const std::string& shape) {
         const Rect top = screenOf({0, kTopY, 0, 0});
-        for (size_t i = 0; i < board().firstTransform.size(); ++i) {
+        for (int i = 0; i < kColumns; ++i) {
             const std::string name = "Click_Rocket_Area_" + std::to_string(i);
             const Rect r = hud()._ButtonRocket->rocketArea->findInDescendants(name)
                                ->getComponent<engine::RectTransform>()
                                ->screenRect();
-            const float columnX = screenOf({board().firstTransform[i]->position().x, 0, 0, 0}).x;
+            const float columnX = screenOf({(static_cast<float>(i) - (kColumns - 1) * 0.5f) * kPitch, 0, 0, 0}).x;
             EXPECT_NEAR(r.x + r.w / 2, columnX, 1) << shape << " " << name;
             EXPECT_NEAR(r.y + r.h, top.y, 1) << shape << " " << name;
         }
