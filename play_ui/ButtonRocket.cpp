@@ -7,9 +7,11 @@
 #include "platform/tween/Tween.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
 #include "play/BlockBase.h"
 #include "play/CtrGame.h"
@@ -67,7 +69,17 @@ void ButtonRocket::Reload() {
     if (engine::SceneObject* marker = readyMarker()) marker->setActive(true);
     setAlpha(imageRocket, 1);
     isRocketReady = true;
-    if (fxRocketOn) fxRocketOn->play();
+    if (fxRocketOn) {
+        // Right behind the button, wherever the frame's shape has put it.
+        const engine::Camera* camera = engine::Camera::main();
+        const auto* rt = object().getComponent<engine::RectTransform>();
+        if (camera && rt) {
+            const engine::Rect r = rt->screenRect();
+            const engine::Vec3 p = camera->screenToWorldPoint({r.x + r.w / 2, r.y + r.h / 2});
+            fxRocketOn->transform().setPosition({p.x, p.y, 0});
+        }
+        fxRocketOn->play();
+    }
 }
 
 void ButtonRocket::showPlayControls(bool on) {

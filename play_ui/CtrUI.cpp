@@ -20,19 +20,18 @@
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/PopupContinue.h"
 #include "play_ui/PopupPause.h"
+#include "play_ui/TiltCamera.h"
 
 namespace volley {
 
 float orthographicSizeFor(int screenWidth, int screenHeight) {
-    if (screenHeight <= 0) return 6.4f;
-    const float r = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
-    // A ratio on a band edge takes the band below it (the taller screen's size), so
-    // the visible width never shrinks under the board.
-    if (r <= 0.47f) return 7.8f;
-    if (r <= 0.48f) return 7.6f;
-    if (r <= 0.495f) return 7.4f;
-    if (r < 0.55f) return 7.2f;
-    return 6.4f;
+    // 6.4 on 9:16: 3.6 units either side of the middle.
+    constexpr float kDesignSize = 6.4f, kHalfAcross = 3.6f;
+    if (screenWidth <= 0 || screenHeight <= 0) return kDesignSize;
+    // A frame taller than the design's keeps the design's width of world, so the walls
+    // and every column stay on screen; the extra height goes under the board.
+    const float size = kHalfAcross * static_cast<float>(screenHeight) / static_cast<float>(screenWidth);
+    return std::max(size, kDesignSize);
 }
 
 void CtrUI::awake() {
@@ -95,6 +94,8 @@ void CtrUI::AddScore(int num) {
 }
 
 void CtrUI::update() {
+    const engine::AppState& app = object().engine().app();
+    if (app.screenWidth != fittedWidth_ || app.screenHeight != fittedHeight_) SetResolutionScreen();
     // The back key toggles the pause; the frame loop runs on while paused.
     if (_PopupPause && engine::Input::backKeyDown()) {
         if (_PopupPause->isOn)
@@ -180,7 +181,20 @@ void CtrUI::NextTurnReady() {
 void CtrUI::SetResolutionScreen() {
     if (!mainCamera) return;
     const engine::AppState& app = object().engine().app();
-    mainCamera->setOrthographicSize(orthographicSizeFor(app.screenWidth, app.screenHeight));
+    fittedWidth_ = app.screenWidth;
+    fittedHeight_ = app.screenHeight;
+    const float size = orthographicSizeFor(app.screenWidth, app.screenHeight);
+    mainCamera->setOrthographicSize(size);
+    // The screen's top stays put; the camera and the backdrop behind it move with its
+    // bottom.
+    engine::Transform& cam = mainCamera->transform();
+    const engine::Vec3 at{cam.position().x, screenTopY - size, cam.position().z};
+    if (auto* tilt = mainCamera->object().getComponent<TiltCamera>()) tilt->initialPosition = at;
+    cam.setPosition(at);
+    if (backdrop) {
+        const engine::Vec3 b = backdrop->position();
+        backdrop->setPosition({b.x, at.y, b.z});
+    }
 }
 
 void CtrUI::OpenContinuePopup() {

@@ -15,6 +15,7 @@ class Camera;
 class SceneObject;
 class Text;
 class TextMesh;
+class Transform;
 }  // namespace engine
 
 namespace volley {
@@ -39,6 +40,8 @@ public:
     ComboEffectText* _ComboEffectText = nullptr;
     ButtonRocket* _ButtonRocket = nullptr;
     engine::Camera* mainCamera = nullptr;
+    engine::Transform* backdrop = nullptr;  // the play backdrop, kept behind the camera
+    float screenTopY = 0;                   // the world y of the screen's top edge
     bool isLucky = false;
     bool isScoreAnim = false;
     // The volley's speed (the time scale while not paused): 1 to kFastForwardMax.
@@ -71,6 +74,7 @@ public:
     void AllClear();
     void LuckyBonus();
     void NextTurnReady();
+    // Fits the camera to the frame's shape; done again whenever the frame changes size.
     void SetResolutionScreen();
 
     // The continue offer, when the scene holds the popup.
@@ -84,12 +88,14 @@ private:
     void ApplySpeed();
 
     float ballCountX_ = 0;
+    int fittedWidth_ = 0, fittedHeight_ = 0;  // the frame the camera was last fitted to
     int scoreValue_ = 0;
     bool fastForwardShown_ = false;
     engine::Tween scoreTween_;
 };
 
-// The orthographic size that keeps about 7.2 units of world across a screen.
+// The orthographic size that keeps 7.2 units of world across a screen (the design's
+// 6.4 on a 9:16 screen and any wider one).
 float orthographicSizeFor(int screenWidth, int screenHeight);
 
 // The fast-forward button's label for a speed: "2×".

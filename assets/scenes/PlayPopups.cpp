@@ -9,7 +9,6 @@
 #include "platform/art/SpriteLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -67,7 +66,7 @@ AudioBar* volumeRow(SceneObject* panel, const char* name, float y, AudioBar::Sli
 
 ButtonRocket* buildRocketControls(engine::Engine& e, SceneObject* canvas, SceneObject* world,
                                   const std::vector<float>& columnX, float shotY, float boardTop, float boardBottom,
-                                  const CanvasMapping& map, engine::Camera* camera) {
+                                  const CanvasMapping& map) {
     const Vec2 buttonPos{120, 120};
     SceneObject* btn = ui::node(canvas, "Click_Rocket", {0, 0}, {0.5f, 0.5f}, buttonPos, {150, 150});
     ui::image(*btn, "rocket_gauge_back", Color::white());
@@ -89,13 +88,7 @@ ButtonRocket* buildRocketControls(engine::Engine& e, SceneObject* canvas, SceneO
     rocket->rocketFiilAmount = gauge;
     rocket->imageRocket = icon;
 
-    // The ready burst plays in the world right behind the button.
     SceneObject* fxObj = e.createObject("fxRocketOn", nullptr);
-    if (camera) {
-        const float s = static_cast<float>(e.app().screenWidth) / 1080.0f;
-        engine::Vec3 p = camera->screenToWorldPoint({buttonPos.x * s, buttonPos.y * s});
-        fxObj->transform().setPosition({p.x, p.y, 0});
-    }
     engine::ParticleSystem::Settings fs;
     fs.maxParticles = 30;
     fs.burstCount = 30;
@@ -121,13 +114,15 @@ ButtonRocket* buildRocketControls(engine::Engine& e, SceneObject* canvas, SceneO
     SceneObject* area = ui::fill(canvas, "rocketArea");
     ui::image(*area, "", Color::clear());
     auto* rocketArea = area->addComponent<RocketArea>();
+    // Its pieces stand over the board, so they hang from the screen's top as it does.
+    SceneObject* board = ui::node(area, "board", {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     const float top = map.at({0, boardTop}).y, bottom = map.at({0, boardBottom}).y;
     const float height = top - bottom, midY = (top + bottom) * 0.5f, w = map.unitsPerWorld;
-    SceneObject* back = centred(area, "backImage", {0, midY}, {w * static_cast<float>(columnX.size()), height});
+    SceneObject* back = centred(board, "backImage", {0, midY}, {w * static_cast<float>(columnX.size()), height});
     rocketArea->backImage = deco(*back, "rocket_column", Color::rgb(0xFFB347));
     for (size_t i = 0; i < columnX.size(); ++i) {
         std::string n = "Click_Rocket_Area_" + std::to_string(i);
-        SceneObject* col = centred(area, n.c_str(), {map.at({columnX[i], 0}).x, midY}, {w * 0.92f, height});
+        SceneObject* col = centred(board, n.c_str(), {map.at({columnX[i], 0}).x, midY}, {w * 0.92f, height});
         ui::image(*col, "rocket_column", Color{1, 1, 1, 0.55f});
         const int num = static_cast<int>(i);
         button(*col)->onClick.addListener([rocket, num] { rocket->Click_Rocket_Area(num); });
@@ -136,12 +131,12 @@ ButtonRocket* buildRocketControls(engine::Engine& e, SceneObject* canvas, SceneO
     for (int i = 0; i < kArrows; ++i) {
         std::string n = "arrow" + std::to_string(i);
         const float y = top - height * (0.2f + 0.15f * static_cast<float>(i));
-        SceneObject* a = centred(area, n.c_str(), {0, y}, {w * 7, w * 64 / 150});
+        SceneObject* a = centred(board, n.c_str(), {0, y}, {w * 7, w * 64 / 150});
         engine::Image* img = deco(*a, "rocket_arrow", Color::rgb(0xFFE9B0));
         img->setAlpha(0);
         rocketArea->arrow.push_back(img);
     }
-    label(area, "textChoose", "TAP A COLUMN", 44, palette::light(), {0, bottom + 50}, {800, 70});
+    label(board, "textChoose", "TAP A COLUMN", 44, palette::light(), {0, bottom + 50}, {800, 70});
     area->setActive(false);
     rocket->rocketArea = area;
 

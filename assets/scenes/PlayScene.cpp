@@ -88,8 +88,10 @@ engine::LineRenderer* dottedLine(SceneObject& o, float width, float startAlpha, 
 // the burst is a world effect under the canvas at the same place on screen.
 ComboEffectText* buildComboEffectText(engine::Engine& e, SceneObject* canvasObj, const CanvasMapping& map) {
     const Vec2 centre{0.5f, 0.5f};
-    const Vec2 at{0, 200};
-    SceneObject* effects = ui::node(canvasObj, "ComboEffectText", centre, centre, at, {1080, 720});
+    // A little over the screen's middle as built, held to the top as the board is, so
+    // a resize in play keeps it over the same place and its burst.
+    const Vec2 at{0, 200 - canvasObj->getComponent<engine::Canvas>()->size().y / 2};
+    SceneObject* effects = ui::node(canvasObj, "ComboEffectText", {0.5f, 1}, centre, at, {1080, 720});
     auto* fx = effects->addComponent<ComboEffectText>();
     auto skeleton = [&](const char* name, float seconds, engine::UiSkeletonAnimation::DrawCallback draw) {
         SceneObject* o = ui::node(effects, name, centre, centre, {0, 0}, {1080, 720});
@@ -113,7 +115,7 @@ ComboEffectText* buildComboEffectText(engine::Engine& e, SceneObject* canvasObj,
     fx->textAllClear->setRaycastTarget(false);
     label->setActive(false);
 
-    const Vec2 world{at.x / map.unitsPerWorld, map.cameraY + (at.y + 90) / map.unitsPerWorld};
+    const Vec2 world{at.x / map.unitsPerWorld, map.topY + (at.y + 90) / map.unitsPerWorld};
     SceneObject* shot = make(e, "fxShot", {world.x, world.y, 0});
     auto* burst = shot->addComponent<engine::ParticleSystem>(effectart::shotBurst());
     burst->setSprite(sprite("fx_shot_spark"));
@@ -289,12 +291,12 @@ void buildPlay(engine::Engine& e) {
     if (app.screenWidth > 0 && app.screenHeight > 0)
         map.unitsPerWorld = 1080.0f * static_cast<float>(app.screenHeight) /
                             (2 * size * static_cast<float>(app.screenWidth));
-    map.cameraY = kHudTopY - size;
+    map.topY = kHudTopY;
     ComboEffectText* comboText = buildComboEffectText(e, canvasObj, map);
     std::vector<float> columnX;
     for (engine::Transform* t : ctrBlock->firstTransform) columnX.push_back(t->position().x);
     ButtonRocket* rocket = buildRocketControls(e, canvasObj, poolObj, columnX, Player::kLauncherY + 0.6f, kTopY,
-                                               Player::kLauncherY, map, camera);
+                                               Player::kLauncherY, map);
     game->_ButtonRocket = rocket;
     game->tiltCamera = tilt;
     PopupContinue* popupContinue = buildPopupContinue(canvasObj);
@@ -321,6 +323,8 @@ void buildPlay(engine::Engine& e) {
     for (int i = 1; i <= playart::kComboLevels; ++i) ctrUi->spriteCombo.push_back(sprite(playart::comboName(i)));
     ctrUi->_ComboEffectText = comboText;
     ctrUi->mainCamera = camera;
+    ctrUi->backdrop = &back->transform();
+    ctrUi->screenTopY = kHudTopY;
     ctrUi->_ButtonRocket = rocket;
     ctrUi->_PopupPause = popupPause;
     ctrUi->_PopupContinue = popupContinue;

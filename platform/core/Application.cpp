@@ -81,15 +81,20 @@ void setDisplaySize(AppState& app, int width, int height) {
     if (width <= 0 || height <= 0) return;
     app.displayWidth = width;
     app.displayHeight = height;
-    int frameWidth = width;
-    if (app.frameAspect > 0) {
-        const int widest = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * app.frameAspect)));
-        frameWidth = std::min(width, widest);
-    }
+    const AppState::Insets& in = app.displayInsets;
+    const int roomW = std::max(1, width - std::max(0, in.left) - std::max(0, in.right));
+    const int roomH = std::max(1, height - std::max(0, in.top) - std::max(0, in.bottom));
+    int frameWidth = roomW, frameHeight = roomH;
+    if (app.frameAspect > 0)
+        frameWidth = std::min(roomW, std::max(1, static_cast<int>(std::lround(static_cast<float>(roomH) * app.frameAspect))));
+    if (app.frameTallest > 0)
+        frameHeight =
+            std::min(roomH, std::max(1, static_cast<int>(std::lround(static_cast<float>(frameWidth) / app.frameTallest))));
     app.screenWidth = frameWidth;
-    app.screenHeight = height;
-    app.frameOrigin = {static_cast<float>((width - frameWidth) / 2), 0};
-    app.safeArea = {0, 0, static_cast<float>(frameWidth), static_cast<float>(height)};
+    app.screenHeight = frameHeight;
+    app.frameOrigin = {static_cast<float>(std::max(0, in.left) + (roomW - frameWidth) / 2),
+                       static_cast<float>(std::max(0, in.bottom) + (roomH - frameHeight) / 2)};
+    app.safeArea = {0, 0, static_cast<float>(frameWidth), static_cast<float>(frameHeight)};
 }
 
 bool displayToFrame(const AppState& app, Vec2 display, Vec2& frame) {

@@ -40,6 +40,14 @@ struct AppState {
     Vec2 frameOrigin{};
     // The widest the frame may be, width over height; 0 lets it fill any display.
     float frameAspect = 9.0f / 16.0f;
+    // The tallest, width over height (the tallest phones the play camera fits); 0 lets
+    // it take any height.
+    float frameTallest = 9.0f / 19.5f;
+    // What the display's notches and rounded corners cover (display pixels); the frame
+    // keeps clear of it.
+    struct Insets {
+        int left = 0, right = 0, top = 0, bottom = 0;
+    } displayInsets;
     bool fullScreen = false;
     int sleepTimeout = -2;  // the phone's own setting until a scene changes it
     // input
@@ -54,9 +62,9 @@ struct AppState {
 // Asks the loop to end after this frame; the first request's time is kept.
 void requestQuit(AppState& app);
 
-// The display changed size: the frame is the whole display when the display is at
-// least as tall as frameAspect, else frameAspect of its height, centred. The safe
-// area becomes the whole frame.
+// The display changed size: the frame is the display inside its insets, narrowed to
+// frameAspect or shortened to frameTallest when it is wider or taller, centred. The
+// safe area becomes the whole frame.
 void setDisplaySize(AppState& app, int width, int height);
 // A display point (pixels, origin bottom left) in frame pixels; false outside the frame.
 bool displayToFrame(const AppState& app, Vec2 display, Vec2& frame);

@@ -75,9 +75,16 @@ void RenderSystem::drawBackdrop(const Rect& frame) {
     const Color edge = outer.withAlpha(outer.a * 0.6f), near = outer.withAlpha(outer.a * 0.3f);
     const Color none = outer.withAlpha(0);
     const float shadow = frame.w * 0.06f;
-    // One bar: the gradient, darker towards the display's edge, and a soft shadow
-    // along the frame.
-    auto bar = [&](float x0, float x1, bool frameOnRight) {
+    auto gradient = [&](float y) {
+        const float t = h > 0 ? y / h : 0;
+        const Color& a = backdrop_.top;
+        const Color& b = backdrop_.bottom;
+        return Color{lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
+    };
+    // A bar beside the frame: the gradient, darker towards the display's edge, and a
+    // soft shadow along the frame. The side bars run the display's height, the bars
+    // above and below (a display taller than the frame) the frame's width.
+    auto side = [&](float x0, float x1, bool frameOnRight) {
         if (x1 <= x0) return;
         const Rect q{x0, 0, x1 - x0, h};
         quad(q, backdrop_.top, backdrop_.top, backdrop_.bottom, backdrop_.bottom);
@@ -89,8 +96,23 @@ void RenderSystem::drawBackdrop(const Rect& frame) {
         else
             quad({x0, 0, s, h}, edge, none, none, edge);
     };
-    bar(0, frame.x, true);
-    bar(frame.x + frame.w, w, false);
+    auto across = [&](float y0, float y1, bool frameBelow) {
+        if (y1 <= y0) return;
+        const Rect q{frame.x, y0, frame.w, y1 - y0};
+        const Color t = gradient(y0), b = gradient(y1);
+        quad(q, t, t, b, b);
+        const Color tc = frameBelow ? outer : near, bc = frameBelow ? near : outer;
+        quad(q, tc, tc, bc, bc);
+        const float s = std::min(shadow, q.h);
+        if (frameBelow)
+            quad({q.x, y1 - s, q.w, s}, none, none, edge, edge);
+        else
+            quad({q.x, y0, q.w, s}, edge, edge, none, none);
+    };
+    side(0, frame.x, true);
+    side(frame.x + frame.w, w, false);
+    across(0, frame.y, true);
+    across(frame.y + frame.h, h, false);
 }
 
 void RenderSystem::drawFrame() {

@@ -49,13 +49,19 @@ TEST_F(Frame, SitsCentredAndTapsAtAButtonsCentreHitItInEveryShape) {
     struct Case {
         int w, h;
         Rect frame;  // in the display, origin bottom left
+        AppState::Insets insets{};
     };
     const Case cases[] = {
-        {1080, 1920, {0, 0, 1080, 1920}},    // the reference
-        {1080, 2400, {0, 0, 1080, 2400}},    // taller: fitted by width, all of it
-        {1000, 1000, {218, 0, 563, 1000}},   // square
-        {2000, 1000, {718, 0, 563, 1000}},   // landscape
-        {1200, 700, {403, 0, 394, 700}},     // a small landscape window
+        {1080, 1920, {0, 0, 1080, 1920}},     // the reference
+        {1080, 2340, {0, 0, 1080, 2340}},     // taller: fitted by width, all of it
+        {1080, 2400, {0, 30, 1080, 2340}},    // taller still: 9:19.5 of it, centred
+        {720, 1800, {0, 120, 720, 1560}},     // 0.40
+        {1000, 1000, {218, 0, 563, 1000}},    // square
+        {2000, 1000, {718, 0, 563, 1000}},    // landscape
+        {1200, 700, {403, 0, 394, 700}},      // a small landscape window
+        // A phone's notch and home bar, upright and turned: the frame keeps clear.
+        {1170, 2532, {0, 60, 1170, 2372}, {0, 0, 100, 60}},
+        {2532, 1170, {937, 0, 658, 1170}, {140, 140, 0, 0}},
     };
     input = &engine().addSubsystem<SdlInput>(engine(), nullptr);
     engine().addSubsystem<UiInput>();
@@ -75,9 +81,11 @@ TEST_F(Frame, SitsCentredAndTapsAtAButtonsCentreHitItInEveryShape) {
     frames(1);
 
     for (const Case& c : cases) {
+        engine().app().displayInsets = c.insets;
         setDisplaySize(engine().app(), c.w, c.h);
         const AppState& app = engine().app();
         EXPECT_EQ(app.frameOrigin.x, c.frame.x) << c.w << "x" << c.h;
+        EXPECT_EQ(app.frameOrigin.y, c.frame.y) << c.w << "x" << c.h;
         EXPECT_EQ(app.screenWidth, static_cast<int>(c.frame.w)) << c.w << "x" << c.h;
         EXPECT_EQ(app.screenHeight, static_cast<int>(c.frame.h));
         EXPECT_EQ(app.safeArea.w, c.frame.w);
@@ -85,7 +93,7 @@ TEST_F(Frame, SitsCentredAndTapsAtAButtonsCentreHitItInEveryShape) {
         EXPECT_LE(r.x + r.w, c.frame.w) << "the button stays in the frame";
         // The button's centre in window pixels (origin top left).
         const int x = static_cast<int>(c.frame.x + r.x + r.w / 2);
-        const int y = static_cast<int>(static_cast<float>(c.h) - (r.y + r.h / 2));
+        const int y = static_cast<int>(static_cast<float>(c.h) - (c.frame.y + r.y + r.h / 2));
         clicks = 0;
         click(x, y);
         EXPECT_EQ(clicks, 1) << c.w << "x" << c.h;
@@ -96,12 +104,28 @@ TEST_F(Frame, SitsCentredAndTapsAtAButtonsCentreHitItInEveryShape) {
             EXPECT_EQ(clicks, 1);
             engine().pointer().drain([](const PointerEvent&) { ADD_FAILURE() << "a press beside the frame"; });
         }
+        if (c.frame.y > 0) {
+            const int x0 = static_cast<int>(c.frame.x + r.x + r.w / 2);
+            click(x0, c.h - static_cast<int>(c.frame.y) + 2);
+            click(x0, c.h - static_cast<int>(c.frame.y + c.frame.h) - 2);
+            EXPECT_EQ(clicks, 1);
+            engine().pointer().drain([](const PointerEvent&) { ADD_FAILURE() << "a press above or below the frame"; });
+        }
     }
+    engine().app().displayInsets = {};
 }
 
-TEST_F(Frame, TheBackdropFillsOnlyBesideTheFrameAndTheFrameDrawsInItsViewport) {
-    setDisplaySize(engine().app(), 2000, 1000);
-    auto& rs = engine().addSubsystem<RenderSystem>(std::make_unique<HeadlessRenderer>(2000, 1000));
+struct BackdropCase {
+    int w, h;
+    Rect frame;  // in the output, origin top left
+};
+
+class Backdrop : public TestWorld, public ::testing::WithParamInterface<BackdropCase> {};
+
+TEST_P(Backdrop, FillsOnlyBesideTheFrameAndTheFrameDrawsInItsViewport) {
+    const BackdropCase& c = GetParam();
+    setDisplaySize(engine().app(), c.w, c.h);
+    auto& rs = engine().addSubsystem<RenderSystem>(std::make_unique<HeadlessRenderer>(c.w, c.h));
     auto& r = static_cast<HeadlessRenderer&>(rs.renderer());
     r.setRecording(true);
     rs.setBackdrop({Color::rgb(0x202040), Color::rgb(0x101020), Color{0, 0, 0, 0.5f}});
@@ -112,24 +136,37 @@ TEST_F(Frame, TheBackdropFillsOnlyBesideTheFrameAndTheFrameDrawsInItsViewport) {
     fill->addComponent<Image>();
     frames(1);
     rs.drawFrame();
-    float leftmostUi = 1e9f, rightmostUi = -1e9f;
-    bool leftBar = false, rightBar = false;
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;  // the UI's extent
+    float barArea = 0;
+    const Rect& f = c.frame;
     for (const auto& call : r.calls()) {
+        const Rect& q = call.bounds;
         if (call.kind == HeadlessRenderer::DrawCall::Kind::Quad) {
-            leftmostUi = std::min(leftmostUi, call.bounds.x);
-            rightmostUi = std::max(rightmostUi, call.bounds.x + call.bounds.w);
-        } else {
-            leftBar |= call.bounds.x == 0;
-            rightBar |= call.bounds.x + call.bounds.w == 2000;
-            EXPECT_TRUE(call.bounds.x + call.bounds.w <= 718.5f || call.bounds.x >= 1280.5f)
-                << "the backdrop stays beside the frame: " << call.bounds.x;
+            left = std::min(left, q.x);
+            top = std::min(top, q.y);
+            right = std::max(right, q.x + q.w);
+            bottom = std::max(bottom, q.y + q.h);
+            continue;
         }
+        const bool beside = q.x + q.w <= f.x + 0.5f || q.x >= f.x + f.w - 0.5f || q.y + q.h <= f.y + 0.5f ||
+                            q.y >= f.y + f.h - 0.5f;
+        EXPECT_TRUE(beside) << "the backdrop stays beside the frame: " << q.x << "," << q.y << " " << q.w << "x"
+                            << q.h;
+        barArea += q.w * q.h;
     }
-    EXPECT_TRUE(leftBar);
-    EXPECT_TRUE(rightBar);
-    EXPECT_NEAR(leftmostUi, 718, 0.5f);
-    EXPECT_NEAR(rightmostUi, 1281, 0.5f);
+    // Each bar is its gradient and its shade over it (and a shadow): at least twice
+    // what the frame leaves of the display.
+    EXPECT_GE(barArea, 2 * (static_cast<float>(c.w) * static_cast<float>(c.h) - f.w * f.h) - 1);
+    EXPECT_NEAR(left, f.x, 0.5f);
+    EXPECT_NEAR(top, f.y, 0.5f);
+    EXPECT_NEAR(right, f.x + f.w, 0.5f);
+    EXPECT_NEAR(bottom, f.y + f.h, 0.5f);
 }
+
+// Bars left and right of a landscape display, above and below a very tall one.
+INSTANTIATE_TEST_SUITE_P(Shapes, Backdrop,
+                         ::testing::Values(BackdropCase{2000, 1000, {718, 0, 563, 1000}},
+                                           BackdropCase{720, 1800, {0, 120, 720, 1560}}));
 
 TEST_F(Frame, BestFitShrinksToTheBoxDownToItsMinimum) {
     // The headless renderer measures 0.55 x size per character.

@@ -13,13 +13,13 @@ TEST(CameraFit, EachScreenShapeGetsItsSize) {
         int w, h;
         float size;
     };
-    const Case cases[] = {{1080, 2340, 7.8f}, {1080, 2280, 7.6f}, {1080, 2220, 7.4f},
-                          {1080, 2160, 7.2f}, {1080, 1920, 6.4f}, {1440, 2560, 6.4f}};
+    // Phones' shapes get the sizes they always had; a taller frame keeps 7.2 units
+    // across, a wider one the design's size.
+    const Case cases[] = {{1080, 2340, 7.8f}, {1080, 2280, 7.6f}, {1080, 2220, 7.4f}, {1080, 2160, 7.2f},
+                          {1080, 1920, 6.4f}, {1440, 2560, 6.4f}, {720, 1800, 9.0f},  {470, 1000, 3.6f / 0.47f},
+                          {550, 1000, 3.6f / 0.55f}, {1200, 1600, 6.4f}, {0, 0, 6.4f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(volley::orthographicSizeFor(c.w, c.h), c.size) << c.w << "x" << c.h;
-    // On a band edge the taller band's size: the board never gets cut at the sides.
-    EXPECT_FLOAT_EQ(volley::orthographicSizeFor(470, 1000), 7.8f);
-    EXPECT_FLOAT_EQ(volley::orthographicSizeFor(550, 1000), 6.4f);
 }
 
 class Hud : public PlayWorld {};

@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/backend/sdl/SdlInput.h"
@@ -39,6 +40,32 @@ bool pageSize(int& w, int& h) {
     return true;
 }
 
+// The page's safe-area insets in CSS pixels (top, right, bottom, left), read from a
+// hidden probe padded by them; the viewport tag's viewport-fit=cover lets them through.
+EM_JS(void, readSafeAreaInsets, (int* out), {
+    var probe = Module.safeAreaProbe;
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.style.cssText = 'position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;' +
+            'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) ' +
+            'env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)';
+        document.body.appendChild(probe);
+        Module.safeAreaProbe = probe;
+    }
+    var style = getComputedStyle(probe);
+    var sides = [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft];
+    for (var i = 0; i < 4; i++) HEAP32[(out >> 2) + i] = Math.ceil(parseFloat(sides[i]) || 0);
+});
+
+// The frame keeps clear of the notches and rounded corners: the insets in the
+// canvas's pixels go to the layout before the next resize fits the frame.
+void followSafeArea(Engine& engine, double ratio) {
+    int css[4] = {};
+    readSafeAreaInsets(css);
+    auto px = [ratio](int v) { return static_cast<int>(std::ceil(v * ratio)); };
+    engine.app().displayInsets = {px(css[3]), px(css[1]), px(css[0]), px(css[2])};
+}
+
 // The canvas's pixels follow the page's size and pixel ratio (a resize, a phone turned,
 // a zoom): SDL then sizes the canvas to points × ratio and reports the change, and the
 // input's refresh fits the portrait frame into the new display.
@@ -49,6 +76,7 @@ void followPage(BrowserRun& run) {
     run.pageWidth = w;
     run.pageHeight = h;
     run.pixelRatio = ratio;
+    followSafeArea(*run.engine, ratio);
     // SDL resizes the canvas for a new ratio but reports only a new size in points.
     int ww = 0, wh = 0;
     SDL_GetWindowSize(run.window, &ww, &wh);
@@ -104,6 +132,7 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
         return -1;
     }
     Log::info(std::string("canvas renderer: ") + (renderer->isSoftware() ? "software" : "WebGL"));
+    followSafeArea(engine, emscripten_get_device_pixel_ratio());
     engine.addSubsystem<SdlInput>(engine, window);
     attachPageInput(engine);
     engine.app().asksBeforeQuit = false;
