@@ -1,27 +1,66 @@
-// Keeps the page's files so that the game plays offline once it has loaded: each is
-// fetched from the network when there is one (an update shows at the next load) and
-// from this cache when there is none.
-const CACHE = 'volley';
-const FILES = ['./', 'index.html', 'volley.js', 'volley.wasm', 'volley.data', 'manifest.webmanifest',
-               'icons/64/volley.png', 'icons/256/volley.png', 'icons/512/volley.png',
-               'streaming/SampleRankingData.json'];
+// Keeps the page's files so that the game plays offline once it has loaded. The game's
+// files are named by their content (assets/web/Site.cmake), so a cached one is always
+// right and never asked for again; the rest (the page, the manifest, the ranking) come
+// from the network when it answers, so a release shows at the next load, and from the
+// cache when it does not: gone, or silent for longer than `patienceMs`. One cache a
+// release; an older release's is removed once this one is in.
+const CACHE = 'volley-@VOLLEY_RELEASE@';
+const GAME = ['@VOLLEY_js@', '@VOLLEY_wasm@', '@VOLLEY_data@'];
+const FILES = ['./', 'index.html', 'manifest.webmanifest', 'icons/64/volley.png', 'icons/256/volley.png',
+               'icons/512/volley.png', 'icons/512/volley-maskable.png', 'streaming/SampleRankingData.json', ...GAME];
+const patienceMs = 2000;
+// Once the network has kept one request waiting, the rest of that load does not wait
+// for it: a hung network would otherwise cost the wait once per file.
+const silentForMs = 10000;
+let silentSince = -Infinity;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
-  self.skipWaiting();
+  // The page registers this worker once its own downloads are over, so these come
+  // from the browser's cache, not a second time over the network.
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
 });
-self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((n) => n !== CACHE).map((n) => caches.delete(n))))
+    .then(() => self.clients.claim()));
+});
+
+function fromNetwork(request, cache) {
+  return fetch(request, { cache: 'no-cache' }).then((response) => {
+    // A missing file is an answer too (settings.txt is optional): kept, it is what
+    // a silent network gives at once.
+    if (response.ok || response.status === 404) cache.put(request, response.clone());
+    return response;
+  });
+}
+async function answer(request) {
+  const cache = await caches.open(CACHE);
+  const url = new URL(request.url);
+  if (GAME.some((name) => url.pathname.endsWith('/' + name))) {
+    const hit = await cache.match(request);
+    if (hit) return hit;
+    const response = await fetch(request);
+    if (response.ok) cache.put(request, response.clone());
+    return response;
+  }
+  const cached = () => cache.match(request, { ignoreSearch: true });
+  const network = fromNetwork(request, cache);
+  if (Date.now() - silentSince < silentForMs && await cached()) {
+    network.catch(() => {});
+    return cached();
+  }
+  let late;
+  const wait = new Promise((ok) => { late = setTimeout(ok, patienceMs); });
+  const first = await Promise.race([network.then((r) => ({ r }), () => ({ failed: true })), wait.then(() => null)]);
+  clearTimeout(late);
+  if (first && first.r) return first.r;
+  if (!first) silentSince = Date.now();
+  const hit = await cached();
+  if (hit) { network.catch(() => {}); return hit; }
+  return network;  // nothing kept: only the network can answer
+}
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(
-    fetch(request)
-      .then((response) => {
-        if (response.ok) {
-          const copy = response.clone();
-          caches.open(CACHE).then((cache) => cache.put(request, copy));
-        }
-        return response;
-      })
-      .catch(() => caches.match(request, { ignoreSearch: true }).then((hit) => hit || Response.error())));
+  event.respondWith(answer(request).catch(() => Response.error()));
 });
