@@ -30,6 +30,10 @@ string(SUBSTRING "${release}" 0 12 VOLLEY_RELEASE)
 set(VOLLEY_DOWNLOAD_BYTES ${download})
 file(COPY "${BUILD}/icons" "${BUILD}/streaming" DESTINATION "${SITE}")
 file(COPY_FILE "${PAGE}/manifest.webmanifest" "${SITE}/manifest.webmanifest")
+# A settings.txt left beside the build (the ranking server, for a local one) goes along.
+if(EXISTS "${BUILD}/settings.txt")
+  file(COPY_FILE "${BUILD}/settings.txt" "${SITE}/settings.txt")
+endif()
 configure_file("${PAGE}/index.html" "${SITE}/index.html" @ONLY)
 configure_file("${PAGE}/sw.js" "${SITE}/sw.js" @ONLY)
 

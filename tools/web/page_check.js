@@ -638,6 +638,19 @@ async function drive(browser, origin, player, ranking, network) {
     const coins = (st.objects['Coin/textCoin']?.text || '').replace(/\D/g, '');
     if (coins !== String(paid.Coin)) throw new Error(`the home shows ${coins} coins, the player has ${paid.Coin}`);
     await shot('10_reloaded_home');
+    // The main thread's tasks over 50 ms on this load (the browser's own record), those
+    // after the home was drawn apart: a phone's taps wait for them.
+    const long = JSON.parse(await evaluate(`new Promise((ok) => {
+      const seen = [];
+      new PerformanceObserver((list) => seen.push(...list.getEntries().map((e) => [e.startTime, e.duration])))
+        .observe({ type: 'longtask', buffered: true });
+      setTimeout(() => ok(JSON.stringify(seen)), 300);
+    })`, true));
+    const late = long.filter(([at]) => at > st.homeDrawnMs);
+    const early = long.filter(([at]) => at <= st.homeDrawnMs);
+    console.log(`tasks over 50 ms on a reload: ${early.length} before the home was drawn (longest ` +
+                `${Math.max(0, ...early.map(([, ms]) => ms)).toFixed(0)} ms), ${late.length} after it` +
+                (late.length ? ` (${late.map(([, ms]) => ms.toFixed(0)).join(', ')} ms)` : ''));
     // The page's online rows are the service's, the player among them.
     rows = await online(() => openRanking('the online ranking with the player'));
     const names = listed.list.slice(0, rowNames.length).map((r) => r.userName);
@@ -718,7 +731,7 @@ async function drive(browser, origin, player, ranking, network) {
     await load(`${origin}/index.html`);
     st = await waitFor('the home after an update', (x) => x.home, 60000);
     const ran = JSON.parse(await evaluate(`JSON.stringify({ marked: window.volleyRelease || null,
-      files: performance.getEntriesByType('resource').map((e) => e.name.split('/').pop()).filter((n) => /^volley\./.test(n)) })`));
+      files: performance.getEntriesByType('resource').map((e) => e.name.split('/').pop()).filter((n) => /^volley\\.[0-9a-f]{12}\\./.test(n)) })`));
     const stale = ran.files.filter((name) => !next.files.includes(name));
     if (ran.marked !== 'next' || stale.length || !ran.files.length)
       throw new Error(`after an update the page ran ${JSON.stringify(ran)}, not only ${next.files.join(', ')}`);
@@ -794,6 +807,8 @@ async function drive(browser, origin, player, ranking, network) {
                 `${gaps.filter((g) => g > 33.5).length} over 33.5 ms; the game's own work in ${work.frames} frames: ` +
                 `simulation p50 ${work.simP50.toFixed(1)} ms, p99 ${work.simP99.toFixed(1)} ms, drawing p50 ` +
                 `${work.renderP50.toFixed(1)} ms, p99 ${work.renderP99.toFixed(1)} ms`);
+    // Its memory grows as play needs from what the page starts with (WebPage.cmake).
+    console.log(`the game's memory after the volley at turn 100: ${(await evaluate('wasmMemory.buffer.byteLength') / 1048576).toFixed(0)} MiB`);
     // The next volley in a picture (not the measured one: a picture holds a frame up).
     st = await playTurn(20, async () => { await sleep(2000); await shot('15_volley_100'); });
     if (st.play.turn !== 102) throw new Error(`turn 101 led to ${JSON.stringify(st.play)}`);
