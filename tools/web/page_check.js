@@ -528,9 +528,10 @@ async function drive(browser, origin, player, ranking, network) {
 
     // ------------------------------------------------------------ a slow first visit
     // Through a slow link, on an origin of its own (nothing cached, no worker): the bar
-    // shows at once and counts every file's bytes as they come; what came over the link
-    // once the worker has its copies is the first visit's transfer. A link of 1 MB/s
-    // keeps it short; VOLLEY_CHECK_NETWORK=3g takes the phone trials' 3G to the home.
+    // shows at once and counts every file's bytes as they come, moving within a second;
+    // what came over the link once the worker has its copies is the first visit's
+    // transfer. A link of 1 MB/s keeps it short; VOLLEY_CHECK_NETWORK=3g takes the phone
+    // trials' 3G to the home.
     const on3g = process.env.VOLLEY_CHECK_NETWORK === '3g';
     const link = on3g ? profiles['3g'] : { down: 1e6, up: 1e6, rttMs: 40 };
     const proxy = await throttle(new URL(origin).port, link);
@@ -540,20 +541,25 @@ async function drive(browser, origin, player, ranking, network) {
       let pictured = false;
       for (;;) {
         check();
-        const now = JSON.parse(await evaluate(`JSON.stringify({ ms: performance.now(),
-          bar: document.querySelector('#progress') && Number(document.querySelector('#progress').getAttribute('aria-valuenow')),
-          started: window.volleyStartedMs })`).catch(() => 'null'));
+        const now = JSON.parse(await evaluate(`(() => {
+          const bar = document.querySelector('#progress');
+          return JSON.stringify({ ms: performance.now(), bar: bar && Number(bar.getAttribute('aria-valuenow')),
+                                  started: window.volleyStartedMs });
+        })()`).catch(() => 'null'));
         if (now && now.started !== undefined) { seen.started = now.started; break; }
         if (now && now.bar !== null && now.bar >= 0 && seen.bar === undefined) seen.bar = now.ms;
         if (now && now.bar > 0 && seen.moving === undefined) seen.moving = now.ms;
         if (now && now.bar >= 20 && now.bar <= 80 && !pictured) { pictured = true; await shot('00_progress'); }
-        if (Date.now() - loadedAt > (on3g ? 120000 : 30000)) throw new Error(`the slow first visit did not start: ${JSON.stringify(now)}`);
+        if (Date.now() - loadedAt > (on3g ? 120000 : 30000))
+          throw new Error(`the slow first visit did not start: ${JSON.stringify(now)}`);
         await sleep(50);
       }
-      if (!pictured || !(seen.moving <= 1000)) throw new Error(`the bar on the slow first visit: ${JSON.stringify(seen)}, pictured ${pictured}`);
+      // Within the first second, and the link's own time to open a connection and answer.
+      if (!pictured || !(seen.moving <= 1000 + 2 * link.rttMs))
+        throw new Error(`the bar on the slow first visit: ${JSON.stringify(seen)}, pictured ${pictured}`);
       const home = on3g ? (await waitFor('the home on 3G', (x) => x.homeDrawnMs > 0, 60000)).homeDrawnMs : null;
-      await evaluate(`navigator.serviceWorker.ready.then(() => caches.keys()).then((k) => Promise.all(k.map((n) =>
-        caches.open(n).then((c) => c.keys()))))`, true);
+      // Active once its copies are in.
+      await evaluate('navigator.serviceWorker.ready.then(() => true)', true);
       console.log(`a first visit over ${link.down / 1000} KB/s, ${link.rttMs} ms: the bar at ${seconds(seen.bar)} s, ` +
                   `moving at ${seconds(seen.moving)} s, the game started at ${seconds(seen.started)} s` +
                   (on3g ? `, the home drawn at ${seconds(home)} s` : '') +
