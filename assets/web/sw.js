@@ -9,15 +9,21 @@ const GAME = ['@VOLLEY_js@', '@VOLLEY_wasm@', '@VOLLEY_data@'];
 const FILES = ['./', 'index.html', 'manifest.webmanifest', 'icons/64/volley.png', 'icons/256/volley.png',
                'icons/512/volley.png', 'icons/512/volley-maskable.png', 'streaming/SampleRankingData.json', ...GAME];
 const patienceMs = 2000;
-// Once the network has kept one request waiting, the rest of that load does not wait
-// for it: a hung network would otherwise cost the wait once per file.
-const silentForMs = 10000;
-let silentSince = -Infinity;
+// The pages whose load the network has kept waiting once: their other requests do not
+// wait for it again, or a hung network would cost the wait once per file. A new load
+// is a new page and asks the network afresh.
+const silentPages = new Set();
 
 self.addEventListener('install', (event) => {
   // The page registers this worker once its own downloads are over, so these come
   // from the browser's cache, not a second time over the network.
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // settings.txt is the deployer's and may be missing: whatever the server says is
+  // kept, or a silent network would leave the game waiting for it.
+  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all([
+    cache.addAll(FILES),
+    fetch('settings.txt', { cache: 'no-cache' })
+      .then((r) => (r.ok || r.status === 404) && cache.put('settings.txt', r)).catch(() => {}),
+  ])).then(() => self.skipWaiting()));
 });
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
@@ -25,27 +31,32 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// Into this release's cache while it is there: once a newer release's worker has
+// removed it, a late copy would bring it back for good.
+function keep(cache, request, response) {
+  caches.has(CACHE).then((there) => there && cache.put(request, response)).catch(() => {});
+}
 function fromNetwork(request, cache) {
   return fetch(request, { cache: 'no-cache' }).then((response) => {
     // A missing file is an answer too (settings.txt is optional): kept, it is what
     // a silent network gives at once.
-    if (response.ok || response.status === 404) cache.put(request, response.clone());
+    if (response.ok || response.status === 404) keep(cache, request, response.clone());
     return response;
   });
 }
-async function answer(request) {
+async function answer(request, page) {
   const cache = await caches.open(CACHE);
   const url = new URL(request.url);
   if (GAME.some((name) => url.pathname.endsWith('/' + name))) {
     const hit = await cache.match(request);
     if (hit) return hit;
     const response = await fetch(request);
-    if (response.ok) cache.put(request, response.clone());
+    if (response.ok) keep(cache, request, response.clone());
     return response;
   }
   const cached = () => cache.match(request, { ignoreSearch: true });
   const network = fromNetwork(request, cache);
-  if (Date.now() - silentSince < silentForMs && await cached()) {
+  if (silentPages.has(page) && await cached()) {
     network.catch(() => {});
     return cached();
   }
@@ -54,7 +65,10 @@ async function answer(request) {
   const first = await Promise.race([network.then((r) => ({ r }), () => ({ failed: true })), wait.then(() => null)]);
   clearTimeout(late);
   if (first && first.r) return first.r;
-  if (!first) silentSince = Date.now();
+  if (!first && page) {
+    if (silentPages.size > 20) silentPages.clear();
+    silentPages.add(page);
+  }
   const hit = await cached();
   if (hit) { network.catch(() => {}); return hit; }
   return network;  // nothing kept: only the network can answer
@@ -62,5 +76,7 @@ async function answer(request) {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(answer(request).catch(() => Response.error()));
+  // A load's own request belongs to the page it makes.
+  const page = request.mode === 'navigate' ? event.resultingClientId : event.clientId;
+  event.respondWith(answer(request, page).catch(() => Response.error()));
 });

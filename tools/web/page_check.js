@@ -667,6 +667,29 @@ async function drive(browser, origin, player, ranking, network) {
     await shot('11_online_ranking');
     await closeRanking();
 
+    // ------------------------------------------------------------ an update
+    // The next release (Site.cmake again, on a volley.js that says it is the next) served
+    // where this one was: the reload runs its files and no other, the worker keeps only
+    // its cache, and the player is the same. Before the network fails: after a silent
+    // one the browser's own check for a new worker may hang on for a while.
+    const next = nextRelease();
+    release = next.site;
+    await load(`${origin}/index.html`);
+    st = await waitFor('the home after an update', (x) => x.home, 60000);
+    const ran = JSON.parse(await evaluate(`JSON.stringify({ marked: window.volleyRelease || null,
+      files: performance.getEntriesByType('resource').map((e) => e.name.split('/').pop())
+        .filter((n) => /^volley\\.[0-9a-f]{12}\\./.test(n)) })`));
+    const stale = ran.files.filter((name) => !next.files.includes(name));
+    if (ran.marked !== 'next' || stale.length || !ran.files.length)
+      throw new Error(`after an update the page ran ${JSON.stringify(ran)}, not only ${next.files.join(', ')}`);
+    if (storeOf(st) !== JSON.stringify(paid)) throw new Error(`the update lost data: ${storeOf(st)}`);
+    const kept = async () => JSON.stringify(await evaluate('caches.keys()', true));
+    for (let i = 0; (await kept()) !== JSON.stringify([`volley-${next.id}`]); ++i) {
+      if (i > 200) throw new Error(`after an update the worker keeps ${await kept()}, not only volley-${next.id}`);
+      await sleep(100);
+    }
+    console.log(`after an update the page ran ${ran.files.join(', ')} and the worker kept volley-${next.id} alone`);
+
     // A page of an origin that the service does not allow reads no answer of it: the
     // browser keeps the list (a plain GET) from it and, at the preflight, sends no
     // registration; the game's own origin reads both.
@@ -728,26 +751,6 @@ async function drive(browser, origin, player, ranking, network) {
     }
     await network.online();
 
-    // ------------------------------------------------------------ an update
-    // The next release (Site.cmake again, on a volley.js that says it is the next) served
-    // where this one was: the reload runs its files and no other, the worker keeps only
-    // its cache, and the player is the same.
-    const next = nextRelease();
-    release = next.site;
-    await load(`${origin}/index.html`);
-    st = await waitFor('the home after an update', (x) => x.home, 60000);
-    const ran = JSON.parse(await evaluate(`JSON.stringify({ marked: window.volleyRelease || null,
-      files: performance.getEntriesByType('resource').map((e) => e.name.split('/').pop()).filter((n) => /^volley\\.[0-9a-f]{12}\\./.test(n)) })`));
-    const stale = ran.files.filter((name) => !next.files.includes(name));
-    if (ran.marked !== 'next' || stale.length || !ran.files.length)
-      throw new Error(`after an update the page ran ${JSON.stringify(ran)}, not only ${next.files.join(', ')}`);
-    if (storeOf(st) !== JSON.stringify(paid)) throw new Error(`the update lost data: ${storeOf(st)}`);
-    const kept = async () => JSON.stringify(await evaluate('caches.keys()', true));
-    for (let i = 0; (await kept()) !== JSON.stringify([`volley-${next.id}`]); ++i) {
-      if (i > 100) throw new Error(`after an update the worker keeps ${await kept()}, not only volley-${next.id}`);
-      await sleep(100);
-    }
-    console.log(`after an update the page ran ${ran.files.join(', ')} and the worker kept volley-${next.id} alone`);
 
     // ------------------------------------------------------------ the desktop's player at turn 100
     // Written into the page's store (IDBFS's IndexedDB) from the check's own page on the
