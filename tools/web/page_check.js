@@ -683,12 +683,20 @@ async function drive(browser, origin, player, ranking, network) {
     if (ran.marked !== 'next' || stale.length || !ran.files.length)
       throw new Error(`after an update the page ran ${JSON.stringify(ran)}, not only ${next.files.join(', ')}`);
     if (storeOf(st) !== JSON.stringify(paid)) throw new Error(`the update lost data: ${storeOf(st)}`);
+    // The page asks for the new worker as it loads; Chromium was seen to let that ask
+    // find nothing now and then, so one more comes after 5 s (it is said when it did).
     const kept = async () => JSON.stringify(await evaluate('caches.keys()', true));
+    let askedAgain = false;
     for (let i = 0; (await kept()) !== JSON.stringify([`volley-${next.id}`]); ++i) {
+      if (i === 50) {
+        askedAgain = true;
+        await evaluate('navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => true)', true);
+      }
       if (i > 200) throw new Error(`after an update the worker keeps ${await kept()}, not only volley-${next.id}`);
       await sleep(100);
     }
-    console.log(`after an update the page ran ${ran.files.join(', ')} and the worker kept volley-${next.id} alone`);
+    console.log(`after an update the page ran ${ran.files.join(', ')} and the worker kept volley-${next.id} alone` +
+                (askedAgain ? ' (once asked again)' : ''));
 
     // A page of an origin that the service does not allow reads no answer of it: the
     // browser keeps the list (a plain GET) from it and, at the preflight, sends no
