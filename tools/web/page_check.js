@@ -1,12 +1,16 @@
-// Loads the browser build in Debian's headless Chromium from a loopback server, plays
-// it with one finger like a phone, and saves what it shows:
+// Loads the browser build's site in Debian's headless Chromium from a loopback server
+// (as tools/web/site_server.js serves it), plays it with one finger like a phone, and
+// saves what it shows:
 //   NODE_PATH=/usr/share/nodejs node tools/web/page_check.js SITE_DIR OUT_DIR NATIVE_VOLLEY RANK_SERVICE
+// First a visit over a slow link (tools/web/throttle_proxy.js) with its loading bar.
 // A fresh player on the online ranking (RANK_SERVICE over a Redis of the check's own,
 // the page pointed at it by its settings.txt): splash, name (registered and named
 // there), home, the ranking's online rows, a game of turns dragged on the canvas to its
 // game over and result (its best arrives in the service), a reload (the same player and
 // coins, and the player among the online rows), a page of another origin that the
-// service does not answer, offline (the service gone too: the shipped ranking). A player
+// service does not answer, the next release over this one (only its files run, the
+// player kept), offline (the service gone too: the shipped ranking), a server that never
+// answers (the game starts from the worker's cache within 3 s). A player
 // made by the desktop game (NATIVE_VOLLEY writes its store) with a saved game at turn
 // 200: its resume at turn 100 with 100 balls, whose volley's frames are measured. The
 // canvas at a phone turned and at a desktop window's size. A second tab on the same
