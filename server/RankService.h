@@ -6,7 +6,6 @@
 //   RankService service(options);
 //   int port = service.bind("127.0.0.1", 8080);   // 0: any free port
 //   service.run();                                 // until stop()
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>

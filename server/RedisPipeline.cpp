@@ -77,9 +77,10 @@ public:
         : options_(o), say_(std::move(say)), io_(io), socket_(io), resolver_(io), timer_(io) {}
 
     bool onThisThread() const { return io_.get_executor().running_in_this_thread(); }
-    // On the link's thread: at once; from another: posted there.
-    void send(Command c) {
-        if (onThisThread()) return enqueue(std::move(c));
+    // On the link's own thread only.
+    void sendHere(Command c) { enqueue(std::move(c)); }
+    // From any other thread.
+    void post(Command c) {
         net::post(io_, [self = shared_from_this(), c = std::move(c)]() mutable { self->enqueue(std::move(c)); });
     }
     // Fails what is on its way; nothing is sent after it. Only once the context no
@@ -332,8 +333,8 @@ void RedisPipeline::send(const Script& script, const std::vector<std::string>& k
     c.argv.insert(c.argv.end(), args.begin(), args.end());
     auto& links = impl_->links;
     for (auto& l : links)
-        if (l->onThisThread()) return l->send(std::move(c));
-    links[impl_->next.fetch_add(1, std::memory_order_relaxed) % links.size()]->send(std::move(c));
+        if (l->onThisThread()) return l->sendHere(std::move(c));
+    links[impl_->next.fetch_add(1, std::memory_order_relaxed) % links.size()]->post(std::move(c));
 }
 
 }  // namespace rank

@@ -89,6 +89,13 @@ protected:
     }
     // Time enough for any turn the tests send.
     void playAnHour() { clock_->advance(3600 * 1000); }
+    // One raw request on a connection of its own: none when it could not be sent or no
+    // answer came.
+    std::optional<rank_testing::Reply> exchange(const std::string& request) {
+        Connection c(server_->port());
+        if (!c.send(request)) return std::nullopt;
+        return c.read();
+    }
     std::optional<std::string> redis(const std::vector<std::string>& command) {
         return server_->redis().command(command);
     }
@@ -481,9 +488,7 @@ TEST_F(RankService, PastTheConnectionCapANewConnectionIsRefusedAtOnce) {
     ASSERT_TRUE(a.send(kGet) && b.send(kGet));
     ASSERT_EQ(a.read()->status, 200);
     ASSERT_EQ(b.read()->status, 200);
-    Connection c(server_->port());
-    ASSERT_TRUE(c.send(kGet));
-    auto r = c.read();
+    auto r = exchange(kGet);
     ASSERT_TRUE(r) << "refused, not left waiting";
     EXPECT_EQ(r->status, 503);
     EXPECT_EQ(r->get_header_value("Retry-After"), "1");
@@ -494,9 +499,9 @@ TEST_F(RankService, APortAnotherServiceListensOnIsRefused) {
     o.redis.port = server_->redis().port();
     rank::RankService second(o);
     EXPECT_EQ(second.bind("127.0.0.1", server_->port()), -1);
-    Connection c(server_->port());
-    ASSERT_TRUE(c.send(kGet));
-    EXPECT_EQ(c.read()->status, 200) << "the first still has it";
+    auto r = exchange(kGet);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << "the first still has it";
 }
 
 TEST_F(RankService, PagesFromAllowedOriginsGetCorsAnswersAndOthersNone) {
@@ -526,9 +531,7 @@ TEST_F(RankService, PagesFromAllowedOriginsGetCorsAnswersAndOthersNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Connection conn(server_->port());
-        ASSERT_TRUE(conn.send(c.request));
-        auto r = conn.read();
+        auto r = exchange(c.request);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.status);
         EXPECT_EQ(r->get_header_value("Vary"), "Origin");
