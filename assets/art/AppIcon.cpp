@@ -12,15 +12,20 @@ using engine::Color;
 using engine::Rect;
 using engine::Vec2;
 
-engine::ArtCanvas appIcon(int px) {
+engine::ArtCanvas appIcon(int px, bool maskable) {
     ArtCanvas c(px, px);
-    // Drawn on a 512 grid and scaled, so every size shows the same picture.
-    const float k = static_cast<float>(px) / 512.0f;
-    auto at = [k](float x, float y) { return Vec2{x * k, y * k}; };
-    auto box = [k](float x, float y, float w, float h) { return Rect{x * k, y * k, w * k, h * k}; };
-    const Rect tile = box(16, 16, 480, 480);
-    c.fillRoundedRectVertical(tile, 108 * k, palette::backgroundTop(), palette::background());
-    c.strokeRoundedRect(box(18, 18, 476, 476), 106 * k, 4 * k, Color{1, 1, 1, 0.12f});
+    if (maskable) c.fillRoundedRectVertical({0, 0, static_cast<float>(px), static_cast<float>(px)}, 0,
+                                            palette::backgroundTop(), palette::background());
+    // Drawn on a 512 grid and scaled, so every size shows the same picture; the
+    // maskable one shrunk about the middle, its blocks' corners inside the circle.
+    const float k = static_cast<float>(px) / 512.0f * (maskable ? 0.72f : 1.0f);
+    const float o = maskable ? (static_cast<float>(px) - 512.0f * k) / 2 : 0;
+    auto at = [k, o](float x, float y) { return Vec2{o + x * k, o + y * k}; };
+    auto box = [k, o](float x, float y, float w, float h) { return Rect{o + x * k, o + y * k, w * k, h * k}; };
+    if (!maskable) {
+        c.fillRoundedRectVertical(box(16, 16, 480, 480), 108 * k, palette::backgroundTop(), palette::background());
+        c.strokeRoundedRect(box(18, 18, 476, 476), 106 * k, 4 * k, Color{1, 1, 1, 0.12f});
+    }
     c.softDot(at(256, 300), 220 * k, palette::accent().withAlpha(0.18f));
     const Color blocks[] = {Color::rgb(0x5B8CFF), Color::rgb(0xF562A3), Color::rgb(0xFFC742)};
     for (int i = 0; i < 3; ++i) {

@@ -7,6 +7,8 @@ class ArtCanvas;
 namespace volley {
 
 // A square of `px` pixels: a rounded tile with three blocks and a rising volley.
-engine::ArtCanvas appIcon(int px);
+// `maskable`: for launchers that cut their own shape out of it, the backdrop fills the
+// square and the picture keeps inside the middle circle of 80% of its width.
+engine::ArtCanvas appIcon(int px, bool maskable = false);
 
 }  // namespace volley

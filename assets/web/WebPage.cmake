@@ -1,18 +1,40 @@
 # The browser build's page: the game linked to volley.js and volley.wasm, its files
-# packed into volley.data, and index.html. Included by CMakeLists.txt under emcmake.
+# packed into volley.data, and the site a host serves (site/, assets/web/Site.cmake).
+# Included by CMakeLists.txt under emcmake.
 add_executable(volley app/main.cpp app/Runtime.cpp)
 set_target_properties(volley PROPERTIES SUFFIX ".js")
 target_link_libraries(volley PRIVATE tools assets app)
 target_compile_definitions(volley PRIVATE VOLLEY_BAKED_ART="/baked")
 # The page's files, packed into volley.data at the paths the game opens; the
 # streaming assets (the ranking) sit beside the page and come by fetch.
-set(fonts /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf /usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf
-    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
-set(packed "--preload-file=${VOLLEY_BAKED}@/baked")
-foreach(f ${fonts})
+set(fallback_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+# The atlas pages squeezed without loss (optipng): a tenth less for the first visit.
+find_program(VOLLEY_OPTIPNG optipng REQUIRED)
+set(packed_art ${CMAKE_BINARY_DIR}/baked-packed)
+add_custom_command(OUTPUT ${packed_art}/art.json
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${packed_art}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${VOLLEY_BAKED} ${packed_art}
+  COMMAND sh -c "'${VOLLEY_OPTIPNG}' -quiet -o2 '${packed_art}'/*.png"
+  DEPENDS ${VOLLEY_BAKED}/art.json VERBATIM)
+add_custom_target(volley_art DEPENDS ${packed_art}/art.json)
+add_dependencies(volley volley_art)
+set(packed "--preload-file=${packed_art}@/baked")
+foreach(f /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf /usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf)
   list(APPEND packed "--preload-file=${f}@${f}")
 endforeach()
-target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1
+# The fallback face draws what Quicksand lacks (names in other scripts, stars, arrows):
+# cut to Latin (Vietnamese too), Greek, Cyrillic, the combining marks and the symbols,
+# without hinting, it is a third of the whole font the first visit would download.
+find_program(VOLLEY_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(cut_font ${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf)
+add_custom_command(OUTPUT ${cut_font}
+  COMMAND ${VOLLEY_PYTHON3} -m fontTools.subset ${fallback_font} --output-file=${cut_font} --no-hinting
+          "--layout-features=*" "--unicodes=U+0020-04FF,U+1E00-1FFF,U+2000-206F,U+20A0-20CF,U+2100-22FF,U+25A0-27BF"
+  DEPENDS ${fallback_font} VERBATIM)
+add_custom_target(volley_fonts DEPENDS ${cut_font})
+add_dependencies(volley volley_fonts)
+list(APPEND packed "--preload-file=${cut_font}@${fallback_font}")
+target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFETCH=1
                     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js
                     # the page check calls volley_probe (tools/web/PageProbe.h)
                     -sEXPORTED_RUNTIME_METHODS=ccall
@@ -24,13 +46,17 @@ target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_M
                     # once a tap or a key allows it); a library built outside emscripten's
                     # ports does not pull them in by itself. A file, as the shell eats '$'.
                     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/assets/web/sdl_audio_funcs.json")
-set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${VOLLEY_BAKED}/art.json
+set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${packed_art}/art.json ${cut_font}
              ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/settings.js
              ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/keyboard.js ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/history.js)
 file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/assets/streaming DESTINATION ${CMAKE_BINARY_DIR})
-foreach(page index.html sw.js manifest.webmanifest)
-  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/assets/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)
-endforeach()
+set(page_files index.html sw.js manifest.webmanifest Site.cmake)
+list(TRANSFORM page_files PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/index.html
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPAGE=${CMAKE_CURRENT_SOURCE_DIR}/assets/web
+          -DSITE=${CMAKE_BINARY_DIR}/site -P ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/Site.cmake
+  DEPENDS volley ${page_files} VERBATIM)
+add_custom_target(site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/index.html)
 # The page's main loop leaves main() by a JavaScript throw, keeping main's and
 # runVolley's frames (which hold the engine) on the stack. A C++ landing pad on the
 # way would reset the stack pointer above them and hand them to the next calls, so

@@ -1,11 +1,18 @@
 // Writes the app's icon at the sizes the desktop's icon theme wants, as PNG files:
-//   volley_icon DIR  ->  DIR/64/volley.png ... DIR/512/volley.png
+//   volley_icon DIR  ->  DIR/64/volley.png ... DIR/512/volley.png, DIR/512/volley-maskable.png
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "assets/art/AppIcon.h"
 #include "platform/art/ArtCanvas.h"
+
+static bool save(engine::ArtCanvas& icon, const std::filesystem::path& path) {
+    const std::string file = path.string();
+    if (icon.savePng(file.c_str())) return true;
+    std::fprintf(stderr, "volley_icon: cannot write %s\n", file.c_str());
+    return false;
+}
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,11 +24,9 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         engine::ArtCanvas icon = volley::appIcon(px);
-        const std::string file = (dir / "volley.png").string();
-        if (!icon.savePng(file.c_str())) {
-            std::fprintf(stderr, "volley_icon: cannot write %s\n", file.c_str());
-            return 1;
-        }
+        if (!save(icon, dir / "volley.png")) return 1;
     }
-    return 0;
+    // The web page's manifest offers launchers one to cut their own shape from.
+    engine::ArtCanvas maskable = volley::appIcon(512, true);
+    return save(maskable, std::filesystem::path(argv[1]) / "512" / "volley-maskable.png") ? 0 : 1;
 }

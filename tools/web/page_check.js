@@ -1,12 +1,16 @@
-// Loads the browser build in Debian's headless Chromium from a loopback server, plays
-// it with one finger like a phone, and saves what it shows:
-//   NODE_PATH=/usr/share/nodejs node tools/web/page_check.js BUILD_DIR OUT_DIR NATIVE_VOLLEY RANK_SERVICE
+// Loads the browser build's site in Debian's headless Chromium from a loopback server
+// (as tools/web/site_server.js serves it), plays it with one finger like a phone, and
+// saves what it shows:
+//   NODE_PATH=/usr/share/nodejs node tools/web/page_check.js SITE_DIR OUT_DIR NATIVE_VOLLEY RANK_SERVICE
+// First a visit over a slow link (tools/web/throttle_proxy.js) with its loading bar.
 // A fresh player on the online ranking (RANK_SERVICE over a Redis of the check's own,
 // the page pointed at it by its settings.txt): splash, name (registered and named
 // there), home, the ranking's online rows, a game of turns dragged on the canvas to its
 // game over and result (its best arrives in the service), a reload (the same player and
 // coins, and the player among the online rows), a page of another origin that the
-// service does not answer, offline (the service gone too: the shipped ranking). A player
+// service does not answer, the next release over this one (only its files run, the
+// player kept), offline (the service gone too: the shipped ranking), a server that never
+// answers (the game starts from the worker's cache within 3 s). A player
 // made by the desktop game (NATIVE_VOLLEY writes its store) with a saved game at turn
 // 200: its resume at turn 100 with 100 balls, whose volley's frames are measured. The
 // canvas at a phone turned and at a desktop window's size. A second tab on the same
@@ -23,38 +27,36 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 const WebSocket = require('ws');
+const { siteHandler } = require('./site_server');
+const { throttle, profiles } = require('./throttle_proxy');
 
 const [dir, out, nativeVolley, rankService] = process.argv.slice(2);
 if (!dir || !out || !nativeVolley || !rankService) {
-  console.error('usage: page_check.js BUILD_DIR OUT_DIR NATIVE_VOLLEY RANK_SERVICE');
+  console.error('usage: page_check.js SITE_DIR OUT_DIR NATIVE_VOLLEY RANK_SERVICE');
   process.exit(2);
 }
 fs.mkdirSync(out, { recursive: true });
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png',
-                '.webmanifest': 'application/manifest+json' };
 // The check's own empty page on the game's origin, where the store is written before a load.
 const blankPage = '/page-check-blank.html';
 // What the page finds beside it as its settings.txt (assets/web/settings.js); none while empty.
 let pageSettings = '';
-function serve(root, port = 0) {
+// The release served: the site folder, or the next release the update step makes.
+let release = dir;
+// Served as a host serves the site (tools/web/site_server.js), with the check's own
+// blank page and settings.txt beside it.
+function serve(port = 0) {
   const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    if ('/' + name === blankPage) {
+    const name = new URL(req.url, 'http://x').pathname;
+    if (name === blankPage) {
       res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html>');
       return;
     }
-    if (name === 'settings.txt' && pageSettings) {
-      res.writeHead(200, { 'Content-Type': 'text/plain' }).end(pageSettings);
+    if (name === '/settings.txt' && pageSettings) {
+      res.writeHead(200, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-cache' }).end(pageSettings);
       return;
     }
-    const file = path.resolve(root, name);
-    if (!file.startsWith(path.resolve(root) + path.sep)) { res.writeHead(403).end(); return; }
-    fs.readFile(file, (err, body) => {
-      if (err) { res.writeHead(404).end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
-    });
+    siteHandler(release)(req, res);
   });
   return new Promise((ok, fail) => {
     server.on('error', fail);
@@ -139,6 +141,26 @@ function desktopPlayer() {
   const bytes = fs.readFileSync(file);
   fs.rmSync(data, { recursive: true, force: true });
   return bytes.toString('base64');
+}
+
+// The next release: the site made again (assets/web/Site.cmake, without the compressed
+// copies) from this build with a volley.js that marks itself. Its site folder, its
+// game's file names and its release's name.
+function nextRelease() {
+  const build = fs.mkdtempSync(path.join(os.tmpdir(), 'volley-check-release-'));
+  folders.add(build);
+  const built = path.dirname(path.resolve(dir)), page = path.join(__dirname, '..', '..', 'assets', 'web');
+  for (const name of ['volley.wasm', 'volley.data']) fs.symlinkSync(path.join(built, name), path.join(build, name));
+  for (const name of ['icons', 'streaming']) fs.cpSync(path.join(dir, name), path.join(build, name), { recursive: true });
+  fs.writeFileSync(path.join(build, 'volley.js'),
+                   fs.readFileSync(path.join(built, 'volley.js'), 'utf8') + "\nwindow.volleyRelease = 'next';\n");
+  const site = path.join(build, 'site');
+  const run = spawnSync('cmake', [`-DBUILD=${build}`, `-DPAGE=${page}`, `-DSITE=${site}`, '-DCOMPRESS=OFF', '-P',
+                                  path.join(page, 'Site.cmake')], { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`Site.cmake could not make the next release: ${run.stderr || run.error}`);
+  const files = fs.readdirSync(site).filter((n) => /^volley\./.test(n));
+  const id = /const CACHE = 'volley-([0-9a-f]+)'/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1];
+  return { site, files, id };
 }
 
 // ------------------------------------------------------------------ the ranking service
@@ -252,7 +274,7 @@ async function seed(ranking) {
 
 async function main() {
   const player = desktopPlayer();
-  let server = await serve(dir);
+  let server = await serve();
   const port = server.address().port;
   const origin = `http://127.0.0.1:${port}`;
   const ranking = await startRanking(origin);
@@ -270,7 +292,7 @@ async function main() {
   try {
     await drive(browser, origin, player, ranking, {
       offline: () => stop(server),
-      online: async () => { server = await serve(dir, port); },
+      online: async () => { server = await serve(port); },
     });
   } finally {
     await ranking.stop();
@@ -518,6 +540,48 @@ async function drive(browser, origin, player, ranking, network) {
       try { return await step(); } finally { onlineMs += Date.now() - from; }
     };
 
+    // ------------------------------------------------------------ a slow first visit
+    // Through a slow link, on an origin of its own (nothing cached, no worker): the bar
+    // shows at once and counts every file's bytes as they come, moving within a second;
+    // what came over the link once the worker has its copies is the first visit's
+    // transfer. A link of 1 MB/s keeps it short; VOLLEY_CHECK_NETWORK=3g takes the phone
+    // trials' 3G to the home.
+    const on3g = process.env.VOLLEY_CHECK_NETWORK === '3g';
+    const link = on3g ? profiles['3g'] : { down: 1e6, up: 1e6, rttMs: 40 };
+    const proxy = await throttle(new URL(origin).port, link);
+    try {
+      await load(`http://127.0.0.1:${proxy.address().port}/index.html`);
+      const seen = {};
+      let pictured = false;
+      for (;;) {
+        check();
+        const now = JSON.parse(await evaluate(`(() => {
+          const bar = document.querySelector('#progress');
+          return JSON.stringify({ ms: performance.now(), bar: bar && Number(bar.getAttribute('aria-valuenow')),
+                                  started: window.volleyStartedMs });
+        })()`).catch(() => 'null'));
+        if (now && now.started !== undefined) { seen.started = now.started; break; }
+        if (now && now.bar !== null && now.bar >= 0 && seen.bar === undefined) seen.bar = now.ms;
+        if (now && now.bar > 0 && seen.moving === undefined) seen.moving = now.ms;
+        if (now && now.bar >= 20 && now.bar <= 80 && !pictured) { pictured = true; await shot('00_progress'); }
+        if (Date.now() - loadedAt > (on3g ? 120000 : 30000))
+          throw new Error(`the slow first visit did not start: ${JSON.stringify(now)}`);
+        await sleep(50);
+      }
+      // Within the first second, and the link's own time to open a connection and answer.
+      if (!pictured || !(seen.moving <= 1000 + 2 * link.rttMs))
+        throw new Error(`the bar on the slow first visit: ${JSON.stringify(seen)}, pictured ${pictured}`);
+      const home = on3g ? (await waitFor('the home on 3G', (x) => x.homeDrawnMs > 0, 60000)).homeDrawnMs : null;
+      // Active once its copies are in.
+      await evaluate('navigator.serviceWorker.ready.then(() => true)', true);
+      console.log(`a first visit over ${link.down / 1000} KB/s, ${link.rttMs} ms: the bar at ${seconds(seen.bar)} s, ` +
+                  `moving at ${seconds(seen.moving)} s, the game started at ${seconds(seen.started)} s` +
+                  (on3g ? `, the home drawn at ${seconds(home)} s` : '') +
+                  `; ${proxy.bytesDown} bytes came over the link, the worker's copies among them`);
+    } finally {
+      proxy.close();
+    }
+
     // ------------------------------------------------------------ a fresh player
     await load(`${origin}/index.html`);
     await waitFor('the splash', (st) => st.scene === '0_Splash' && st.time >= 1, 60000);
@@ -594,6 +658,19 @@ async function drive(browser, origin, player, ranking, network) {
     const coins = (st.objects['Coin/textCoin']?.text || '').replace(/\D/g, '');
     if (coins !== String(paid.Coin)) throw new Error(`the home shows ${coins} coins, the player has ${paid.Coin}`);
     await shot('10_reloaded_home');
+    // The main thread's tasks over 50 ms on this load (the browser's own record), those
+    // after the home was drawn apart: a phone's taps wait for them.
+    const long = JSON.parse(await evaluate(`new Promise((ok) => {
+      const seen = [];
+      new PerformanceObserver((list) => seen.push(...list.getEntries().map((e) => [e.startTime, e.duration])))
+        .observe({ type: 'longtask', buffered: true });
+      setTimeout(() => ok(JSON.stringify(seen)), 300);
+    })`, true));
+    const late = long.filter(([at]) => at > st.homeDrawnMs);
+    const early = long.filter(([at]) => at <= st.homeDrawnMs);
+    console.log(`tasks over 50 ms on a reload: ${early.length} before the home was drawn (longest ` +
+                `${Math.max(0, ...early.map(([, ms]) => ms)).toFixed(0)} ms), ${late.length} after it` +
+                (late.length ? ` (${late.map(([, ms]) => ms.toFixed(0)).join(', ')} ms)` : ''));
     // The page's online rows are the service's, the player among them.
     rows = await online(() => openRanking('the online ranking with the player'));
     const names = listed.list.slice(0, rowNames.length).map((r) => r.userName);
@@ -604,11 +681,42 @@ async function drive(browser, origin, player, ranking, network) {
     await shot('11_online_ranking');
     await closeRanking();
 
+    // ------------------------------------------------------------ an update
+    // The next release (Site.cmake again, on a volley.js that says it is the next) served
+    // where this one was: the reload runs its files and no other, the worker keeps only
+    // its cache, and the player is the same. Before the network fails: after a silent
+    // one the browser's own check for a new worker may hang on for a while.
+    const next = nextRelease();
+    release = next.site;
+    await load(`${origin}/index.html`);
+    st = await waitFor('the home after an update', (x) => x.home, 60000);
+    const ran = JSON.parse(await evaluate(`JSON.stringify({ marked: window.volleyRelease || null,
+      files: performance.getEntriesByType('resource').map((e) => e.name.split('/').pop())
+        .filter((n) => /^volley\\.[0-9a-f]{12}\\./.test(n)) })`));
+    const stale = ran.files.filter((name) => !next.files.includes(name));
+    if (ran.marked !== 'next' || stale.length || !ran.files.length)
+      throw new Error(`after an update the page ran ${JSON.stringify(ran)}, not only ${next.files.join(', ')}`);
+    if (storeOf(st) !== JSON.stringify(paid)) throw new Error(`the update lost data: ${storeOf(st)}`);
+    // The page asks for the new worker as it loads; Chromium was seen to let that ask
+    // find nothing now and then, so one more comes after 5 s (it is said when it did).
+    const kept = async () => JSON.stringify(await evaluate('caches.keys()', true));
+    let askedAgain = false;
+    for (let i = 0; (await kept()) !== JSON.stringify([`volley-${next.id}`]); ++i) {
+      if (i === 50) {
+        askedAgain = true;
+        await evaluate('navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => true)', true);
+      }
+      if (i > 200) throw new Error(`after an update the worker keeps ${await kept()}, not only volley-${next.id}`);
+      await sleep(100);
+    }
+    console.log(`after an update the page ran ${ran.files.join(', ')} and the worker kept volley-${next.id} alone` +
+                (askedAgain ? ' (once asked again)' : ''));
+
     // A page of an origin that the service does not allow reads no answer of it: the
     // browser keeps the list (a plain GET) from it and, at the preflight, sends no
     // registration; the game's own origin reads both.
     await online(async () => {
-      const elsewhere = await serve(dir);
+      const elsewhere = await serve();
       const asks = async (at) => {
         await loadBlank(at);
         return evaluate(`(async () => {
@@ -644,7 +752,27 @@ async function drive(browser, origin, player, ranking, network) {
     await closeRanking();
     console.log(`the online ranking's own steps: ${seconds(onlineMs)} s (${seconds(ranking.startMs)} s of them ` +
                 'starting Redis and the service with its other players)');
+
+    // A network that takes the connection and never answers: the worker waits a short
+    // while for the page, then serves its copies, and the game starts.
+    const held = new Set();
+    const silent = net.createServer((socket) => { held.add(socket); socket.on('error', () => {}); });
+    await new Promise((ok, fail) => { silent.on('error', fail); silent.listen(Number(new URL(origin).port), '127.0.0.1', ok); });
+    try {
+      await load(`${origin}/index.html`);
+      await waitFor('the game on a network that never answers', () => true, 20000);
+      const started = await evaluate('window.volleyStartedMs');
+      console.log(`on a network that never answers the game started ${seconds(started)} s after the page began loading`);
+      if (started > 3000) throw new Error(`on a network that never answers the game started only after ${seconds(started)} s`);
+      st = await waitFor('the home on a network that never answers', (x) => x.home, 20000);
+      if (storeOf(st) !== JSON.stringify(paid)) throw new Error(`on a silent network the player changed: ${storeOf(st)}`);
+      await shot('13_silent_network_home');
+    } finally {
+      silent.close();
+      for (const socket of held) socket.destroy();
+    }
     await network.online();
+
 
     // ------------------------------------------------------------ the desktop's player at turn 100
     // Written into the page's store (IDBFS's IndexedDB) from the check's own page on the
@@ -710,6 +838,8 @@ async function drive(browser, origin, player, ranking, network) {
                 `${gaps.filter((g) => g > 33.5).length} over 33.5 ms; the game's own work in ${work.frames} frames: ` +
                 `simulation p50 ${work.simP50.toFixed(1)} ms, p99 ${work.simP99.toFixed(1)} ms, drawing p50 ` +
                 `${work.renderP50.toFixed(1)} ms, p99 ${work.renderP99.toFixed(1)} ms`);
+    // Its memory grows as play needs from what the page starts with (WebPage.cmake).
+    console.log(`the game's memory after the volley at turn 100: ${(await evaluate('wasmMemory.buffer.byteLength') / 1048576).toFixed(0)} MiB`);
     // The next volley in a picture (not the measured one: a picture holds a frame up).
     st = await playTurn(20, async () => { await sleep(2000); await shot('15_volley_100'); });
     if (st.play.turn !== 102) throw new Error(`turn 101 led to ${JSON.stringify(st.play)}`);
@@ -770,7 +900,7 @@ async function drive(browser, origin, player, ranking, network) {
     await load(`${origin}/index.html`);
     const busy = await tabsSay('the word that the game is open in another tab', /open in another tab/, 30000);
     // Everything else has loaded: only the store holds the game back.
-    for (let i = 0; (await evaluate('runDependencies')) !== 1; ++i) {
+    for (let i = 0; (await evaluate("typeof runDependencies === 'number' ? runDependencies : -1")) !== 1; ++i) {
       if (i > 300) throw new Error(`the second tab still loads: ${await evaluate('runDependencies')} things to come`);
       await sleep(100);
     }
