@@ -821,7 +821,13 @@ async function drive(browser, origin, player, ranking, network) {
       }, 180000)).work;
       flightEnd = await evaluate('performance.now()');
     };
-    st = await playTurn(20, watch);
+    // On a phone's CPU: Chromium's 4× slowdown, as Lighthouse's mobile profile has it.
+    await page('Emulation.setCPUThrottlingRate', { rate: 4 });
+    try {
+      st = await playTurn(20, watch);
+    } finally {
+      await page('Emulation.setCPUThrottlingRate', { rate: 1 });
+    }
     if (st.play.turn !== 101) throw new Error(`turn 100 led to ${JSON.stringify(st.play)}`);
     const times = await evaluate(`JSON.stringify(frameTimes)`).then(JSON.parse);
     const gaps = [];
@@ -831,7 +837,7 @@ async function drive(browser, origin, player, ranking, network) {
     gaps.sort((a, b) => a - b);
     const pick = (q) => gaps[Math.min(gaps.length - 1, Math.floor(q * gaps.length))].toFixed(1);
     if (!peak) throw new Error('no ball was seen in the air');
-    console.log(`frames of the 100-ball volley at turn 100 (${seconds(flightEnd - flightStart)} s, ` +
+    console.log(`frames of the 100-ball volley at turn 100 under a 4× slower CPU (${seconds(flightEnd - flightStart)} s, ` +
                 `up to ${peak} balls in the air at once): ${gaps.length}, p50 ${pick(0.5)} ms, ` +
                 `p99 ${pick(0.99)} ms, longest ${gaps[gaps.length - 1].toFixed(1)} ms, ` +
                 `${gaps.filter((g) => g > 20).length} a display refresh late, ` +
@@ -955,6 +961,7 @@ async function drive(browser, origin, player, ranking, network) {
     // ------------------------------------------------------------ storage blocked
     // A page whose IndexedDB refuses to open (a locked-down or private window): it says
     // so once and plays on in memory.
+    const lastWrite = Date.now();
     const blocked = await page('Page.addScriptToEvaluateOnNewDocument', { source: `
       Object.defineProperty(window, 'indexedDB', { configurable: true, value: { open() {
         throw new DOMException('The user denied permission to access the database.', 'SecurityError'); } } });` });
@@ -976,7 +983,11 @@ async function drive(browser, origin, player, ranking, network) {
 
     // ------------------------------------------------------------ a full store
     // Every write refused (a quota far below what is stored): the same word as above.
+    // Chromium lets IndexedDB spend the space it last asked the quota for during 30 s
+    // after asking (kBucketSpaceCacheTimeLimit), even across a reload: the quota is
+    // only asked again once that has run out since this origin last wrote.
     await page('Storage.overrideQuotaForOrigin', { origin, quotaSize: 4096 });
+    await sleep(Math.max(0, lastWrite + 31000 - Date.now()));
     try {
       await load(`${origin}/index.html`);
       await waitFor('the home on a full store', (x) => x.home, 60000);

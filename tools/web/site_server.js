@@ -39,6 +39,12 @@ function siteHandler(root) {
     if (!file.startsWith(root + path.sep)) { res.writeHead(404).end(); return; }
     let stat;
     try { stat = fs.statSync(file); } catch { stat = null; }
+    // settings.txt is the deployer's and optional: none is an empty one, not an error
+    // the page's console would show.
+    if ((!stat || !stat.isFile()) && name === '/settings.txt') {
+      res.writeHead(204, { 'Cache-Control': 'no-cache', 'X-Content-Type-Options': 'nosniff' }).end();
+      return;
+    }
     if (!stat || !stat.isFile()) { res.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n'); return; }
     const type = types[path.extname(file)] || 'application/octet-stream';
     let sent = file, encoding = null;
