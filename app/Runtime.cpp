@@ -20,6 +20,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/art/SpriteLibrary.h"
 #include "platform/backend/web/BakedArt.h"
+#include "platform/backend/web/BrowserPages.h"
 #include "platform/backend/web/BrowserLoop.h"
 #include "tools/web/PageProbe.h"
 #endif
@@ -220,7 +221,7 @@ int runVolley(const CommandLine& opt) {
         // The page cannot draw the art: the native build baked it.
         w.onReady = [&eng, ready = w.onReady] {
             engine::loadBakedArt(eng.subsystem<engine::RenderSystem>()->renderer(), engine::SpriteLibrary::shared(),
-                                 VOLLEY_BAKED_ART);
+                                 VOLLEY_BAKED_ART, engine::readBrowserPage);
             ready();
         };
         if (engine::runInBrowser(eng, w) < 0) {

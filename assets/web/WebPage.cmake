@@ -8,14 +8,13 @@ target_compile_definitions(volley PRIVATE VOLLEY_BAKED_ART="/baked")
 # The page's files, packed into volley.data at the paths the game opens; the
 # streaming assets (the ranking) sit beside the page and come by fetch.
 set(fallback_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
-# The atlas pages squeezed without loss (optipng): a tenth less for the first visit.
-find_program(VOLLEY_OPTIPNG optipng REQUIRED)
+# The atlas pages as lossless WebP (PackArt.cmake), which the browser decodes (art.js).
+find_program(VOLLEY_CWEBP cwebp REQUIRED)
 set(packed_art ${CMAKE_BINARY_DIR}/baked-packed)
 add_custom_command(OUTPUT ${packed_art}/art.json
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${packed_art}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${VOLLEY_BAKED} ${packed_art}
-  COMMAND sh -c "'${VOLLEY_OPTIPNG}' -quiet -o2 '${packed_art}'/*.png"
-  DEPENDS ${VOLLEY_BAKED}/art.json VERBATIM)
+  COMMAND ${CMAKE_COMMAND} -DBAKED=${VOLLEY_BAKED} -DPACKED=${packed_art} -DCWEBP=${VOLLEY_CWEBP}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/PackArt.cmake
+  DEPENDS ${VOLLEY_BAKED}/art.json ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/PackArt.cmake VERBATIM)
 add_custom_target(volley_art DEPENDS ${packed_art}/art.json)
 add_dependencies(volley volley_art)
 set(packed "--preload-file=${packed_art}@/baked")
@@ -38,6 +37,7 @@ target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_M
                     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js
                     # the page check calls volley_probe (tools/web/PageProbe.h)
                     -sEXPORTED_RUNTIME_METHODS=ccall
+                    --use-preload-plugins "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/art.js"
                     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js"
                     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/settings.js"
                     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/assets/web/keyboard.js"
@@ -47,7 +47,8 @@ target_link_options(volley PRIVATE ${packed} -sALLOW_MEMORY_GROWTH=1 -sINITIAL_M
                     # ports does not pull them in by itself. A file, as the shell eats '$'.
                     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/assets/web/sdl_audio_funcs.json")
 set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${packed_art}/art.json ${cut_font}
-             ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/settings.js
+             ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/art.js ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/storage.js
+             ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/settings.js
              ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/keyboard.js ${CMAKE_CURRENT_SOURCE_DIR}/assets/web/history.js)
 file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/assets/streaming DESTINATION ${CMAKE_BINARY_DIR})
 set(page_files index.html sw.js manifest.webmanifest Site.cmake)

@@ -218,6 +218,28 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
     return adopt(tex, width, height);
 }
 
+TextureId SdlRenderer::createGlTexture(int width, int height, const std::function<bool()>& fill) {
+    if (software_ || width <= 0 || height <= 0) return 0;
+    // Bytes in R, G, B, A order: GL's RGBA, drawn without the swizzle ARGB takes.
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!tex) {
+        Log::error(std::string("SdlRenderer: cannot create a texture: ") + SDL_GetError());
+        return 0;
+    }
+    if (SDL_GL_BindTexture(tex, nullptr, nullptr) != 0) {
+        Log::error(std::string("SdlRenderer: cannot bind a texture: ") + SDL_GetError());
+        SDL_DestroyTexture(tex);
+        return 0;
+    }
+    const bool filled = fill();
+    SDL_GL_UnbindTexture(tex);
+    if (!filled) {
+        SDL_DestroyTexture(tex);
+        return 0;
+    }
+    return adopt(tex, width, height);
+}
+
 void SdlRenderer::destroyTexture(TextureId texture) {
     if (texture == 0 || texture > textures_.size()) return;
     Tex& t = textures_[texture - 1];

@@ -7,6 +7,7 @@
 // cap. Texture ids are never reused, so a stale id draws nothing rather than
 // something else.
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -56,6 +57,9 @@ public:
     int height() const override;
 
     TextureId createTexture(int width, int height, const uint32_t* argb, int strideBytes) override;
+    // A texture of straight-alpha RGBA that `fill` writes through GL while it is bound
+    // (pictures the page's browser decoded). 0 on the software renderer, which has no GL.
+    TextureId createGlTexture(int width, int height, const std::function<bool()>& fill);
     void destroyTexture(TextureId texture) override;
 
     void begin(Color clear) override;

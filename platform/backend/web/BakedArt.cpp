@@ -25,36 +25,6 @@ struct Page {
     Vec2 size;
 };
 
-// The PNG holds straight alpha; premultiplying it gives back the pixels as drawn.
-bool loadPage(Renderer& renderer, const std::string& path, Page& page, std::string& err) {
-    Result<std::string> bytes = readTextFile(path, kMaxBakedFileBytes);
-    if (!bytes) {
-        err = bytes.error();
-        return false;
-    }
-    int w = 0, h = 0, channels = 0;
-    const std::string& png = bytes.value();
-    std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
-        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()), &w, &h,
-                              &channels, 4),
-        stbi_image_free);
-    if (!rgba) {
-        err = path + ": " + stbi_failure_reason();
-        return false;
-    }
-    std::vector<uint32_t> argb(static_cast<size_t>(w) * static_cast<size_t>(h));
-    const stbi_uc* p = rgba.get();
-    for (uint32_t& px : argb) {
-        const uint32_t a = p[3];
-        const uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
-        px = (a << 24) | (r << 16) | (g << 8) | b;
-        p += 4;
-    }
-    page.texture = renderer.createTexture(w, h, argb.data(), w * 4);
-    page.size = {static_cast<float>(w), static_cast<float>(h)};
-    return true;
-}
-
 bool readFloats(const Json& o, const char* field, float* out, size_t n, std::string& err) {
     auto it = o.find(field);
     if (it == o.end() || !it->is_array() || it->size() != n) {
@@ -92,7 +62,42 @@ bool readSprite(const Json& o, const std::vector<Page>& pages, Sprite& s, std::s
 
 }  // namespace
 
-bool loadBakedArt(Renderer& renderer, SpriteLibrary& library, const std::string& dir) {
+// Premultiplied for createTexture, which takes the pixels as drawn.
+TextureId textureFromRgba(Renderer& renderer, int width, int height, const uint8_t* rgba) {
+    std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const uint8_t* p = rgba;
+    for (uint32_t& px : argb) {
+        const uint32_t a = p[3];
+        const uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
+        px = (a << 24) | (r << 16) | (g << 8) | b;
+        p += 4;
+    }
+    return renderer.createTexture(width, height, argb.data(), width * 4);
+}
+
+TextureId readPngPage(Renderer& renderer, const std::string& path, Vec2& size, std::string& err) {
+    Result<std::string> bytes = readTextFile(path, kMaxBakedFileBytes);
+    if (!bytes) {
+        err = bytes.error();
+        return 0;
+    }
+    int w = 0, h = 0, channels = 0;
+    const std::string& png = bytes.value();
+    std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()), &w, &h,
+                              &channels, 4),
+        stbi_image_free);
+    if (!rgba) {
+        err = path + ": " + stbi_failure_reason();
+        return 0;
+    }
+    size = {static_cast<float>(w), static_cast<float>(h)};
+    const TextureId texture = textureFromRgba(renderer, w, h, rgba.get());
+    if (!texture) err = path + ": no texture for it";
+    return texture;
+}
+
+bool loadBakedArt(Renderer& renderer, SpriteLibrary& library, const std::string& dir, const PageReader& readPage) {
     const std::string table = dir + "/art.json";
     auto fail = [&table](const std::string& why) {
         Log::error("baked art " + table + ": " + why);
@@ -114,7 +119,8 @@ bool loadBakedArt(Renderer& renderer, SpriteLibrary& library, const std::string&
         if (!p.is_object() || !readString(p, "file", file, err)) return fail("a page: " + err);
         if (file.find('/') != std::string::npos) return fail("a page outside the folder: " + file);
         Page page;
-        if (!loadPage(renderer, dir + "/" + file, page, err)) return fail(err);
+        page.texture = readPage(renderer, dir + "/" + file, page.size, err);
+        if (!page.texture) return fail(err);
         pages.push_back(page);
     }
     for (const Json& o : art["sprites"]) {
