@@ -160,7 +160,30 @@ int SdlRenderer::height() const {
 SdlRenderer::Tex* SdlRenderer::find(TextureId id) {
     if (id == 0 || id > textures_.size()) return nullptr;
     Tex& t = textures_[id - 1];
-    return t.texture ? &t : nullptr;
+    if (!t.texture) return nullptr;
+    if (t.fill) fillNow(t);
+    return &t;
+}
+
+void SdlRenderer::fillNow(Tex& t) {
+    const std::function<bool()> fill = std::move(t.fill);
+    t.fill = nullptr;
+    if (SDL_GL_BindTexture(t.texture, nullptr, nullptr) != 0) {
+        Log::error(std::string("SdlRenderer: cannot bind a texture: ") + SDL_GetError());
+        return;
+    }
+    // A failed fill leaves it blank; the fill says why.
+    if (!fill()) Log::error("SdlRenderer: a texture's pixels did not come; it stays blank");
+    SDL_GL_UnbindTexture(t.texture);
+}
+
+bool SdlRenderer::fillOnePending() {
+    for (Tex& t : textures_)
+        if (t.texture && t.fill) {
+            fillNow(t);
+            return true;
+        }
+    return false;
 }
 
 TextureId SdlRenderer::adopt(SDL_Texture* texture, int width, int height) {
@@ -218,26 +241,17 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
     return adopt(tex, width, height);
 }
 
-TextureId SdlRenderer::createGlTexture(int width, int height, const std::function<bool()>& fill) {
-    if (software_ || width <= 0 || height <= 0) return 0;
+TextureId SdlRenderer::createGlTexture(int width, int height, std::function<bool()> fill) {
+    if (software_ || width <= 0 || height <= 0 || !fill) return 0;
     // Bytes in R, G, B, A order: GL's RGBA, drawn without the swizzle ARGB takes.
     SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!tex) {
         Log::error(std::string("SdlRenderer: cannot create a texture: ") + SDL_GetError());
         return 0;
     }
-    if (SDL_GL_BindTexture(tex, nullptr, nullptr) != 0) {
-        Log::error(std::string("SdlRenderer: cannot bind a texture: ") + SDL_GetError());
-        SDL_DestroyTexture(tex);
-        return 0;
-    }
-    const bool filled = fill();
-    SDL_GL_UnbindTexture(tex);
-    if (!filled) {
-        SDL_DestroyTexture(tex);
-        return 0;
-    }
-    return adopt(tex, width, height);
+    const TextureId id = adopt(tex, width, height);
+    textures_[id - 1].fill = std::move(fill);
+    return id;
 }
 
 void SdlRenderer::destroyTexture(TextureId texture) {

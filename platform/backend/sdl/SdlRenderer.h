@@ -59,7 +59,11 @@ public:
     TextureId createTexture(int width, int height, const uint32_t* argb, int strideBytes) override;
     // A texture of straight-alpha RGBA that `fill` writes through GL while it is bound
     // (pictures the page's browser decoded). 0 on the software renderer, which has no GL.
-    TextureId createGlTexture(int width, int height, const std::function<bool()>& fill);
+    // Filled at its first draw or by fillOnePending(), whichever comes first, so that
+    // start-up does not upload every picture in one go.
+    TextureId createGlTexture(int width, int height, std::function<bool()> fill);
+    // Fills one texture still waiting for its pixels; false when none is.
+    bool fillOnePending();
     void destroyTexture(TextureId texture) override;
 
     void begin(Color clear) override;
@@ -97,6 +101,7 @@ private:
         // unscaled, set by its first such copy (-1 before); the other kinds go
         // through kept copies, so SDL never remaps the texture between them.
         int homeTint = -1;
+        std::function<bool()> fill;  // pixels still to come (createGlTexture)
     };
     struct TextEntry {
         TextImage image;
@@ -104,7 +109,8 @@ private:
     };
 
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const FontFiles& fonts);
-    Tex* find(TextureId id);
+    Tex* find(TextureId id);  // filled, if its pixels were still to come
+    void fillNow(Tex& t);
     SDL_Texture* newTexture(int width, int height);  // ARGB
     TextureId adopt(SDL_Texture* texture, int width, int height);
     _TTF_Font* font(int pixelSize, bool bold, bool fallback = false);

@@ -24,6 +24,7 @@ constexpr const char* kCanvas = "#canvas";
 struct BrowserRun {
     Engine* engine = nullptr;
     SDL_Window* window = nullptr;
+    SdlRenderer* renderer = nullptr;  // the RenderSystem's
     WindowOptions options;
     double lastMs = 0;
     int pageWidth = 0, pageHeight = 0;  // the canvas's size on the page, in points
@@ -92,6 +93,9 @@ void frame(void* arg) {
     followPage(run);
     pageInputBeforeFrame(*run.engine);
     run.engine->frame(delta);
+    // A picture still to upload (BrowserPages) goes up after a frame, one a frame, so
+    // none has to take them all; one drawn before that went up as it was drawn.
+    run.renderer->fillOnePending();
     pageInputAfterFrame(*run.engine);
     // A page is never left dead: quitting hands it back to the browser (assets/web/history.js),
     // which leaves it or, with nowhere to go back to, says the tab can be closed.
@@ -136,6 +140,7 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
     engine.addSubsystem<SdlInput>(engine, window);
     attachPageInput(engine);
     engine.app().asksBeforeQuit = false;
+    SdlRenderer* drawing = renderer.get();
     engine.addSubsystem<RenderSystem>(std::move(renderer));
     if (options.onReady) options.onReady();
 
@@ -143,6 +148,7 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
     static BrowserRun run;
     run.engine = &engine;
     run.window = window;
+    run.renderer = drawing;
     // The canvas already has the page's size and ratio: the first frame need not set them again.
     if (sized) {
         run.pageWidth = w;

@@ -60,15 +60,21 @@ TextureId readBrowserPage(Renderer& renderer, const std::string& path, Vec2& siz
     }
     size = {static_cast<float>(wh[0]), static_cast<float>(wh[1])};
     TextureId texture = 0;
-    // The page's renderer is SDL's (BrowserLoop); WebGL takes the picture as it is.
+    // The page's renderer is SDL's (BrowserLoop); WebGL takes the picture as it is,
+    // uploaded when first drawn or between frames (BrowserLoop), the browser's copy
+    // kept until then.
     if (auto* sdl = dynamic_cast<SdlRenderer*>(&renderer); sdl && !sdl->isSoftware()) {
-        texture = sdl->createGlTexture(wh[0], wh[1], [&path] { return uploadDecodedPage(path.c_str()) != 0; });
+        texture = sdl->createGlTexture(wh[0], wh[1], [path] {
+            const bool uploaded = uploadDecodedPage(path.c_str()) != 0;
+            forgetDecodedPage(path.c_str());
+            return uploaded;
+        });
     } else {
         std::vector<uint8_t> rgba(static_cast<size_t>(wh[0]) * static_cast<size_t>(wh[1]) * 4);
         readDecodedPage(path.c_str(), rgba.data());
+        forgetDecodedPage(path.c_str());
         texture = textureFromRgba(renderer, wh[0], wh[1], rgba.data());
     }
-    forgetDecodedPage(path.c_str());
     if (!texture) err = path + ": no texture for it";
     return texture;
 }
