@@ -249,25 +249,31 @@ public:
         synthesizeAll();
         recipes = nullptr;
         clips_.resize(recipes_.size());
+#ifndef __EMSCRIPTEN__
         auto work = [this] {
-            for (size_t i = next_++; i < recipes_.size() && !abandon_; i = next_++) {
-                clips_[i] = recipes_[i].synth.build(recipes_[i].name, kStored, &abandon_);
-                ++done_;
+            while (renderNext()) {
             }
             if (--working_ == 0) giveBackScratch();  // once, by the last to finish
         };
-#ifdef __EMSCRIPTEN__
-        working_ = 1;
-        work();  // a page has no threads: rendered here, before the first frame
-#else
         unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
         working_ = n;
         for (unsigned t = 0; t < n; ++t) workers_.emplace_back(work);
 #endif
     }
+    // A page has no threads: one clip after each frame (its sound is not heard before
+    // a tap anyway), the rest at once when a sound is asked for sooner.
+    void step() {
+#ifdef __EMSCRIPTEN__
+        if (started_) renderNext();
+#endif
+    }
     bool ready() const { return started_ && done_.load() == recipes_.size(); }
     const std::vector<std::shared_ptr<engine::AudioClip>>& finish() {
         std::lock_guard<std::mutex> guard(lock_);
+#ifdef __EMSCRIPTEN__
+        while (renderNext()) {
+        }
+#endif
         for (auto& w : workers_)
             if (w.joinable()) w.join();
         workers_.clear();
@@ -275,6 +281,15 @@ public:
     }
 
 private:
+    // The next clip nobody has taken; false once there is none (or the bank is abandoned).
+    bool renderNext() {
+        const size_t i = next_++;
+        if (i >= recipes_.size() || abandon_) return false;
+        clips_[i] = recipes_[i].synth.build(recipes_[i].name, kStored, &abandon_);
+        ++done_;
+        return true;
+    }
+
     std::mutex lock_;
     bool started_ = false;
     std::vector<Recipe> recipes_;
@@ -363,12 +378,14 @@ int musicTrackOf(std::string_view name) {
     return -1;
 }
 
-// Puts the clips into one engine's resources: at the end of the first frame they are
-// all ready, or at once when a sound is asked for earlier.
+// Puts the clips into one engine's resources once they are all ready (on the desktop
+// by the end of the first frame), or at once when a sound is asked for earlier.
 class SoundLoader : public engine::Subsystem {
 public:
     void onLateUpdate() override {
-        if (!registered_ && SoundBank::shared().ready()) registerAll();
+        if (registered_) return;
+        SoundBank::shared().step();
+        if (SoundBank::shared().ready()) registerAll();
     }
     void registerAll() {
         if (registered_) return;
