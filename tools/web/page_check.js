@@ -72,6 +72,8 @@ function launchChromium() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'volley-chromium-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--remote-debugging-port=0',
+                // Sound only after a gesture, as on a phone (headless would play it at once).
+                '--autoplay-policy=user-gesture-required',
                 `--user-data-dir=${profile}`, 'about:blank'];
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   const child = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
