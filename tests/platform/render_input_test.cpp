@@ -190,6 +190,8 @@ TEST_F(SdlInputTest, TextKeysInOrderAndWindowEvents) {
     key(SDL_KEYDOWN, SDLK_BACKSPACE);
     typeText("x");
     key(SDL_KEYDOWN, SDLK_RETURN);
+    typeText("z");  // after Return: the editing has ended
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);
     EXPECT_EQ(text.typed, "hé\bx");
     EXPECT_TRUE(text.submitted);
     text.setActive(false);

@@ -12,6 +12,7 @@
 #include "play/Player.h"
 #include "play_ui/CtrUI.h"
 #include "support/game/GameWorld.h"
+#include "tools/autoplay/Autoplay.h"
 
 namespace testing_support {
 
@@ -65,10 +66,7 @@ protected:
     }
     // Where a finger can press to aim that way: along the aim, as far as the screen holds.
     engine::Vec2 pressPoint(float degrees) {
-        engine::Vec2 at, frame;
-        for (float reach = 3; reach > 0.01f; reach *= 0.5f)
-            if (engine::pictureToFrame(engine().app(), at = aimPoint(degrees, reach), frame)) break;
-        return at;
+        return volley::aimPressPoint(engine(), degrees).value_or(aimPoint(degrees));
     }
     void fire(float degrees) {
         press(degrees);

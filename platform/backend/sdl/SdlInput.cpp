@@ -125,7 +125,7 @@ void SdlInput::handle(const SDL_Event& e) {
             toggleFullScreen();
         } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
             if (!e.key.repeat) app.backKeyEvents.push_back(true);
-        } else if (text.active) {
+        } else if (text.active && !text.submitted) {  // Return ended the editing
             if (e.key.keysym.sym == SDLK_BACKSPACE) text.typed += TextInputState::kBackspace;
             if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) text.submitted = true;
         }
@@ -134,7 +134,7 @@ void SdlInput::handle(const SDL_Event& e) {
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) app.backKeyEvents.push_back(false);
         break;
     case SDL_TEXTINPUT:
-        if (text.active) text.typed += e.text.text;
+        if (text.active && !text.submitted) text.typed += e.text.text;
         break;
     // A press beside the frame is ignored; a press inside is followed wherever it goes.
     case SDL_MOUSEBUTTONDOWN:
