@@ -96,12 +96,19 @@ void CtrUI::AddScore(int num) {
 void CtrUI::update() {
     const engine::AppState& app = object().engine().app();
     if (app.screenWidth != fittedWidth_ || app.screenHeight != fittedHeight_) SetResolutionScreen();
-    // The back key toggles the pause; the frame loop runs on while paused.
-    if (_PopupPause && engine::Input::backKeyDown()) {
-        if (_PopupPause->isOn)
-            _PopupPause->Close();
-        else
-            _PopupPause->Open();
+    // The back key answers the topmost popup only: over the continue offer it is that
+    // offer's way out, never a pause on top of it. Otherwise it toggles the pause; the
+    // frame loop runs on while paused.
+    if (engine::Input::backKeyDown()) {
+        if (_PopupContinue && _PopupContinue->isOpen()) {
+            engine::Input::useBackKey();
+            _PopupContinue->Back();
+        } else if (_PopupPause) {
+            if (_PopupPause->isOn)
+                _PopupPause->Close();
+            else
+                _PopupPause->Open();
+        }
     }
     if (isScoreAnim && textScore) textScore->setText(Utility::ChangeThousandsSeparator(scoreValue_));
 }

@@ -39,6 +39,7 @@ void PopupContinue::Open() {
     if (textScore) textScore->setText("0");
     object().setActive(true);
     isOpen_ = true;
+    noThanksOffered_ = false;
     auto& tw = object().engine().tweens();
     if (engine::CanvasGroup* g = canvasGroup) {
         tw.kill(g);
@@ -70,6 +71,7 @@ engine::Co PopupContinue::ScoreCo() {
     count_ = score;
     if (textScore) textScore->setText(Utility::ChangeThousandsSeparator(score));
     co_await engine::wait(1.0f);
+    noThanksOffered_ = true;
     if (btnNoThanks) engine::doScale(btnNoThanks->transform(), 1.0f, 0.25f).setEase(engine::Ease::OutCubic);
 }
 
@@ -105,6 +107,10 @@ void PopupContinue::Click_Continue() {
     }
     showToast("Not enough gem.");
     playEffect(SoundList::sound_common_sfx_error);
+}
+
+void PopupContinue::Back() {
+    if (noThanksOffered_) Click_NoThanks();
 }
 
 void PopupContinue::Click_NoThanks() {

@@ -29,6 +29,10 @@ public:
     void Close();
     void Click_Continue();
     void Click_NoThanks();
+    // The back key: "No Thanks" once it is offered, nothing before.
+    void Back();
+
+    bool isOpen() const { return isOpen_; }
 
     bool isCounting() const { return isCounting_; }
     int countedScore() const { return count_; }
@@ -38,6 +42,7 @@ private:
 
     bool isCounting_ = false;
     bool isOpen_ = false;
+    bool noThanksOffered_ = false;
     int count_ = 0;
 };
 

@@ -97,19 +97,34 @@ void setDisplaySize(AppState& app, int width, int height) {
     app.safeArea = {0, 0, static_cast<float>(frameWidth), static_cast<float>(frameHeight)};
 }
 
-bool displayToFrame(const AppState& app, Vec2 display, Vec2& frame) {
-    frame = display - app.frameOrigin;
-    return frame.x >= 0 && frame.y >= 0 && frame.x < static_cast<float>(app.screenWidth) &&
-           frame.y < static_cast<float>(app.screenHeight);
+bool pictureToFrame(const AppState& app, Vec2 picture, Vec2& frame) {
+    frame = {picture.x - app.frameOrigin.x, static_cast<float>(app.displayHeight) - picture.y - app.frameOrigin.y};
+    return frame.x >= 0 && frame.y >= 0 && frame.x <= static_cast<float>(app.screenWidth) &&
+           frame.y <= static_cast<float>(app.screenHeight);
 }
 
-Vec2 pictureToScreen(const AppState& app, Vec2 picture) {
-    return {picture.x - app.frameOrigin.x, static_cast<float>(app.displayHeight) - picture.y - app.frameOrigin.y};
+bool pointerAtPicture(const AppState& app, PointerQueue& pointer, PointerEvent::Kind kind, Vec2 picture) {
+    Vec2 frame;
+    const bool inFrame = pictureToFrame(app, picture, frame);
+    return pointer.report(kind, frame, inFrame);
 }
 
 Rect screenToPicture(const AppState& app, Rect screen) {
     return {screen.x + app.frameOrigin.x,
             static_cast<float>(app.displayHeight) - (screen.y + app.frameOrigin.y + screen.h), screen.w, screen.h};
+}
+
+void takeBackKey(AppState& app) {
+    size_t used = 0;
+    while (used < app.backKeyEvents.size()) {
+        const bool down = app.backKeyEvents[used++];
+        app.backKeyHeld = down;
+        if (down) {
+            app.backKeyDownThisFrame = true;
+            break;
+        }
+    }
+    app.backKeyEvents.erase(app.backKeyEvents.begin(), app.backKeyEvents.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 int Screen::width() { return s().screenWidth; }

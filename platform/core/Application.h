@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Pointer.h"
 
 namespace engine {
 
@@ -54,6 +55,9 @@ struct AppState {
     bool multiTouchEnabled = true;
     bool backKeyHeld = false;
     bool backKeyDownThisFrame = false;
+    // The back key's presses (true) and releases as they came between two frames; the
+    // frame takes them with takeBackKey.
+    std::vector<bool> backKeyEvents;
     // Whether leaving is asked about first: not in the browser, whose back gesture
     // already means leaving.
     bool asksBeforeQuit = true;
@@ -66,12 +70,20 @@ void requestQuit(AppState& app);
 // frameAspect or shortened to frameTallest when it is wider or taller, centred. The
 // safe area becomes the whole frame.
 void setDisplaySize(AppState& app, int width, int height);
-// A display point (pixels, origin bottom left) in frame pixels; false outside the frame.
-bool displayToFrame(const AppState& app, Vec2 display, Vec2& frame);
-// Picture pixels (the whole display, origin top left) to and from frame pixels
-// (origin bottom left), as scripts and dumps speak them.
-Vec2 pictureToScreen(const AppState& app, Vec2 picture);
+// A point of the picture (the whole display in pixels, origin top left; a pixel spans
+// one unit, so its centre is at .5) in frame pixels (origin bottom left); false
+// beside the frame (its edges are in it). Real and scripted input both map through here.
+bool pictureToFrame(const AppState& app, Vec2 picture, Vec2& frame);
+// A pointer event at a point of the picture, through that mapping and the queue's
+// bounds rule; false when it was dropped.
+bool pointerAtPicture(const AppState& app, PointerQueue& pointer, PointerEvent::Kind kind, Vec2 picture);
+// A frame rect in picture pixels, as dumps speak them.
 Rect screenToPicture(const AppState& app, Rect screen);
+// The queued back key changes up to and including the first press: that press is this
+// frame's, held through it, and what came after it waits for the next frame, so a press
+// let go before the frame, or two in one, each get their own. The engine calls it as
+// the frame's input begins, so every subsystem's onInput sees the same press.
+void takeBackKey(AppState& app);
 
 class Application {
 public:

@@ -518,6 +518,7 @@ void Engine::frame(float realDelta) {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
 
+    takeBackKey(app_);
     for (auto& s : subsystems_) s->onInput();
 
     // Fixed steps from an accumulator of game time.

@@ -31,12 +31,19 @@ public:
         for (size_t i = 0; i < events_.size(); ++i) handle(events_[i]);
         events_.clear();
     }
+    // A device's press, move or release: a press counts only inside the frame, and its
+    // moves and release are then followed wherever they go; a move or release with no
+    // press taken is dropped. False when the event was dropped.
+    bool report(PointerEvent::Kind kind, Vec2 position, bool inFrame) {
+        if (!std::isfinite(position.x) || !std::isfinite(position.y)) return false;
+        if (kind == PointerEvent::Kind::Down ? !inFrame : !pressed_) return false;
+        events_.push_back({kind, position});
+        pressed_ = kind != PointerEvent::Kind::Up;
+        position_ = position;
+        return true;
+    }
     bool pressed() const { return pressed_; }
     Vec2 position() const { return position_; }
-    void setState(bool pressed, Vec2 position) {
-        pressed_ = pressed;
-        position_ = position;
-    }
 
 private:
     std::vector<PointerEvent> events_;
@@ -47,8 +54,9 @@ private:
 // Keyboard text for input fields: what was typed this frame, and the on-screen
 // keyboard switch that the backend turns into SDL text input.
 struct TextInputState {
-    std::string typed;  // UTF-8 typed this frame
-    int backspaces = 0;
+    // A backspace in `typed`: the keys' order counts ("ab", backspace, "c" is "ac").
+    static constexpr char kBackspace = '\b';
+    std::string typed;  // UTF-8 typed this frame, backspaces among it in order
     bool submitted = false;  // Return pressed this frame
     bool active = false;     // an input field is editing
     std::function<void(bool)> onActiveChanged;  // set by the backend
@@ -66,12 +74,11 @@ struct TextInputState {
         while (same < from.size() && same < to.size() && from[same] == to[same]) ++same;
         while (same > 0 && same < from.size() && (static_cast<unsigned char>(from[same]) & 0xC0) == 0x80) --same;
         for (size_t i = same; i < from.size(); ++i)
-            if ((static_cast<unsigned char>(from[i]) & 0xC0) != 0x80) ++backspaces;
+            if ((static_cast<unsigned char>(from[i]) & 0xC0) != 0x80) typed += kBackspace;
         typed.append(to.substr(same));
     }
     void clearFrame() {
         typed.clear();
-        backspaces = 0;
         submitted = false;
     }
 };

@@ -136,8 +136,14 @@ void InputField::onPointerDown(const PointerEventData& e) {
 void InputField::update() {
     if (!focused_) return;
     TextInputState& input = object().engine().textInput();
-    if (input.backspaces > 0) backspace(input.backspaces);
-    if (!input.typed.empty()) typeText(input.typed);
+    std::string_view keys = input.typed;
+    while (!keys.empty()) {
+        const size_t cut = keys.find(TextInputState::kBackspace);
+        typeText(keys.substr(0, cut));
+        if (cut == std::string_view::npos) break;
+        backspace();
+        keys.remove_prefix(cut + 1);
+    }
     if (input.submitted) submit();
 }
 

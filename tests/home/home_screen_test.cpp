@@ -1,5 +1,6 @@
 // The home group, the panel swap, the settings panel, the back key and the exit
 // popup, and the external pages.
+#include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "home/PopupExit.h"
 #include "home/PopupInputName.h"
 #include "home_world.h"
+#include "platform/backend/sdl/SdlInput.h"
 #include "platform/core/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -72,6 +74,20 @@ TEST_F(HomeScreen, OpeningAPanelWaitsForTheHomeGroupThenClosingBringsItBack) {
     EXPECT_TRUE(homeGroup().object().activeSelf());
     EXPECT_FLOAT_EQ(homeGroup().alpha(), 1);
     EXPECT_NEAR(homeScale(), 1, 1e-4);
+}
+
+// Escape tapped quicker than a frame: down and up both come before the frame reads them.
+TEST_F(HomeScreen, ABackKeyLetGoBeforeTheFrameStillAsksToQuit) {
+    loadHome();
+    auto& input = engine().addSubsystem<engine::SdlInput>(engine(), nullptr);
+    SDL_Event e{};
+    e.key.keysym.sym = SDLK_ESCAPE;
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        e.type = type;
+        input.handle(e);
+    }
+    frames(1);
+    EXPECT_EQ(countOf<volley::PopupExit>(), 1);
 }
 
 TEST_F(HomeScreen, BackKeyOpensOneExitPopupOnlyWhenNothingIsOn) {

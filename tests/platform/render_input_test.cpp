@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/backend/sdl/SdlInput.h"
@@ -70,13 +71,40 @@ TEST_F(SdlInputTest, MouseIsOnePointerInBottomLeftPixels) {
     mouse(SDL_MOUSEMOTION, 10, 10);
     auto ev = drain();
     ASSERT_EQ(ev.size(), 3u);
+    // At the middle of the pixel the mouse is on.
     EXPECT_EQ(ev[0].kind, K::Down);
-    EXPECT_EQ(ev[0].position, (Vec2{100, 600}));
+    EXPECT_EQ(ev[0].position, (Vec2{100.5f, 599.5f}));
     EXPECT_EQ(ev[1].kind, K::Move);
-    EXPECT_EQ(ev[1].position, (Vec2{120, 500}));
+    EXPECT_EQ(ev[1].position, (Vec2{120.5f, 499.5f}));
     EXPECT_EQ(ev[2].kind, K::Up);
-    EXPECT_EQ(ev[2].position, (Vec2{130, 10}));
+    EXPECT_EQ(ev[2].position, (Vec2{130.5f, 9.5f}));
     EXPECT_FALSE(engine().pointer().pressed());
+}
+
+// Every edge pixel of the frame takes a press, and none beside it does; a press that
+// leaves the frame is followed.
+TEST_F(SdlInputTest, EdgePixelsOfTheFrameTakeAPressAndTheBarsBesideItNone) {
+    setDisplaySize(engine().app(), 800, 800);  // the 450-wide frame from x = 175
+    struct Case {
+        int x, y;
+        bool taken;
+    };
+    const Case cases[] = {
+        {400, 0, true}, {400, 799, true}, {175, 400, true}, {624, 400, true}, {174, 400, false}, {625, 400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        mouse(SDL_MOUSEBUTTONDOWN, c.x, c.y);
+        mouse(SDL_MOUSEMOTION, 10, 10);
+        mouse(SDL_MOUSEBUTTONUP, 10, 10);
+        auto ev = drain();
+        ASSERT_EQ(ev.size(), c.taken ? 3u : 0u);
+        if (!c.taken) continue;
+        Vec2 frame;
+        EXPECT_TRUE(pictureToFrame(engine().app(), {c.x + 0.5f, c.y + 0.5f}, frame));
+        EXPECT_EQ(ev[0].position, frame);
+        EXPECT_EQ(ev[2].position, (Vec2{10.5f - 175, 789.5f}));
+    }
 }
 
 TEST_F(SdlInputTest, SecondFingerIsIgnoredInSingleTouchAndTakesOverInMultiTouch) {
@@ -112,31 +140,59 @@ TEST_F(SdlInputTest, SecondFingerIsIgnoredInSingleTouchAndTakesOverInMultiTouch)
     }
 }
 
-TEST_F(SdlInputTest, BackKeyTextAndWindowEvents) {
-    key(SDL_KEYDOWN, SDLK_AC_BACK);
-    EXPECT_TRUE(engine().app().backKeyDownThisFrame);
-    EXPECT_TRUE(engine().app().backKeyHeld);
-    frames(1);  // the engine clears the edge at the end of the frame
-    EXPECT_FALSE(engine().app().backKeyDownThisFrame);
-    key(SDL_KEYDOWN, SDLK_ESCAPE, true);
-    EXPECT_FALSE(engine().app().backKeyDownThisFrame) << "key repeat is not a new press";
-    key(SDL_KEYUP, SDLK_AC_BACK);
-    EXPECT_FALSE(engine().app().backKeyHeld);
+// What the frame sees of the back key, through a game component's eyes.
+class BackKeyProbe : public Subsystem {
+public:
+    explicit BackKeyProbe(const AppState& app) : app_(app) {}
+    void onLateUpdate() override { seen += app_.backKeyDownThisFrame ? 'P' : app_.backKeyHeld ? 'H' : '-'; }
+    std::string seen;
 
+private:
+    const AppState& app_;
+};
+
+// Presses and releases come as events between frames: each press gets a frame of its
+// own, held through it, however short it was.
+TEST_F(SdlInputTest, EveryBackKeyPressBetweenTwoFramesIsSeenInOrder) {
+    struct Case {
+        const char* keys;  // before the first frame: D down, U up, R a repeat
+        const char* seen;  // each frame: P pressed, H held, - neither
+    };
+    const Case cases[] = {
+        {"DU", "P--"}, {"DUDU", "PP-"}, {"D", "PHH"}, {"DRRU", "P--"}, {"DUD", "PPH"}, {"U", "---"},
+    };
+    auto& probe = engine().addSubsystem<BackKeyProbe>(engine().app());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (const char* k = c.keys; *k; ++k)
+            key(*k == 'U' ? SDL_KEYUP : SDL_KEYDOWN, *k == 'D' ? SDLK_ESCAPE : SDLK_AC_BACK, *k == 'R');
+        probe.seen.clear();
+        frames(3);
+        EXPECT_EQ(probe.seen, c.seen);
+        key(SDL_KEYUP, SDLK_ESCAPE);
+        frames(1);
+    }
+}
+
+TEST_F(SdlInputTest, TextKeysInOrderAndWindowEvents) {
     TextInputState& text = engine().textInput();
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
-    SDL_strlcpy(t.text.text, "hé", sizeof t.text.text);
-    input->handle(t);
+    auto typeText = [&](const char* s) {
+        SDL_Event t{};
+        t.type = SDL_TEXTINPUT;
+        SDL_strlcpy(t.text.text, s, sizeof t.text.text);
+        input->handle(t);
+    };
+    typeText("hé");
     key(SDL_KEYDOWN, SDLK_BACKSPACE);
     EXPECT_TRUE(text.typed.empty()) << "typing goes nowhere while no field edits";
-    EXPECT_EQ(text.backspaces, 0);
     text.setActive(true);
-    input->handle(t);
+    typeText("hé");
     key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    typeText("x");
     key(SDL_KEYDOWN, SDLK_RETURN);
-    EXPECT_EQ(text.typed, "hé");
-    EXPECT_EQ(text.backspaces, 1);
+    typeText("z");  // after Return: the editing has ended
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    EXPECT_EQ(text.typed, "hé\bx");
     EXPECT_TRUE(text.submitted);
     text.setActive(false);
 

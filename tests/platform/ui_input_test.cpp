@@ -446,9 +446,10 @@ TEST_F(InputFieldTest, BackspacesLimitAndTheDriverFeed) {
     field->select();
     type("héllo");  // limited to four characters, not bytes
     EXPECT_EQ(field->text(), "héll");
-    engine().textInput().backspaces = 2;
+    engine().textInput().typed = "\b\bx\bö";  // in the order pressed
     frames(1);
-    EXPECT_EQ(field->text(), "hé");
+    EXPECT_EQ(field->text(), "héö");
+    field->backspace();
     InputField::focused()->typeText("xyz");
     EXPECT_EQ(field->text(), "héxy");
     field->submit();
@@ -460,18 +461,16 @@ TEST_F(InputFieldTest, AWholeTextRetypedAsKeys) {
     struct Case {
         const char* from;
         const char* to;
-        int backspaces;
-        const char* typed;
+        const char* keys;  // \b: a backspace
     };
     const Case cases[] = {
-        {"ab", "abc", 0, "c"},      {"abc", "ab", 1, ""},  {"abc", "axc", 2, "xc"}, {"hé", "hè", 1, "è"},
-        {"héllo", "", 5, ""},       {"", "hé", 0, "hé"},   {"ab", "ab", 0, ""},
+        {"ab", "abc", "c"},         {"abc", "ab", "\b"},  {"abc", "axc", "\b\bxc"}, {"hé", "hè", "\bè"},
+        {"héllo", "", "\b\b\b\b\b"}, {"", "hé", "hé"},      {"ab", "ab", ""},
     };
     for (const Case& c : cases) {
         TextInputState keys;
         keys.retype(c.from, c.to);
-        EXPECT_EQ(keys.backspaces, c.backspaces) << c.from << " -> " << c.to;
-        EXPECT_EQ(keys.typed, c.typed) << c.from << " -> " << c.to;
+        EXPECT_EQ(keys.typed, c.keys) << c.from << " -> " << c.to;
     }
     field->onValueChanged.addListener([this](const std::string& t) {
         std::string kept = t;

@@ -12,6 +12,7 @@
 #include "play/Player.h"
 #include "play_ui/CtrUI.h"
 #include "support/game/GameWorld.h"
+#include "tools/autoplay/Autoplay.h"
 
 namespace testing_support {
 
@@ -46,7 +47,8 @@ protected:
     // Picture pixels of a world point.
     engine::Vec2 toPicture(engine::Vec2 world) {
         engine::Vec2 s = engine::Camera::main()->worldToScreenPoint({world.x, world.y, 0});
-        return {s.x, static_cast<float>(engine().app().screenHeight) - s.y};
+        const engine::Rect at = engine::screenToPicture(engine().app(), {s.x, s.y, 0, 0});
+        return {at.x, at.y};
     }
     // A point `degrees` from straight up (positive to the left), 3 units from the pivot.
     engine::Vec2 aimPoint(float degrees, float reach = 3) {
@@ -55,12 +57,16 @@ protected:
         return toPicture({o.x + std::cos(a) * reach, o.y + std::sin(a) * reach});
     }
     void press(float degrees) {
-        down(aimPoint(degrees));
+        down(pressPoint(degrees));
         frames(1);
     }
     void release(float degrees) {
-        up(aimPoint(degrees));
+        up(pressPoint(degrees));
         frames(1);
+    }
+    // Where a finger can press to aim that way: along the aim, as far as the screen holds.
+    engine::Vec2 pressPoint(float degrees) {
+        return volley::aimPressPoint(engine(), degrees).value_or(aimPoint(degrees));
     }
     void fire(float degrees) {
         press(degrees);

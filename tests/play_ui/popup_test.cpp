@@ -250,6 +250,27 @@ TEST_F(ContinuePopup, CountsTheScoreUpAndOffersNoThanksAfterAMoment) {
     EXPECT_EQ(volley::CtrGame::instance(), nullptr);
 }
 
+// The back key answers the continue offer, never a pause stacked over it: nothing
+// while it counts, then what "No Thanks" does once that is offered.
+TEST_F(ContinuePopup, TheBackKeyIsNoThanksOnceOfferedAndNeverOpensThePause) {
+    auto backKey = [&] {
+        engine().app().backKeyEvents.push_back(true);
+        engine().app().backKeyEvents.push_back(false);
+        frames(2);
+    };
+    gameOverAt(20, 700);
+    step(0.2f);
+    backKey();
+    EXPECT_FALSE(pause().isOn);
+    EXPECT_TRUE(cont().isOpen());
+    step(1.5f);
+    ASSERT_GT(cont().btnNoThanks->transform().localScale().x, 0);
+    backKey();
+    EXPECT_FALSE(pause().isOn);
+    step(0.2f);
+    EXPECT_EQ(engine().scenes().activeSceneName(), volley::Data::scene_result);
+}
+
 TEST_F(ContinuePopup, AContinueCostsOneGemAndNeedsOne) {
     struct Case {
         int gems;

@@ -166,6 +166,38 @@ TEST_F(Driver, TapByNameIsADownThenAnUpAtTheCentreInEnginePixels) {
     EXPECT_EQ(seen[0].position, (Vec2{125, 1000 - 210}));
 }
 
+// A script's tap is a player's: the same mapping into the frame, and one beside the
+// frame (in the bars of a landscape window) reaches nothing.
+TEST_F(Driver, TapsBesideTheFrameReachNothingAsAPlayersDoNot) {
+    setDisplaySize(engine().app(), 1920, 1080);  // the 608-wide frame from x = 656
+    struct Case {
+        const char* script;
+        bool reaches;
+        Vec2 down, up;  // frame pixels
+    };
+    const Case cases[] = {
+        {"tap 650 540\n", false, {}, {}},
+        {"tap 1270 540\n", false, {}, {}},
+        {"tap 660 540\n", true, {4, 540}, {4, 540}},
+        {"drag 650 540 700 540 0.1\n", false, {}, {}},
+        {"drag 700 100 100 100 0.1\n", true, {44, 980}, {-556, 980}},  // followed out of the frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        seen.clear();
+        ScriptDriver d(engine(), inspector(), out);
+        EXPECT_EQ(run(d, c.script), 0);
+        if (!c.reaches) {
+            EXPECT_TRUE(seen.empty());
+            continue;
+        }
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen.front().position, c.down);
+        EXPECT_EQ(seen.back().kind, PointerEvent::Kind::Up);
+        EXPECT_EQ(seen.back().position, c.up);
+    }
+}
+
 TEST_F(Driver, FailuresStopTheScriptWithExitCodeTwo) {
     struct Case {
         const char* script;

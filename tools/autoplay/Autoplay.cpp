@@ -186,16 +186,29 @@ std::string autoplayLine(const AutoplayResult& r) {
     return buf;
 }
 
-std::optional<engine::Vec2> aimPicturePoint(Engine& e, float degrees) {
+namespace {
+std::optional<engine::Vec2> aimPoint(Engine& e, float degrees, float reach) {
     Player* p = Player::instance();
     engine::Camera* cam = engine::Camera::main();
     if (!p || !p->guideLine || !cam) return std::nullopt;
     Vec2 o = p->guideLine->transform().position().xy();
     const float a = (degrees + 90) * engine::kDeg2Rad;
-    Vec2 w{o.x + std::cos(a) * 3, o.y + std::sin(a) * 3};
+    Vec2 w{o.x + std::cos(a) * reach, o.y + std::sin(a) * reach};
     Vec2 s = cam->worldToScreenPoint({w.x, w.y, 0});
     const engine::Rect at = engine::screenToPicture(e.app(), {s.x, s.y, 0, 0});
     return Vec2{at.x, at.y};
+}
+}  // namespace
+
+std::optional<engine::Vec2> aimPicturePoint(Engine& e, float degrees) { return aimPoint(e, degrees, 3); }
+
+std::optional<engine::Vec2> aimPressPoint(Engine& e, float degrees) {
+    // Halved until in the frame: the launcher itself always is.
+    std::optional<Vec2> at;
+    Vec2 frame;
+    for (float reach = 3; reach > 0.01f; reach *= 0.5f)
+        if (!(at = aimPoint(e, degrees, reach)) || engine::pictureToFrame(e.app(), *at, frame)) break;
+    return at;
 }
 
 std::optional<float> chooseAim(Engine& e) {
@@ -267,8 +280,12 @@ int runAutoplay(Engine& e, int games, std::ostream& out, const AutoplayOptions& 
                 std::optional<float> aim = chooseAim(e);
                 std::optional<Vec2> at = aim ? aimPicturePoint(e, *aim) : std::nullopt;
                 if (!at) continue;
-                // Press, drag a little, release: as a finger would.
-                push(e, PointerEvent::Kind::Down, *at + Vec2{6, 0});
+                // Press, drag a little, release: as a finger would. By a wall the aimed-at
+                // point is beyond the screen, so the press is where one can be and the drag
+                // goes out to it.
+                Vec2 press = *at + Vec2{6, 0}, frame;
+                if (!engine::pictureToFrame(e.app(), press, frame)) press = aimPressPoint(e, *aim).value_or(press);
+                push(e, PointerEvent::Kind::Down, press);
                 e.frame(kFrame);
                 push(e, PointerEvent::Kind::Move, *at);
                 e.frame(kFrame);
@@ -367,7 +384,8 @@ void registerPlayCommands(ScriptDriver& driver, Engine& e) {
                     error = "there is no launcher to aim";
                     return false;
                 }
-                push(e, PointerEvent::Kind::Down, *at);
+                // Pressed where a finger can be, let go where the aim points.
+                push(e, PointerEvent::Kind::Down, aimPressPoint(e, degrees).value_or(*at));
                 *pressed = at;
                 return false;
             }

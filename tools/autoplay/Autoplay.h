@@ -64,8 +64,12 @@ int runAutoplay(engine::Engine& engine, int games, std::ostream& out, const Auto
 // to the left. Empty when the play scene is not there.
 std::optional<float> chooseAim(engine::Engine& engine);
 
-// Picture pixels (origin top left) of a point `degrees` from the launcher.
+// Picture pixels (origin top left) of a point `degrees` from the launcher, 3 units
+// out: what the bot and scripts aim at (beyond the screen for a flat aim by a wall).
 std::optional<engine::Vec2> aimPicturePoint(engine::Engine& engine, float degrees);
+// Where a finger can press to aim that way: as far out along the aim as the frame
+// holds, so a press there is taken as a player's is.
+std::optional<engine::Vec2> aimPressPoint(engine::Engine& engine, float degrees);
 
 // The scene is active and no scene load is under way.
 bool settledIn(engine::Engine& engine, const char* scene);

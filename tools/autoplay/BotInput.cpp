@@ -9,7 +9,7 @@ using engine::PointerEvent;
 using engine::Vec2;
 
 void push(engine::Engine& e, PointerEvent::Kind kind, Vec2 picture) {
-    e.pointer().push({kind, engine::pictureToScreen(e.app(), picture)});
+    engine::pointerAtPicture(e.app(), e.pointer(), kind, picture);
 }
 
 bool tapNamed(engine::Engine& e, const char* name) {

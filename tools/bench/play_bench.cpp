@@ -89,7 +89,7 @@ void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health =
     floor->addComponent<engine::BoxCollider2D>(engine::Vec2{9, 1});
     auto at = volley::aimPicturePoint(e, 35);
     auto push = [&](engine::PointerEvent::Kind k) {
-        e.pointer().push({k, engine::pictureToScreen(e.app(), *at)});
+        engine::pointerAtPicture(e.app(), e.pointer(), k, *at);
         frame(e);
     };
     push(engine::PointerEvent::Kind::Down);

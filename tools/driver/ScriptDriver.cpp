@@ -76,9 +76,9 @@ bool ScriptDriver::fail(const ScriptCommand& c, const std::string& why) {
 }
 
 void ScriptDriver::pointer(int kind, Vec2 px) {
-    // Scripts speak picture pixels; the engine wants the frame's, origin bottom left.
-    Vec2 p = engine::pictureToScreen(engine_.app(), px);
-    engine_.pointer().push({static_cast<PointerEvent::Kind>(kind), p});
+    // Scripts speak picture pixels, as a window's pointer does: the same mapping, and a
+    // press beside the frame is dropped as a player's is.
+    engine::pointerAtPicture(engine_.app(), engine_.pointer(), static_cast<PointerEvent::Kind>(kind), px);
 }
 
 SceneObject* ScriptDriver::findActive(const std::string& name) const {
@@ -158,13 +158,11 @@ bool ScriptDriver::startCommand(const ScriptCommand& c) {
             return true;
         };
     } else if (c.verb == "key") {
-        // A press held through the next frame, released after it, as a finger does.
-        engine_.app().backKeyDownThisFrame = true;
-        engine_.app().backKeyHeld = true;
-        running_ = [this](std::string&) {
-            engine_.app().backKeyHeld = false;
-            return true;
-        };
+        // Pressed and let go as a window's key is; the next frame takes the press and
+        // holds it, and the command ends after that frame.
+        engine_.app().backKeyEvents.push_back(true);
+        engine_.app().backKeyEvents.push_back(false);
+        running_ = [](std::string&) { return true; };
     } else if (c.verb == "type") {
         if (!engine_.textInput().active) return fail(c, "no input field is being edited");
         engine_.textInput().typed += a[0];

@@ -142,10 +142,10 @@ Spacing measureSpacing(int balls, float degrees, bool drawn) {
     const engine::Vec2 dir{std::cos(a), std::sin(a)};
     auto at = aimPicturePoint(e, degrees);
     if (!at) return s;
-    const engine::Vec2 press = engine::pictureToScreen(e.app(), *at);
-    e.pointer().push({engine::PointerEvent::Kind::Down, press});
+    engine::pointerAtPicture(e.app(), e.pointer(), engine::PointerEvent::Kind::Down,
+                             aimPressPoint(e, degrees).value_or(*at));
     e.frame(frame);
-    e.pointer().push({engine::PointerEvent::Kind::Up, press});
+    engine::pointerAtPicture(e.app(), e.pointer(), engine::PointerEvent::Kind::Up, *at);
     // Gaps between balls fired one after the other, both still on their first leg.
     std::vector<const Ball*> order;
     std::vector<float> along;

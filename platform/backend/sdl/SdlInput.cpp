@@ -42,15 +42,36 @@ void SdlInput::refreshScreenSize() {
 
 void SdlInput::toggleFullScreen() {
     if (!window_) return;
-    const bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::warning(std::string("cannot switch full screen: ") + SDL_GetError());
-        return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    const bool on = (flags & SDL_WINDOW_FULLSCREEN) == 0;
+    // On X, SDL takes the display's size for the window's at once, but only a window
+    // manager moves and sizes it: without one the window stayed as it was and the game
+    // laid out for a picture larger than it. So the window is put over the display first
+    // (a window manager then does the same) and put back where it was after.
+    const bool onX = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    if (on && onX) {
+        windowed_ = {};
+        if ((flags & SDL_WINDOW_MAXIMIZED) == 0) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        }
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+        }
+    }
+    const bool switched = SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!switched) Log::warning(std::string("cannot switch full screen: ") + SDL_GetError());
+    // Back where it was on the way out, or when the way in failed.
+    if (onX && windowed_.w > 0 && on != switched) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     }
     refreshScreenSize();
 }
 
-bool SdlInput::toScreen(float x, float y, Vec2& out) const {
+Vec2 SdlInput::mousePicture(int x, int y) const {
     const AppState& app = engine_.app();
     float sx = 1, sy = 1;
     if (window_) {
@@ -61,28 +82,18 @@ bool SdlInput::toScreen(float x, float y, Vec2& out) const {
             sy = static_cast<float>(app.displayHeight) / static_cast<float>(wh);
         }
     }
-    return displayToFrame(app, {x * sx, static_cast<float>(app.displayHeight) - y * sy}, out);
+    // SDL names the point the mouse is on; the press is at its middle, so the top row
+    // and the edges of the frame take one too.
+    return {(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
 }
 
-bool SdlInput::fingerToScreen(float nx, float ny, Vec2& out) const {
+Vec2 SdlInput::fingerPicture(float nx, float ny) const {
     const AppState& app = engine_.app();
-    return displayToFrame(
-        app, {nx * static_cast<float>(app.displayWidth), (1.0f - ny) * static_cast<float>(app.displayHeight)}, out);
+    return {nx * static_cast<float>(app.displayWidth), ny * static_cast<float>(app.displayHeight)};
 }
 
-void SdlInput::pointerDown(Vec2 p) {
-    engine_.pointer().push({PointerEvent::Kind::Down, p});
-    engine_.pointer().setState(true, p);
-}
-
-void SdlInput::pointerMove(Vec2 p) {
-    engine_.pointer().push({PointerEvent::Kind::Move, p});
-    engine_.pointer().setState(true, p);
-}
-
-void SdlInput::pointerUp(Vec2 p) {
-    engine_.pointer().push({PointerEvent::Kind::Up, p});
-    engine_.pointer().setState(false, p);
+bool SdlInput::point(PointerEvent::Kind kind, Vec2 picture) {
+    return pointerAtPicture(engine_.app(), engine_.pointer(), kind, picture);
 }
 
 void SdlInput::onInput() {
@@ -113,69 +124,53 @@ void SdlInput::handle(const SDL_Event& e) {
                                                                 (e.key.keysym.mod & KMOD_ALT) != 0))) {
             toggleFullScreen();
         } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-            if (!e.key.repeat) app.backKeyDownThisFrame = true;
-            app.backKeyHeld = true;
-        } else if (text.active) {
-            if (e.key.keysym.sym == SDLK_BACKSPACE) ++text.backspaces;
+            if (!e.key.repeat) app.backKeyEvents.push_back(true);
+        } else if (text.active && !text.submitted) {  // Return ended the editing
+            if (e.key.keysym.sym == SDLK_BACKSPACE) text.typed += TextInputState::kBackspace;
             if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) text.submitted = true;
         }
         break;
     case SDL_KEYUP:
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) app.backKeyHeld = false;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) app.backKeyEvents.push_back(false);
         break;
     case SDL_TEXTINPUT:
-        if (text.active) text.typed += e.text.text;
+        if (text.active && !text.submitted) text.typed += e.text.text;
         break;
     // A press beside the frame is ignored; a press inside is followed wherever it goes.
-    case SDL_MOUSEBUTTONDOWN: {
+    case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
-        Vec2 p;
-        if (!toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), p)) break;
-        mouseDown_ = true;
-        pointerDown(p);
+        mouseDown_ = point(PointerEvent::Kind::Down, mousePicture(e.button.x, e.button.y));
         break;
-    }
-    case SDL_MOUSEMOTION: {
+    case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        Vec2 p;
-        toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), p);
-        pointerMove(p);
+        point(PointerEvent::Kind::Move, mousePicture(e.motion.x, e.motion.y));
         break;
-    }
-    case SDL_MOUSEBUTTONUP: {
+    case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
         mouseDown_ = false;
-        Vec2 p;
-        toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), p);
-        pointerUp(p);
+        point(PointerEvent::Kind::Up, mousePicture(e.button.x, e.button.y));
         break;
-    }
     case SDL_FINGERDOWN: {
         if (mouseDown_) break;
-        Vec2 p;
-        if (!fingerToScreen(e.tfinger.x, e.tfinger.y, p)) break;
+        const Vec2 at = fingerPicture(e.tfinger.x, e.tfinger.y);
+        Vec2 frame;
+        if (!pictureToFrame(app, at, frame)) break;
         if (fingerDown_) {
             if (!app.multiTouchEnabled) break;  // the first finger keeps the pointer
-            pointerUp(engine_.pointer().position());
+            PointerQueue& pointer = engine_.pointer();
+            pointer.report(PointerEvent::Kind::Up, pointer.position(), true);
         }
-        fingerDown_ = true;
+        fingerDown_ = point(PointerEvent::Kind::Down, at);
         finger_ = e.tfinger.fingerId;
-        pointerDown(p);
         break;
     }
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
+    case SDL_FINGERUP:
         if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
-        Vec2 p;
-        fingerToScreen(e.tfinger.x, e.tfinger.y, p);
-        if (e.type == SDL_FINGERMOTION) {
-            pointerMove(p);
-        } else {
-            fingerDown_ = false;
-            pointerUp(p);
-        }
+        if (e.type == SDL_FINGERUP) fingerDown_ = false;
+        point(e.type == SDL_FINGERUP ? PointerEvent::Kind::Up : PointerEvent::Kind::Move,
+              fingerPicture(e.tfinger.x, e.tfinger.y));
         break;
-    }
     default: break;
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
-// Keyboard, mouse, touch and window events from SDL into the engine, once a frame.
+// Keyboard, mouse, touch and window events from SDL into the engine, each in the order
+// it came (the back key's presses queue for the frame; see takeBackKey).
 // The mouse and the first finger drive ONE pointer in engine.pointer(): Down, Move
 // (only while pressed: hover is not reported) and Up, in bottom-left-origin pixels
 // of the drawable. In single-touch mode (Input::multiTouchEnabled() false) a second
 // finger is ignored until the first lifts; with multi-touch on, a new finger takes
 // the pointer over (the old one ends with Up where it was). Positions are in the
-// portrait frame's pixels (engine.app()); a press beside the frame is ignored.
+// portrait frame's pixels, mapped as scripts' are (pointerAtPicture); a press beside
+// the frame is ignored.
 // Escape and the phone's back button are the back key; F11 and Alt+Enter switch
 // full screen. Typing feeds engine.textInput() while a field edits.
 #include <cstdint>
@@ -35,16 +37,17 @@ public:
     void toggleFullScreen();
 
 private:
-    // Window points, or 0..1 of the window for a finger -> frame pixels, y up;
-    // false outside the frame.
-    bool toScreen(float windowX, float windowY, Vec2& out) const;
-    bool fingerToScreen(float nx, float ny, Vec2& out) const;
-    void pointerDown(Vec2 p);
-    void pointerMove(Vec2 p);
-    void pointerUp(Vec2 p);
+    // A window point, or 0..1 of the window for a finger, as a point of the picture.
+    Vec2 mousePicture(int x, int y) const;
+    Vec2 fingerPicture(float nx, float ny) const;
+    bool point(PointerEvent::Kind kind, Vec2 picture);
 
     Engine& engine_;
     SDL_Window* window_;
+    // Where the window was before full screen, to go back to (X only; w 0: none).
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     int64_t finger_ = 0;

@@ -65,9 +65,10 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     WindowPlacement placement = startPlacement(options);
-    const Uint32 fullScreen = placement.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    // Full screen comes after, by the same switch as F11's: the window it leaves is the
+    // one to go back to.
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), placement.x, placement.y, placement.width,
-                                          placement.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen);
+                                          placement.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::error(std::string("cannot open a window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -87,8 +88,9 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
     // The input subsystem reads the drawable size, so the renderer must exist first.
     RenderSystem* rs = engine.subsystem<RenderSystem>();
     if (rs) Log::warning("runWindowed: the engine already has a render system; the window adds its own");
-    engine.addSubsystem<SdlInput>(engine, window);
+    SdlInput& input = engine.addSubsystem<SdlInput>(engine, window);
     engine.addSubsystem<RenderSystem>(std::move(renderer));
+    if (placement.fullScreen) input.toggleFullScreen();
     if (options.onReady) options.onReady();
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "tools/autoplay/BotInput.h"
 #include "tools/driver/Inspect.h"
 
 namespace testing_support {
@@ -18,13 +19,9 @@ GameWorld::GameWorld() {
     volley::addEngineServices(engine(), {false, "complete"});
 }
 
-namespace {
-Vec2 toEngine(engine::Engine& e, Vec2 px) { return {px.x, static_cast<float>(e.app().screenHeight) - px.y}; }
-}  // namespace
-
-void GameWorld::down(Vec2 px) { engine().pointer().push({PointerEvent::Kind::Down, toEngine(engine(), px)}); }
-void GameWorld::move(Vec2 px) { engine().pointer().push({PointerEvent::Kind::Move, toEngine(engine(), px)}); }
-void GameWorld::up(Vec2 px) { engine().pointer().push({PointerEvent::Kind::Up, toEngine(engine(), px)}); }
+void GameWorld::down(Vec2 px) { volley::bot::push(engine(), PointerEvent::Kind::Down, px); }
+void GameWorld::move(Vec2 px) { volley::bot::push(engine(), PointerEvent::Kind::Move, px); }
+void GameWorld::up(Vec2 px) { volley::bot::push(engine(), PointerEvent::Kind::Up, px); }
 
 bool GameWorld::tap(const std::string& name) {
     engine::SceneObject* o = engine().findObject(name);
