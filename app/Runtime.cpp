@@ -13,6 +13,7 @@
 
 #include "platform/backend/headless/HeadlessLoop.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/backend/sdl/Display.h"
 #include "platform/backend/sdl/MessageWindow.h"
 #include "platform/backend/sdl/SdlMixer.h"
 #include "platform/backend/sdl/SdlRenderer.h"
@@ -160,6 +161,13 @@ int takeShots(Engine& eng, const std::string& dir) {
 int runVolley(const CommandLine& opt) {
     auto wallStart = std::chrono::steady_clock::now();
     Mode mode = !opt.shotsDir.empty() ? Mode::Shots : opt.headless ? Mode::Headless : Mode::Window;
+#ifndef __EMSCRIPTEN__
+    if (std::string why; mode == Mode::Window && !engine::displayAvailable(why)) {
+        std::fprintf(stderr, "volley: %s; play where there is one, or use --headless (--shots DIR for pictures)\n",
+                     why.c_str());
+        return 1;
+    }
+#endif
     // Held until the run is over; pictures only ever read a copy of the data.
     const std::filesystem::path dataDir =
         opt.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(opt.dataDir);
