@@ -187,6 +187,7 @@ TEST_F(HomeScreen, ExternalPagesComeFromTheSettingsFile) {
         f << "# addresses\nreview = https://example.com/review\nsocial=ftp://nope\n";
     }
     engine().app().settingsPath = dir.string();
+    engine().app().urlOpener = [](const std::string&) { return true; };
     loadHome();
     step(0.5f);
     home().Click_Settings();
@@ -205,6 +206,37 @@ TEST_F(HomeScreen, ExternalPagesComeFromTheSettingsFile) {
     EXPECT_FALSE(log.contains("is not an http(s) address"));
     EXPECT_EQ(volley::ExternalPages::Load(dir.string()).review, "https://example.com/review");
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(HomeScreen, APageThatCannotBeOpenedSaysSo) {
+    bool opens = false;
+    engine().app().urlOpener = [&opens](const std::string&) { return opens; };
+    loadHome();
+    step(0.5f);
+    home().Click_Settings();
+    step(0.3f);
+    for (const char* b : {"Click_Review", "Click_OtherGames", "Click_Facebook"}) {
+        SCOPED_TRACE(b);
+        // Refused at once (no xdg-open), or taken and refused later (no browser).
+        for (bool later : {false, true}) {
+            opens = later;
+            ui().textToast->setText("");
+            soundsPlayed();
+            ASSERT_TRUE(tap(b));
+            if (later) {
+                EXPECT_EQ(toast(), "");
+                engine().app().urlRefusals->fetch_add(1);
+                frames(1);
+            }
+            EXPECT_EQ(toast(), volley::CtrHome::kPageNotOpened);
+            EXPECT_EQ(count(soundsPlayed(), SoundList::sound_common_sfx_error), 1);
+        }
+    }
+    // A page that opens says nothing.
+    ui().textToast->setText("");
+    ASSERT_TRUE(tap("Click_Review"));
+    frames(2);
+    EXPECT_EQ(toast(), "");
 }
 
 TEST_F(HomeScreen, SettingsLinesThatAreNotAddressesKeepTheBuiltInOnes) {
