@@ -11,7 +11,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/RewardedAds.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -87,11 +86,8 @@ void PanelBallSkinList::Click_List() {
 void PanelBallSkinList::Buy() {
     const CostType type = ballSkinData.costType;
     if (type == CostType::Coin || type == CostType::Gem) {
-        if (!purchase::Affordable(type, ballSkinData.cost)) return;
-        PopupBuy* popup = purchase::Popup();
-        if (!popup || !popup->buttonOK) return;
-        popup->buttonOK->onClick.addListener([this] { BuySuccess(); });
-        popup->SetBallIcon(imageBall ? imageBall->sprite() : nullptr);
+        if (PopupBuy* popup = purchase::Ask(type, ballSkinData.cost, [this] { BuySuccess(); }))
+            popup->SetBallIcon(imageBall ? imageBall->sprite() : nullptr);
         return;
     }
     if (type == CostType::Ads) {

@@ -6,7 +6,6 @@
 #include "home/PopupBuy.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/TransformTweens.h"
-#include "platform/ui/Button.h"
 
 namespace volley {
 
@@ -61,11 +60,7 @@ void PanelMyPageScrollContent::OffSelectFrame() {
 }
 
 void PanelMyPageScrollContent::BuyItem() {
-    if (!purchase::Affordable(costType, cost)) return;
-    PopupBuy* popup = purchase::Popup();
-    if (!popup || !popup->buttonOK) return;
-    popup->buttonOK->onClick.addListener([this] { BuySuccess(); });
-    popup->SetIcon(id);
+    if (PopupBuy* popup = purchase::Ask(costType, cost, [this] { BuySuccess(); })) popup->SetIcon(id);
 }
 
 void PanelMyPageScrollContent::BuySuccess() {

@@ -6,6 +6,8 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "home/CtrHome.h"
+#include "home/PopupBuy.h"
+#include "platform/ui/Button.h"
 
 namespace volley::purchase {
 
@@ -35,6 +37,15 @@ bool Pay(CostType type, int cost, const std::function<void()>& grant) {
 PopupBuy* Popup() {
     CtrHome* home = CtrHome::current();
     return home ? home->_PopupBuy : nullptr;
+}
+
+PopupBuy* Ask(CostType type, int cost, std::function<void()> onOK) {
+    if (!Affordable(type, cost)) return nullptr;
+    PopupBuy* popup = Popup();
+    if (!popup || !popup->buttonOK) return nullptr;
+    popup->buttonOK->onClick.addListener(std::move(onOK));
+    popup->SetPrice(type, cost);
+    return popup;
 }
 
 }  // namespace volley::purchase

@@ -21,6 +21,10 @@ bool Affordable(CostType type, int cost);
 bool Pay(CostType type, int cost, const std::function<void()>& grant);
 // The home's confirmation popup, when the home is there.
 PopupBuy* Popup();
+// The confirmation of a price the balance covers: the popup with `onOK` added to its
+// OK and the price shown, for the caller to fill and open with a setter. None when
+// refused (as Affordable) or when there is no popup.
+PopupBuy* Ask(CostType type, int cost, std::function<void()> onOK);
 
 }  // namespace purchase
 }  // namespace volley

@@ -152,6 +152,8 @@ TEST_F(Profile, BuyingIconThreeWithExactlyItsPriceThenChoosingIt) {
     ASSERT_TRUE(popup.isShowing());
     EXPECT_EQ(popup.textTitle->text(), "Get?");
     EXPECT_EQ(popup.imageIcon->sprite(), picture(3));
+    EXPECT_EQ(popup.textPrice->text(), "500");
+    EXPECT_TRUE(popup.priceIcon[0]->activeSelf());  // in coins
     ASSERT_TRUE(tap("buttonOK"));
     EXPECT_EQ(GameData::Coin(), 0);
     EXPECT_TRUE(GameData::IconUnlock(3));
