@@ -56,7 +56,8 @@ void PanelShop::Click_BuyGem(int id) {
 
 void PanelShop::Click_BuyCoin(int id) {
     if (!has(buyCoinValue, id) || !has(buyCoinCost, id)) return;
-    if (PopupBuy* popup = purchase::Ask(CostType::Gem, buyCoinCost[static_cast<size_t>(id)], [this, id] { BuySuccess(id); }))
+    const int cost = buyCoinCost[static_cast<size_t>(id)];
+    if (PopupBuy* popup = purchase::Ask(CostType::Gem, cost, [this, id] { BuySuccess(id); }))
         popup->SetCoin(id, buyCoinValue[static_cast<size_t>(id)]);
 }
 

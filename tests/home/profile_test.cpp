@@ -173,7 +173,9 @@ TEST_F(Profile, BuyingIconThreeWithExactlyItsPriceThenChoosingIt) {
     backKey();
     step(0.6f);
     EXPECT_EQ(home()._MyInfo->imageIcon->sprite(), picture(3));
+    EXPECT_EQ(home()._MyInfo->imageTileIcon->sprite(), picture(3)) << "the profile button";
     enter();  // the page opens on the new choice
+    EXPECT_EQ(home()._MyInfo->imageTileIcon->sprite(), picture(3)) << "a new home shows it too";
     EXPECT_EQ(carousel().selectNum, 3);
     EXPECT_NEAR(contentX(), -900, 0.01f);
 }
