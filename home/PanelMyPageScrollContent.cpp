@@ -60,6 +60,11 @@ void PanelMyPageScrollContent::OffSelectFrame() {
 }
 
 void PanelMyPageScrollContent::BuyItem() {
+    if (costType == CostType::Ads) {
+        purchase::ShowVideo(object().engine(), "freeicon", alive_,
+                            [this](bool completed, const std::string& advertiser) { freebuyvideo(completed, advertiser); });
+        return;
+    }
     if (PopupBuy* popup = purchase::Ask(costType, cost, [this] { BuySuccess(); })) popup->SetIcon(id);
 }
 
@@ -72,5 +77,18 @@ void PanelMyPageScrollContent::BuySuccess() {
         return;
     if (scroll) scroll->SetButtons();
 }
+
+void PanelMyPageScrollContent::freebuyvideo(bool completed, const std::string& advertiser) {
+    PanelMyPageScroll* scroll = panelMyPageScroll;
+    const int n = id;
+    const bool counted = purchase::CountVideo(
+        completed, advertiser, GameData::IconAds(n), [n](int left) { GameData::IconAds(n, left); },
+        [scroll, n] {
+            if (scroll) scroll->UnlockIconByNum(n);
+        });
+    if (counted && scroll) scroll->SetButtons();
+}
+
+void PanelMyPageScrollContent::onDestroy() { *alive_ = false; }
 
 }  // namespace volley

@@ -275,6 +275,13 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              openPanel(e, &CtrHome::Click_MyPage);
              chooseIcon(e, 3);
          }},
+        // A video icon: the videos still to watch on its button.
+        {"home_profile_video", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             openPanel(e, &CtrHome::Click_MyPage);
+             chooseIcon(e, 4);
+         }},
         {"home_buy_icon", Data::scene_home, 0.0f,
          [](engine::Engine& e) {
              namedPlayer();

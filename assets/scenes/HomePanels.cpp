@@ -105,7 +105,7 @@ SceneObject* section(SceneObject* parent, const char* name, const char* caption,
 namespace {
 
 // The profile icons' prices, by icon: icon 0 free, coins and gems, and video icons
-// whose button does nothing yet.
+// that three rewarded videos unlock.
 struct IconPrice {
     CostType type;
     int cost;
@@ -231,6 +231,7 @@ void buildCarousel(SceneObject* root, PanelMyPage* page) {
     button(*carousel->btnSelect)->onClick.addListener([carousel] { carousel->Click_Select(); });
     button(*carousel->btnBuyCoin)->onClick.addListener([carousel] { carousel->Click_Buy(); });
     button(*carousel->btnBuyGem)->onClick.addListener([carousel] { carousel->Click_Buy(); });
+    button(*carousel->btnBuyAds)->onClick.addListener([carousel] { carousel->Click_Buy(); });
 }
 
 }  // namespace
