@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tools/driver/Inspect.h"
 
 namespace home_testing {
 namespace {
@@ -237,6 +238,35 @@ TEST_F(HomeScreen, APageThatCannotBeOpenedSaysSo) {
     ASSERT_TRUE(tap("Click_Review"));
     frames(2);
     EXPECT_EQ(toast(), "");
+}
+
+// A toast shows where no control is: under the top bar of the home and of a panel.
+TEST_F(HomeScreen, AToastLeavesTheTopBarsButtonsFree) {
+    auto rectOf = [this](const std::string& name) {
+        engine::Rect r{};
+        engine::SceneObject* o = engine().findObject(name);
+        EXPECT_TRUE(o && volley::inspectScreenRect(*o, r)) << name;
+        return r;
+    };
+    auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    loadHome();
+    step(0.5f);
+    for (bool inPanel : {false, true}) {
+        SCOPED_TRACE(inPanel ? "shop" : "home");
+        if (inPanel) {
+            ASSERT_TRUE(tap("Click_Shop"));
+            step(0.6f);
+        }
+        volley::showToast("Not enough gem.");
+        step(0.3f);
+        const engine::Rect toast = rectOf("toastPanel");
+        for (const char* control : {inPanel ? "panelShop/Close" : "Click_Settings", "_CoinGem"})
+            EXPECT_FALSE(overlaps(toast, rectOf(control))) << control;
+        EXPECT_GT(toast.y, 0);
+        step(2.0f);  // gone again
+    }
 }
 
 TEST_F(HomeScreen, SettingsLinesThatAreNotAddressesKeepTheBuiltInOnes) {
