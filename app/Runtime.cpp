@@ -161,13 +161,6 @@ int takeShots(Engine& eng, const std::string& dir) {
 int runVolley(const CommandLine& opt) {
     auto wallStart = std::chrono::steady_clock::now();
     Mode mode = !opt.shotsDir.empty() ? Mode::Shots : opt.headless ? Mode::Headless : Mode::Window;
-#ifndef __EMSCRIPTEN__
-    if (std::string why; mode == Mode::Window && !engine::displayAvailable(why)) {
-        std::fprintf(stderr, "volley: %s; play where there is one, or use --headless (--shots DIR for pictures)\n",
-                     why.c_str());
-        return 1;
-    }
-#endif
     // Held until the run is over; pictures only ever read a copy of the data.
     const std::filesystem::path dataDir =
         opt.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(opt.dataDir);
@@ -179,6 +172,14 @@ int runVolley(const CommandLine& opt) {
             engine::Log::warning("store: " + dataLock.reason() + "; a second game on this data would not be stopped");
         }
     }
+    // After the lock: a second game says that one is running, display or not.
+#ifndef __EMSCRIPTEN__
+    if (std::string why; mode == Mode::Window && !engine::displayAvailable(why)) {
+        std::fprintf(stderr, "volley: %s; play where there is one, or use --headless (--shots DIR for pictures)\n",
+                     why.c_str());
+        return 1;
+    }
+#endif
     auto engine = std::make_unique<Engine>(seedFrom(opt));
     Engine& eng = *engine;
     setUpApp(eng, opt, dataDir, mode == Mode::Shots);

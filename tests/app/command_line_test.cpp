@@ -67,8 +67,10 @@ TEST(CommandLine, TheBinaryTellsItsVersionAndRefusesToRunUnseen) {
     EXPECT_EQ(version.out, "volley " VOLLEY_VERSION "\n");
     // No X, no Wayland and no driver asked for: SDL would fall back to one that draws
     // nowhere. The game says so and ends instead of playing unseen (here, for 5 s).
+    // (Looking loads GL libraries that keep memory past the run.)
     const testing_support::BinaryRun unseen = testing_support::runVolleyBinary(
-        "--quit-after 5", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+        "--quit-after 5", "",
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
     EXPECT_EQ(unseen.code, 1);
     // Headless and pictures need no display.
     EXPECT_EQ(testing_support::runVolleyBinary("--headless --quit-after 0.1", "",
