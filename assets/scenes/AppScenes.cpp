@@ -161,7 +161,7 @@ void limitPlayer() {
     GameData::BestTurn(99999);
 }
 
-// A player somewhere below the top hundred.
+// A player in the middle of the shipped hundred: their row shows the place.
 void rankedPlayer() {
     namedPlayer();
     GameData::BestTurn(64);
