@@ -90,7 +90,9 @@ void PanelBallSkinList::Buy() {
     }
     if (type == CostType::Ads)
         purchase::ShowVideo(object().engine(), "freebuy", alive_,
-                            [this](bool completed, const std::string& advertiser) { freebuyvideo(completed, advertiser); });
+                            [this](bool completed, const std::string& advertiser) {
+                                freebuyvideo(completed, advertiser);
+                            });
 }
 
 void PanelBallSkinList::BuySuccess() {

@@ -62,7 +62,9 @@ void PanelMyPageScrollContent::OffSelectFrame() {
 void PanelMyPageScrollContent::BuyItem() {
     if (costType == CostType::Ads) {
         purchase::ShowVideo(object().engine(), "freeicon", alive_,
-                            [this](bool completed, const std::string& advertiser) { freebuyvideo(completed, advertiser); });
+                            [this](bool completed, const std::string& advertiser) {
+                                freebuyvideo(completed, advertiser);
+                            });
         return;
     }
     if (PopupBuy* popup = purchase::Ask(costType, cost, [this] { BuySuccess(); })) popup->SetIcon(id);
