@@ -17,8 +17,10 @@ bool displayAvailable(std::string& why) {
     const char* picked = SDL_GetCurrentVideoDriver();
     const std::string driver = picked ? picked : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Left started for the window, whose own start then only counts one more user:
+    // starting the video twice cost the first frame 20 ms.
     if (!isUnseenVideoDriver(driver, asked ? asked : "")) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     why = "no display (SDL found only its " + driver + " video driver)";
     return false;
 }

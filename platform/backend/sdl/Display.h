@@ -8,8 +8,8 @@ namespace engine {
 
 // The video driver SDL picked by itself draws nowhere.
 bool isUnseenVideoDriver(const std::string& driver, const std::string& asked);
-// Starts SDL's video for a moment to see which driver it picks. False, with the
-// reason, when a window would show nothing.
+// Starts SDL's video to see which driver it picks, and leaves it started for the
+// window. False, with the reason, when a window would show nothing (then it is stopped).
 bool displayAvailable(std::string& why);
 
 }  // namespace engine
