@@ -212,8 +212,8 @@ void buildHome() {
         const char* caption;
         const char* icon;
         void (CtrHome::*click)();
-        engine::Image** picture = nullptr;  // who changes the picture, and its name
-        const char* pictureName = "icon";
+        engine::Image** picture = nullptr;  // the field that keeps the picture to change it
+        const char* pictureName = "icon";    // named after that field when there is one
     };
     const PanelButton buttons[] = {
         {"Click_MyPage", "PROFILE", "home_icon0", &CtrHome::Click_MyPage, &home->_MyInfo->imageTileIcon,
