@@ -40,6 +40,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.stats = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--seed") {
             const std::string* v = value("a number");
             if (!v) return r;
@@ -112,6 +114,7 @@ const char* usageText() {
            "  --autoplay N          the bot plays N games headless, a line each (0: the play scene, for a script)\n"
            "  --autoplay-continue   at a game over the bot continues for a gem while it has one\n"
            "  --autoplay-quick      the bot recalls every volley after a moment: short games\n"
+           "  --version             the game's version\n"
            "  --help                this text\n";
 }
 

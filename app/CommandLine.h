@@ -11,6 +11,7 @@ struct CommandLine {
     bool headless = false;
     bool stats = false;
     bool help = false;
+    bool version = false;
     uint64_t seed = 0;
     bool seedGiven = false;
     std::string dataDir;       // empty: the platform default

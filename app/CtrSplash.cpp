@@ -1,6 +1,7 @@
 #include "app/CtrSplash.h"
 
 #include "app/Data.h"
+#include "app/LoadingAnim.h"
 #include "app/PlayManager.h"
 #include "platform/core/Engine.h"
 #include "platform/tween/Tween.h"
@@ -22,6 +23,7 @@ engine::Co CtrSplash::SplashCo() {
     if (imageZandrel) engine::doFade(*imageZandrel, 1, 0.25f).setEase(engine::Ease::OutCubic);
     co_await engine::wait(2.0f);
     if (imageZandrel) engine::doFade(*imageZandrel, 0, 0.2f).setEase(engine::Ease::InCubic);
+    if (loadingAnim) loadingAnim->SetLoading(true);
     co_await engine::wait(0.2f);
     PlayManager* pm = PlayManager::Instance();
     if (pm) pm->isFade = true;

@@ -118,6 +118,8 @@ bool GameData::BallUnlock(int id) { return PrefsBool::GetBool("ball " + std::to_
 void GameData::BallUnlock(int id, bool v) { PrefsBool::SetBool("ball " + std::to_string(id), v); }
 int GameData::BallAds(int id) { return store().getInt("ball ads " + std::to_string(id), 3); }
 void GameData::BallAds(int id, int v) { store().setInt("ball ads " + std::to_string(id), v); }
+int GameData::IconAds(int id) { return store().getInt("icon ads " + std::to_string(id), 3); }
+void GameData::IconAds(int id, int v) { store().setInt("icon ads " + std::to_string(id), v); }
 
 void GameData::SaveData() {
     auto* pm = PlayManager::Instance();

@@ -77,9 +77,12 @@ public:
     static void SelectBallNum(int v);
     // Per ball skin: bought or earned ("ball {id}"), and the videos still to watch
     // for a video skin ("ball ads {id}", 3 until the first).
-    // Per profile icon: bought ("Icon_Unlock{id}", no separator).
+    // Per profile icon: bought or earned ("Icon_Unlock{id}", no separator), and as the
+    // skins' the videos still to watch for a video icon ("icon ads {id}", 3).
     static bool IconUnlock(int id);
     static void IconUnlock(int id, bool v);
+    static int IconAds(int id);
+    static void IconAds(int id, int v);
     static bool BallUnlock(int id);
     static void BallUnlock(int id, bool v);
     static int BallAds(int id);

@@ -13,6 +13,7 @@
 
 #include "platform/backend/headless/HeadlessLoop.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/backend/sdl/Display.h"
 #include "platform/backend/sdl/MessageWindow.h"
 #include "platform/backend/sdl/SdlMixer.h"
 #include "platform/backend/sdl/SdlRenderer.h"
@@ -172,6 +173,14 @@ int runVolley(const CommandLine& opt) {
             engine::Log::warning("store: " + dataLock.reason() + "; a second game on this data would not be stopped");
         }
     }
+    // After the lock: a second game says that one is running, display or not.
+#ifndef __EMSCRIPTEN__
+    if (std::string why; mode == Mode::Window && !engine::displayAvailable(why)) {
+        std::fprintf(stderr, "volley: %s; play where there is one, or use --headless (--shots DIR for pictures)\n",
+                     why.c_str());
+        return 1;
+    }
+#endif
     auto engine = std::make_unique<Engine>(seedFrom(opt));
     Engine& eng = *engine;
     setUpApp(eng, opt, dataDir, mode == Mode::Shots);

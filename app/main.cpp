@@ -27,5 +27,9 @@ int main(int argc, char** argv) {
         std::fputs(volley::usageText(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::puts("volley " VOLLEY_VERSION);
+        return 0;
+    }
     return volley::runVolley(parsed.options);
 }

@@ -215,8 +215,16 @@ void CtrHome::Click_Settings() {
 }
 
 void CtrHome::openPage(const std::string& address) {
-    engine::Application::openURL(address);
+    if (!engine::Application::openURL(address)) {
+        pageNotOpened();
+        return;
+    }
     playEffect(SoundList::sound_common_btn_in);
+}
+
+void CtrHome::pageNotOpened() {
+    showToast(kPageNotOpened);
+    playEffect(SoundList::sound_common_sfx_error);
 }
 
 void CtrHome::Click_Review() { openPage(pages.review); }
@@ -224,6 +232,8 @@ void CtrHome::Click_OtherGames() { openPage(pages.otherGames); }
 void CtrHome::Click_Facebook() { openPage(pages.social); }
 
 void CtrHome::update() {
+    // The desktop took the address but found nothing to open it with.
+    if (engine::Application::takeUrlRefusal()) pageNotOpened();
     PlayManager* pm = PlayManager::Instance();
     if (!pm) return;
     if (!engine::Input::backKey() || pm->panelBase || pm->isPopupOn || !engine::Input::backKeyDown()) return;

@@ -28,6 +28,7 @@ class CtrHome : public CtrBase {
 public:
     static constexpr const char* kPopupExit = "Popup/Popup_Exit";
     static constexpr const char* kPopupInputName = "Popup/Popup_InputName";
+    static constexpr const char* kPageNotOpened = "The page could not be opened.";
 
     engine::SceneObject* settingObjHaptic = nullptr;
     engine::RectTransform* panelSetting = nullptr;
@@ -74,6 +75,7 @@ public:
 private:
     engine::Co SetMyInfoMyPageCo();
     void openPage(const std::string& address);
+    void pageNotOpened();
     void killHomeGroup();
     void showHomeGroup(float t);
 };

@@ -25,10 +25,11 @@ void MyInfo::awake() {
 void MyInfo::SetMyInfo() {
     CtrHome* home = CtrHome::current();
     PanelMyPageScroll* carousel = home && home->panelMyPage ? home->panelMyPage->panelMyPageScroll : nullptr;
-    if (imageIcon && carousel && !carousel->contents.empty()) {
+    if (carousel && !carousel->contents.empty()) {
         const auto* picture =
             carousel->contents[static_cast<size_t>(carousel->storedChoice())]->object().getComponent<engine::Image>();
-        if (picture) imageIcon->setSprite(picture->sprite());
+        for (engine::Image* shown : {imageIcon, imageTileIcon})
+            if (picture && shown) shown->setSprite(picture->sprite());
     }
     object().setActive(true);
     if (canvasGroup) {

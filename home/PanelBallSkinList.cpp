@@ -8,10 +8,7 @@
 #include "home/Purchase.h"
 #include "home/SetActive.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/services/RewardedAds.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -46,7 +43,7 @@ void PanelBallSkinList::SetList() {
         }
         case CostType::Ads:
             adsvalue = GameData::BallAds(d.id);
-            if (sliderAds) sliderAds->setFillAmount(static_cast<float>(adsvalue) / kVideos);
+            if (sliderAds) sliderAds->setFillAmount(static_cast<float>(adsvalue) / purchase::kVideos);
             if (textAdsFree)
                 textAdsFree->setText("FREE\n<color=#ffffff><size=20>" + std::to_string(adsvalue) +
                                      "/3</size></color>");
@@ -87,21 +84,15 @@ void PanelBallSkinList::Click_List() {
 void PanelBallSkinList::Buy() {
     const CostType type = ballSkinData.costType;
     if (type == CostType::Coin || type == CostType::Gem) {
-        if (!purchase::Affordable(type, ballSkinData.cost)) return;
-        PopupBuy* popup = purchase::Popup();
-        if (!popup || !popup->buttonOK) return;
-        popup->buttonOK->onClick.addListener([this] { BuySuccess(); });
-        popup->SetBallIcon(imageBall ? imageBall->sprite() : nullptr);
+        if (PopupBuy* popup = purchase::Ask(type, ballSkinData.cost, [this] { BuySuccess(); }))
+            popup->SetBallIcon(imageBall ? imageBall->sprite() : nullptr);
         return;
     }
-    if (type == CostType::Ads) {
-        auto* ads = object().engine().subsystem<engine::RewardedAds>();
-        if (!ads) return;
-        std::shared_ptr<bool> alive = alive_;
-        ads->show("freebuy", [this, alive](bool completed, const std::string& advertiser) {
-            if (*alive) freebuyvideo(completed, advertiser);
-        });
-    }
+    if (type == CostType::Ads)
+        purchase::ShowVideo(object().engine(), "freebuy", alive_,
+                            [this](bool completed, const std::string& advertiser) {
+                                freebuyvideo(completed, advertiser);
+                            });
 }
 
 void PanelBallSkinList::BuySuccess() {
@@ -113,15 +104,10 @@ void PanelBallSkinList::BuySuccess() {
 void PanelBallSkinList::BallUnlockByID() { GameData::BallUnlock(ballSkinData.id, true); }
 
 void PanelBallSkinList::freebuyvideo(bool completed, const std::string& advertiser) {
-    engine::Log::info("Closed rewarded from: " + advertiser + " -> Completed " + (completed ? "True" : "False"));
-    if (!completed) return;
-    if (adsvalue - 1 > 0) {
-        GameData::BallAds(ballSkinData.id, adsvalue - 1);
-    } else {
-        BallUnlockByID();
-        playEffect(SoundList::sound_common_sfx_get_skinmp3);
-    }
-    SetList();
+    const int id = ballSkinData.id;
+    if (purchase::CountVideo(completed, advertiser, adsvalue, [id](int left) { GameData::BallAds(id, left); },
+                             [this] { BallUnlockByID(); }))
+        SetList();
 }
 
 void PanelBallSkinList::onDestroy() { *alive_ = false; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "home/PanelBallSkin.h"
+#include "home/Purchase.h"
 #include "platform/core/Component.h"
 
 namespace engine {
@@ -19,8 +20,6 @@ namespace volley {
 
 class PanelBallSkinList : public engine::Component {
 public:
-    static constexpr int kVideos = 3;
-
     std::vector<engine::SceneObject*> costIcon;  // 0: coin, 1: gem
     engine::Text* textCost = nullptr;
     engine::Text* textName = nullptr;
@@ -34,7 +33,7 @@ public:
     engine::Image* sliderAds = nullptr;
     engine::Button* button = nullptr;  // the whole row; the panel binds it to Click_List
     BallSkinData ballSkinData;
-    int adsvalue = kVideos;
+    int adsvalue = purchase::kVideos;
 
     PanelBallSkin* panel = nullptr;
 

@@ -6,6 +6,7 @@
 #include "app/Utility.h"
 #include "home/PanelMyPage.h"
 #include "home/PanelMyPageScrollContent.h"
+#include "home/Purchase.h"
 #include "home/SetActive.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -114,7 +115,9 @@ void PanelMyPageScroll::SetButtons() {
     setActive(btnBuyAds, c->costType == CostType::Ads);
     if (c->costType == CostType::Coin && textCostCoin) textCostCoin->setText(Utility::ChangeThousandsSeparator(c->cost));
     if (c->costType == CostType::Gem && textCostGem) textCostGem->setText(Utility::ChangeThousandsSeparator(c->cost));
-    if (c->costType == CostType::Ads && textAds) textAds->setText("");
+    if (c->costType == CostType::Ads && textAds)
+        textAds->setText("FREE " + std::to_string(GameData::IconAds(selectNum)) + "/" +
+                         std::to_string(purchase::kVideos));
 }
 
 void PanelMyPageScroll::Click_Select() {

@@ -6,7 +6,6 @@
 #include "home/PopupBuy.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/TransformTweens.h"
-#include "platform/ui/Button.h"
 
 namespace volley {
 
@@ -61,11 +60,14 @@ void PanelMyPageScrollContent::OffSelectFrame() {
 }
 
 void PanelMyPageScrollContent::BuyItem() {
-    if (!purchase::Affordable(costType, cost)) return;
-    PopupBuy* popup = purchase::Popup();
-    if (!popup || !popup->buttonOK) return;
-    popup->buttonOK->onClick.addListener([this] { BuySuccess(); });
-    popup->SetIcon(id);
+    if (costType == CostType::Ads) {
+        purchase::ShowVideo(object().engine(), "freeicon", alive_,
+                            [this](bool completed, const std::string& advertiser) {
+                                freebuyvideo(completed, advertiser);
+                            });
+        return;
+    }
+    if (PopupBuy* popup = purchase::Ask(costType, cost, [this] { BuySuccess(); })) popup->SetIcon(id);
 }
 
 void PanelMyPageScrollContent::BuySuccess() {
@@ -77,5 +79,18 @@ void PanelMyPageScrollContent::BuySuccess() {
         return;
     if (scroll) scroll->SetButtons();
 }
+
+void PanelMyPageScrollContent::freebuyvideo(bool completed, const std::string& advertiser) {
+    PanelMyPageScroll* scroll = panelMyPageScroll;
+    const int n = id;
+    const bool counted = purchase::CountVideo(
+        completed, advertiser, GameData::IconAds(n), [n](int left) { GameData::IconAds(n, left); },
+        [scroll, n] {
+            if (scroll) scroll->UnlockIconByNum(n);
+        });
+    if (counted && scroll) scroll->SetButtons();
+}
+
+void PanelMyPageScrollContent::onDestroy() { *alive_ = false; }
 
 }  // namespace volley

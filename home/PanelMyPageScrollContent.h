@@ -1,6 +1,9 @@
 #pragma once
-// One profile icon of the carousel: its picture (the object's image), its price and
-// its highlight frame.
+// One profile icon of the carousel: its picture (the object's image), its price (coins,
+// gems, or three rewarded videos, as the video skins) and its highlight frame.
+#include <memory>
+#include <string>
+
 #include "home/CostType.h"
 #include "platform/core/Component.h"
 
@@ -31,6 +34,14 @@ public:
     void OffSelectFrame();
     void BuyItem();
     void BuySuccess();
+    // A rewarded video for a video icon has closed.
+    void freebuyvideo(bool completed, const std::string& advertiser);
+
+    void onDestroy() override;
+
+private:
+    // A video that ends after the home has gone answers no one.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace volley

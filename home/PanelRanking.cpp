@@ -152,9 +152,13 @@ void PanelRanking::Loaded(RankingResult result) {
 }
 
 void PanelRanking::Fill() {
-    if (myRankingList)
-        myRankingList->SetList(myRank_, GetLangFlag(GameData::CountryCode()), GameData::NickName(),
-                               GameData::BestScore(), GameData::BestTurn());
+    if (myRankingList) {
+        // The server's word on the player's rank, else where the list puts their best.
+        const int best = GameData::BestScore();
+        const int rank = myRank_ != kMyRank ? myRank_ : PlaceInRanking(rankingDatas, best, kMyRank);
+        myRankingList->SetList(rank, GetLangFlag(GameData::CountryCode()), GameData::NickName(), best,
+                               GameData::BestTurn());
+    }
     const size_t shown = std::min(rankingDatas.size(), rankingLists.size());
     for (size_t i = 0; i < shown; ++i) {
         const RankingData& d = rankingDatas[i];

@@ -9,7 +9,6 @@
 #include "home/PopupBuy.h"
 #include "home/Purchase.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace volley {
@@ -57,11 +56,9 @@ void PanelShop::Click_BuyGem(int id) {
 
 void PanelShop::Click_BuyCoin(int id) {
     if (!has(buyCoinValue, id) || !has(buyCoinCost, id)) return;
-    if (!purchase::Affordable(CostType::Gem, buyCoinCost[static_cast<size_t>(id)])) return;
-    PopupBuy* popup = purchase::Popup();
-    if (!popup || !popup->buttonOK) return;
-    popup->buttonOK->onClick.addListener([this, id] { BuySuccess(id); });
-    popup->SetCoin(id, buyCoinValue[static_cast<size_t>(id)]);
+    const int cost = buyCoinCost[static_cast<size_t>(id)];
+    if (PopupBuy* popup = purchase::Ask(CostType::Gem, cost, [this, id] { BuySuccess(id); }))
+        popup->SetCoin(id, buyCoinValue[static_cast<size_t>(id)]);
 }
 
 void PanelShop::BuySuccess(int id) {

@@ -40,6 +40,14 @@ void PopupBuy::UIReset() {
     setActive(ballSkinGroup, false);
     if (imageIcon) imageIcon->object().setActive(false);
     setActive(coinGroup, false);
+    setActive(priceGroup, false);
+}
+
+void PopupBuy::SetPrice(CostType type, int cost) {
+    if (type != CostType::Coin && type != CostType::Gem) return;
+    setActive(priceGroup, true);
+    for (size_t i = 0; i < priceIcon.size(); ++i) setActive(priceIcon[i], i == (type == CostType::Coin ? 0u : 1u));
+    if (textPrice) textPrice->setText(Utility::ChangeThousandsSeparator(cost));
 }
 
 void PopupBuy::SetCoin(int num, int value) {

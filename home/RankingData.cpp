@@ -32,4 +32,11 @@ RankingResult ParseRanking(const std::string& text, size_t limit) {
     return RankingResult::success(std::move(out));
 }
 
+int PlaceInRanking(const std::vector<RankingData>& list, int score, int below) {
+    if (score <= 0) return below;
+    for (const RankingData& d : list)
+        if (d.rank > 0 && d.score > 0 && score > d.score) return d.rank;
+    return below;
+}
+
 }  // namespace volley

@@ -20,4 +20,9 @@ struct RankingData {
 
 engine::Result<std::vector<RankingData>> ParseRanking(const std::string& text, size_t limit);
 
+// Where a best of `score` stands among the list's ranked entries (a rank and a score):
+// the rank of the first one it beats, as a tie stays behind the one who made it first.
+// `below` when it beats none, or when there is no score: the list cannot say.
+int PlaceInRanking(const std::vector<RankingData>& list, int score, int below);
+
 }  // namespace volley

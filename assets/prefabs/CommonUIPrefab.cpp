@@ -8,6 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -21,6 +22,8 @@ using engine::Vec2;
 // The overlay draws above every scene canvas.
 constexpr int kCommonUiOrder = 100;
 constexpr float kTop = 1;
+// The screens' top bars end this far below the top edge.
+constexpr float kTopBar = 190;
 
 engine::Prefab flyingIcon(const char* name, const char* sprite) {
     return {name, [sprite](SceneObject& root) {
@@ -77,10 +80,13 @@ void buildCommonUI(SceneObject& root, const engine::Prefab* flyCoin, const engin
     getItem->_itemGem->target = getItem->posGem;
     ui->_GetItem = getItem;
 
-    // Toast: y = 0 shows it at the top, y = 200 puts it above the screen.
-    SceneObject* toast = ui::node(&root, "toast", {0.5f, kTop}, {0.5f, 1}, {0, 200}, {1060, 190});
+    // Toast: y = 0 shows it, y = 200 hides it. It shows in a strip under the top bar,
+    // where no screen has a control (the back, settings and pause buttons and the
+    // currency bar sit above it), and slides in from under the bar's edge.
+    SceneObject* strip = ui::node(&root, "toastStrip", {0.5f, kTop}, {0.5f, 1}, {0, -kTopBar}, {1060, 190});
+    strip->addComponent<engine::RectMask>();
+    SceneObject* toast = ui::node(strip, "toast", {0.5f, 1}, {0.5f, 1}, {0, 200}, {1060, 190});
     ui->toast = toast->getComponent<engine::RectTransform>();
-    // Shown, it covers the currency bar; hidden, all of it sits above the screen.
     SceneObject* toastPanel = ui::node(toast, "toastPanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -5}, {1044, 160});
     ui::image(*toastPanel, "app_round44", engine::Color{0.10f, 0.08f, 0.17f, 1.0f}, true)->setRaycastTarget(false);
     SceneObject* toastText = ui::node(toastPanel, "textToast", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 120});

@@ -71,23 +71,8 @@ SceneObject* sceneCanvas(const char* name) {
     return root;
 }
 
-void buildSplash() {
-    camera();
-    SceneObject* canvas = sceneCanvas("Canvas");
-    SceneObject* logo = ui::node(canvas, "imageZandrel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {640, 640});
-    auto* img = ui::image(*logo, "app_studio_logo", engine::Color::white());
-    img->setRaycastTarget(false);
-    SceneObject* ctr = eng().createObject("CtrSplash");
-    ctr->addComponent<CtrSplash>()->imageZandrel = img;
-}
-
-void buildTitle() {
-    camera();
-    SceneObject* canvas = sceneCanvas("Canvas");
-    SceneObject* art = ui::node(canvas, "TitleArt", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {960, 820});
-    ui::image(*art, "app_title_art", engine::Color::white())->setRaycastTarget(false);
-
-    // The scene's own indicator, low on the screen.
+// A scene's own loading indicator, low on the screen, hidden until it is asked for.
+LoadingAnim* loadingIndicator(SceneObject* canvas) {
     SceneObject* panel = ui::node(canvas, "canvasGroupLoading", {0.5f, 0}, {0.5f, 0}, {0, 260}, {400, 240});
     auto* group = panel->addComponent<engine::CanvasGroup>();
     group->setAlpha(0);
@@ -100,9 +85,29 @@ void buildTitle() {
     auto* anim = panel->addComponent<LoadingAnim>();
     anim->canvasGroupLoading = group;
     anim->loading = &spin->transform();
+    return anim;
+}
 
+void buildSplash() {
+    camera();
+    SceneObject* canvas = sceneCanvas("Canvas");
+    SceneObject* logo = ui::node(canvas, "imageZandrel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {640, 640});
+    auto* img = ui::image(*logo, "app_studio_logo", engine::Color::white());
+    img->setRaycastTarget(false);
+    SceneObject* ctr = eng().createObject("CtrSplash");
+    auto* splash = ctr->addComponent<CtrSplash>();
+    splash->imageZandrel = img;
+    // Where the title's will be, so it carries on through the load.
+    splash->loadingAnim = loadingIndicator(canvas);
+}
+
+void buildTitle() {
+    camera();
+    SceneObject* canvas = sceneCanvas("Canvas");
+    SceneObject* art = ui::node(canvas, "TitleArt", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {960, 820});
+    ui::image(*art, "app_title_art", engine::Color::white())->setRaycastTarget(false);
     SceneObject* ctr = eng().createObject("CtrTitle");
-    ctr->addComponent<CtrTitle>()->loadingAnim = anim;
+    ctr->addComponent<CtrTitle>()->loadingAnim = loadingIndicator(canvas);
 }
 
 }  // namespace
@@ -156,7 +161,7 @@ void limitPlayer() {
     GameData::BestTurn(99999);
 }
 
-// A player somewhere below the top hundred.
+// A player in the middle of the shipped hundred: their row shows the place.
 void rankedPlayer() {
     namedPlayer();
     GameData::BestTurn(64);
@@ -274,6 +279,13 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
              namedPlayer();
              openPanel(e, &CtrHome::Click_MyPage);
              chooseIcon(e, 3);
+         }},
+        // A video icon: the videos still to watch on its button.
+        {"home_profile_video", Data::scene_home, 0.0f,
+         [](engine::Engine& e) {
+             namedPlayer();
+             openPanel(e, &CtrHome::Click_MyPage);
+             chooseIcon(e, 4);
          }},
         {"home_buy_icon", Data::scene_home, 0.0f,
          [](engine::Engine& e) {

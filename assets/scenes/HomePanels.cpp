@@ -105,7 +105,7 @@ SceneObject* section(SceneObject* parent, const char* name, const char* caption,
 namespace {
 
 // The profile icons' prices, by icon: icon 0 free, coins and gems, and video icons
-// whose button does nothing yet.
+// that three rewarded videos unlock.
 struct IconPrice {
     CostType type;
     int cost;
@@ -231,6 +231,7 @@ void buildCarousel(SceneObject* root, PanelMyPage* page) {
     button(*carousel->btnSelect)->onClick.addListener([carousel] { carousel->Click_Select(); });
     button(*carousel->btnBuyCoin)->onClick.addListener([carousel] { carousel->Click_Buy(); });
     button(*carousel->btnBuyGem)->onClick.addListener([carousel] { carousel->Click_Buy(); });
+    button(*carousel->btnBuyAds)->onClick.addListener([carousel] { carousel->Click_Buy(); });
 }
 
 }  // namespace
@@ -278,12 +279,12 @@ PopupBuy* buildPopupBuy() {
     auto* popup = root->addComponent<PopupBuy>();
     popup->canvasGroup = root->addComponent<engine::CanvasGroup>();
     dim(root);
-    SceneObject* body = centred(root, "popup", {0, 0}, {820, 800});
+    SceneObject* body = centred(root, "popup", {0, 0}, {820, 920});
     image(*body, "popup_panel", Color::white());
     popup->popup = &body->transform();
-    popup->textTitle = label(body, "textTitle", "", 80, Color::white(), {0, 290}, {740, 110});
+    popup->textTitle = label(body, "textTitle", "", 80, Color::white(), {0, 345}, {740, 110});
 
-    SceneObject* stage = centred(body, "stage", {0, 40}, {560, 360});
+    SceneObject* stage = centred(body, "stage", {0, 100}, {560, 360});
     deco(*stage, "app_round44", palette::cardDeep())->setType(engine::Image::Type::Sliced);
     SceneObject* coinGroup = centred(stage, "coinGroup", {0, 0}, {560, 360});
     popup->coinGroup = coinGroup;
@@ -300,9 +301,23 @@ PopupBuy* buildPopupBuy() {
     for (int i = 0; i < shopart::kCoinPacks; ++i) popup->spriteCoin.push_back(sprite(shopart::coinPack(i)));
     for (int i = 0; i < kHomeIconCount; ++i) popup->spriteIcon.push_back(sprite("home_icon" + std::to_string(i)));
 
-    SceneObject* cancel = pill(body, "Click_Cancel", {-180, -262}, {320, 130}, palette::light(), "CANCEL");
+    // What it costs, under what it gives.
+    SceneObject* price = centred(body, "priceGroup", {0, -150}, {420, 96});
+    deco(*price, "app_round24", palette::cardDeep())->setType(engine::Image::Type::Sliced);
+    label(price, "caption", "PRICE", 36, palette::textDim(), {-120, 0}, {150, 60});
+    const char* currencies[] = {"app_coin", "app_gem"};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* icon = centred(price, "priceIcon" + std::to_string(i), {0, 0}, {60, 60});
+        deco(*icon, currencies[i]);
+        popup->priceIcon.push_back(icon);
+    }
+    popup->textPrice = label(price, "textPrice", "", 52, Color::white(), {125, 0}, {170, 70},
+                             engine::TextAnchor::MiddleLeft);
+    popup->priceGroup = price;
+
+    SceneObject* cancel = pill(body, "Click_Cancel", {-180, -322}, {320, 130}, palette::light(), "CANCEL");
     button(*cancel)->onClick.addListener([popup] { popup->Click_Cancel(); });
-    SceneObject* ok = pill(body, "buttonOK", {180, -262}, {320, 130}, palette::green(), "OK");
+    SceneObject* ok = pill(body, "buttonOK", {180, -322}, {320, 130}, palette::green(), "OK");
     popup->buttonOK = button(*ok);
     popup->UIReset();
     return popup;

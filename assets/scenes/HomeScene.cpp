@@ -212,17 +212,22 @@ void buildHome() {
         const char* caption;
         const char* icon;
         void (CtrHome::*click)();
+        engine::Image** picture = nullptr;  // the field that keeps the picture to change it
+        const char* pictureName = "icon";    // named after that field when there is one
     };
-    const PanelButton buttons[] = {{"Click_MyPage", "PROFILE", "home_icon0", &CtrHome::Click_MyPage},
-                                   {"Click_Ball", "BALLS", "skin_Classic", &CtrHome::Click_Ball},
-                                   {"Click_Ranking", "RANKING", rankart::kIcon, &CtrHome::Click_Ranking},
-                                   {"Click_Shop", "SHOP", "app_gem", &CtrHome::Click_Shop}};
+    const PanelButton buttons[] = {
+        {"Click_MyPage", "PROFILE", "home_icon0", &CtrHome::Click_MyPage, &home->_MyInfo->imageTileIcon,
+         "imageTileIcon"},
+        {"Click_Ball", "BALLS", "skin_Classic", &CtrHome::Click_Ball},
+        {"Click_Ranking", "RANKING", rankart::kIcon, &CtrHome::Click_Ranking},
+        {"Click_Shop", "SHOP", "app_gem", &CtrHome::Click_Shop}};
     SceneObject* row = ui::node(group, "panelButtons", {0.5f, 0}, {0.5f, 0}, {0, 130}, {1000, 190});
     for (int i = 0; i < 4; ++i) {
         const PanelButton& p = buttons[i];
         SceneObject* b = centred(row, p.name, {(static_cast<float>(i) - 1.5f) * 250.0f, 0}, {230, 190});
         ui::image(*b, "app_round44", palette::panel(), true);
-        deco(*centred(b, "icon", {0, 24}, {100, 100}), p.icon);
+        engine::Image* picture = deco(*centred(b, p.pictureName, {0, 24}, {100, 100}), p.icon);
+        if (p.picture) *p.picture = picture;
         label(b, "caption", p.caption, 34, Color::white(), {0, -62}, {220, 50});
         auto click = p.click;
         wire(b, [home, click] { (home->*click)(); });

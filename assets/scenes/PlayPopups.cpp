@@ -216,9 +216,8 @@ PopupContinue* buildPopupContinue(SceneObject* canvas) {
     popup->iconAds = ads;
     button(*cont)->onClick.addListener([popup] { popup->Click_Continue(); });
 
-    SceneObject* no = centred(root, "btnNoThanks", {0, -530}, {420, 110});
-    ui::image(*no, "", Color::clear());
-    label(no, "caption", "No Thanks", 46, palette::light(), {0, 0}, {420, 100});
+    // A button of the popup's own, clear of the board under the veil.
+    SceneObject* no = pillButton(bg, "btnNoThanks", {0, -400}, {440, 120}, palette::light(), "No Thanks", nullptr);
     button(*no)->onClick.addListener([popup] { popup->Click_NoThanks(); });
     popup->btnNoThanks = no;
 

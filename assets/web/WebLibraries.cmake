@@ -7,10 +7,11 @@ if(NOT EXISTS "${VOLLEY_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${VOLLEY_BAKED
   message(FATAL_ERROR "the browser build needs its libraries and the baked art: run scripts/web")
 endif()
 
-# The page has no Cairo and no libcurl: the art is baked, requests go through the
-# browser's fetch (platform/backend/web).
+# The page has no Cairo, no libcurl and no xdg-open: the art is baked, requests go
+# through the browser's fetch (platform/backend/web), addresses open in the browser.
 add_compile_definitions(VOLLEY_NO_CAIRO)
-set(VOLLEY_SKIP_SOURCES "/platform/art/(ArtCanvas|AtlasBuilder)\\.cpp$" "/platform/io/(WebRequests|CurlLibrary)\\.cpp$"
+set(VOLLEY_SKIP_SOURCES "/platform/art/(ArtCanvas|AtlasBuilder)\\.cpp$"
+    "/platform/io/(WebRequests|CurlLibrary|DesktopOpen)\\.cpp$"
     "/assets/art/AppIcon\\.cpp$")
 # Header-only libraries from the machine, without the rest of its headers.
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)

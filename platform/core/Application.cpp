@@ -40,11 +40,19 @@ const std::string& Application::persistentDataPath() { return s().persistentData
 const std::string& Application::settingsPath() { return s().settingsPath; }
 bool Application::isFocused() { return s().focused; }
 
-void Application::openURL(std::string_view address) {
+bool Application::openURL(std::string_view address) {
     AppState& st = s();
     st.openedUrls.emplace_back(address);
     Log::info("Open URL: " + std::string(address));
-    if (st.urlOpener) st.urlOpener(st.openedUrls.back());
+    return st.urlOpener && st.urlOpener(st.openedUrls.back());
+}
+
+bool Application::takeUrlRefusal() {
+    std::atomic<int>& refusals = *s().urlRefusals;
+    int n = refusals.load();
+    while (n > 0 && !refusals.compare_exchange_weak(n, n - 1)) {
+    }
+    return n > 0;
 }
 
 std::string Application::languageFromLocale(std::string_view locale) {

@@ -1,8 +1,10 @@
 #pragma once
 // Facades over the running engine's application, screen and input state, in the
 // shape game code expects: Application::quit(), Screen::width(), Input::backKeyDown().
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,10 @@ struct AppState {
     // page the page's own settings, copied from beside it (assets/web/settings.js).
     std::string settingsPath;
     std::vector<std::string> openedUrls;           // every address asked for, in order
-    std::function<void(const std::string&)> urlOpener;  // the backend's; none when headless
+    // The backend's; none when headless. False when the address cannot be opened.
+    std::function<bool(const std::string&)> urlOpener;
+    // Addresses the opener took but that did not open after all, counted from its thread.
+    std::shared_ptr<std::atomic<int>> urlRefusals = std::make_shared<std::atomic<int>>(0);
     // screen: the game lays out in its frame, screenWidth x screenHeight pixels,
     // placed in the display (the window's drawable or a picture) at frameOrigin
     // (display pixels, bottom left). setDisplaySize keeps them together.
@@ -96,7 +101,10 @@ public:
     static const std::string& streamingAssetsPath();
     static const std::string& persistentDataPath();
     static const std::string& settingsPath();
-    static void openURL(std::string_view address);
+    // False when it cannot be opened (no opener, or the opener refused it).
+    static bool openURL(std::string_view address);
+    // True once for each address the opener took that did not open after all.
+    static bool takeUrlRefusal();
     static bool isFocused();
     // "en_US.UTF-8" -> "English"; unknown codes give "Unknown".
     static std::string languageFromLocale(std::string_view locale);

@@ -73,7 +73,8 @@ void InputField::setPlaceholder(Text* t) {
 
 void InputField::refreshVisuals() {
     if (textComponent_) textComponent_->setText(text_);
-    if (placeholder_) placeholder_->setEnabled(text_.empty());
+    // While editing the caret stands where the hint would: the hint gives way to it.
+    if (placeholder_) placeholder_->setEnabled(text_.empty() && !focused_);
 }
 
 void InputField::select() {
@@ -82,6 +83,7 @@ void InputField::select() {
     g_focused = this;
     focused_ = true;
     focusTime_ = Time::unscaledTimeAsDouble();
+    refreshVisuals();
     object().engine().textInput().setActive(true);
     onSelect.invoke();
 }
@@ -90,6 +92,7 @@ void InputField::stopEditing() {
     if (!focused_) return;
     focused_ = false;
     if (g_focused == this) g_focused = nullptr;
+    refreshVisuals();
     object().engine().textInput().setActive(false);
 }
 

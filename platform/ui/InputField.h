@@ -3,7 +3,8 @@
 // input turns on and what is typed each frame goes into the text, up to
 // characterLimit, each change reported by onValueChanged. Return, or a press
 // anywhere else, ends editing with onEndEdit; Return then also with onSubmit. The
-// text shows in textComponent; the placeholder shows while the text is empty. A
+// text shows in textComponent; the placeholder shows while the text is empty and
+// the field is not being edited (the caret takes its place then). A
 // listener may rewrite the text inside onValueChanged (to filter it); that change is
 // kept without another notification.
 #include <functional>

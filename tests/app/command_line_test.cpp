@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "support/VolleyBinary.h"
 
 using volley::parseCommandLine;
 
@@ -19,6 +20,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(r.options.script, "a.txt");
     EXPECT_EQ(r.options.shotsDir, "out");
     EXPECT_EQ(r.options.ads, "skip");
+    EXPECT_TRUE(parseCommandLine({"--version"}).options.version);
     r = parseCommandLine({"--autoplay", "3", "--autoplay-continue", "--autoplay-quick"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.autoplay, 3);
@@ -56,4 +58,23 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
     // The bad text is quoted, never more than 80 characters of it.
     EXPECT_EQ(parseCommandLine({"--" + std::string(300, 'x')}).error,
               "unknown option '--" + std::string(78, 'x') + "...' (302 bytes)");
+}
+
+// The installed game as a player starts it from a terminal.
+TEST(CommandLine, TheBinaryTellsItsVersionAndRefusesToRunUnseen) {
+    const testing_support::BinaryRun version = testing_support::runVolleyBinary("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "volley " VOLLEY_VERSION "\n");
+    // No X, no Wayland and no driver asked for: SDL would fall back to one that draws
+    // nowhere. The game says so and ends instead of playing unseen (here, for 5 s).
+    // (Looking loads GL libraries that keep memory past the run.)
+    const testing_support::BinaryRun unseen = testing_support::runVolleyBinary(
+        "--quit-after 5", "",
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
+    EXPECT_EQ(unseen.code, 1);
+    // Headless and pictures need no display.
+    EXPECT_EQ(testing_support::runVolleyBinary("--headless --quit-after 0.1", "",
+                                               "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER")
+                  .code,
+              0);
 }

@@ -1,6 +1,9 @@
 // Stored player values: keys, types, defaults and the shared turn/score keys.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <limits>
 
 #include "app/Data.h"
@@ -8,6 +11,8 @@
 #include "app/PrefsBool.h"
 #include "platform/core/Engine.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
 
 using namespace volley;
 
@@ -99,6 +104,32 @@ TEST_F(Stored, PrefsBoolReadsOnlyOneAsTrue) {
     EXPECT_TRUE(PrefsBool::GetBool("ball 3"));
     PrefsBool::SetBool("ball 3", false);
     EXPECT_EQ(store().getInt("ball 3"), 0);
+}
+
+// The video icons' counters came after the skins'; a player's file from before them
+// opens as it was, with every icon at three videos still to watch.
+TEST_F(Stored, AFileFromBeforeTheIconCountersKeepsItsValues) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("volley-icon-ads-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        auto before = engine::SqliteStore::open(dir / "player.db");
+        before->setInt("Coin", 700);
+        before->setInt("Icon_Unlock3", 1);
+        before->setInt("ball ads 5", 2);
+    }
+    e.setStore(engine::SqliteStore::open(dir / "player.db"));
+    EXPECT_EQ(GameData::Coin(), 700);
+    EXPECT_TRUE(GameData::IconUnlock(3));
+    EXPECT_EQ(GameData::BallAds(5), 2);
+    for (int icon : {4, 10}) EXPECT_EQ(GameData::IconAds(icon), 3) << icon;
+    GameData::IconAds(4, 2);
+    e.setStore(engine::SqliteStore::open(dir / "player.db"));
+    EXPECT_EQ(GameData::IconAds(4), 2);
+    EXPECT_EQ(GameData::BallAds(4), 3) << "the skins' counters are their own";
+    e.setStore(std::make_unique<engine::MemoryStore>());  // lets go of the file
+    std::filesystem::remove_all(dir);
 }
 
 TEST(LanguageLetter, MapsLanguagesToTheirCodes) {

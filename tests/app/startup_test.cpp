@@ -2,9 +2,11 @@
 // title -> home sequence on the headless clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/CtrSplash.h"
+#include "app/CommonUI.h"
 #include "app/CtrTitle.h"
 #include "app/Data.h"
 #include "app/GameManager.h"
@@ -118,6 +120,34 @@ TEST_F(StartUp, SplashShowsTheLogoThenTitleThenHomeOnTime) {
     EXPECT_EQ(bgm->clip()->name(), SoundList::sound_home_bgm);
     EXPECT_TRUE(bgm->isPlaying());
     EXPECT_TRUE(coinGem().object().activeInHierarchy());
+}
+
+// From the first frame to the home, something of the game shows: the logo, then the
+// loading indicator (behind the common UI's first fade), then the title; never the
+// bare background for more than the frame the fade cover takes to start lifting.
+TEST_F(StartUp, SomethingOfTheGameIsOnScreenAllTheWayToTheHome) {
+    engine().store().setString("NickName", "tester");
+    engine().scenes().loadScene(Data::scene_splash);
+    auto shown = [](engine::SceneObject* o, float alpha) { return o && o->activeInHierarchy() && alpha > 0.1f; };
+    int bare = 0, longestBare = 0, frame = 0;
+    for (; frame < 60 * 8 && sceneName() != Data::scene_home; ++frame) {
+        frames(1);
+        float game = 0;
+        if (auto* splash = engine().findObjectOfType<CtrSplash>()) {
+            game = std::max(splash->imageZandrel->alpha(), 0.0f);
+            engine::CanvasGroup* indicator = splash->loadingAnim->canvasGroupLoading;
+            if (shown(&indicator->object(), indicator->alpha())) game = std::max(game, indicator->alpha());
+        } else {
+            game = 1;  // the title's own art
+        }
+        const auto* manager = engine().findObjectOfType<PlayManager>();  // not made here: the splash makes it
+        const engine::Image* cover = manager && manager->commonUI ? manager->commonUI->fade : nullptr;
+        if (cover && cover->object().activeInHierarchy()) game *= 1 - cover->color().a;
+        bare = game > 0.1f ? 0 : bare + 1;
+        longestBare = std::max(longestBare, bare);
+    }
+    EXPECT_EQ(sceneName(), Data::scene_home) << frame << " frames";
+    EXPECT_LE(longestBare, 2) << "frames of background alone";
 }
 
 TEST_F(StartUp, TheSingletonsAndCommonUISurviveEveryLoad) {

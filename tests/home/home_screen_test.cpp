@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tools/driver/Inspect.h"
 
 namespace home_testing {
 namespace {
@@ -203,6 +204,7 @@ TEST_F(HomeScreen, ExternalPagesComeFromTheSettingsFile) {
         f << "# addresses\nreview = https://example.com/review\nsocial=ftp://nope\n";
     }
     engine().app().settingsPath = dir.string();
+    engine().app().urlOpener = [](const std::string&) { return true; };
     loadHome();
     step(0.5f);
     home().Click_Settings();
@@ -221,6 +223,66 @@ TEST_F(HomeScreen, ExternalPagesComeFromTheSettingsFile) {
     EXPECT_FALSE(log.contains("is not an http(s) address"));
     EXPECT_EQ(volley::ExternalPages::Load(dir.string()).review, "https://example.com/review");
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(HomeScreen, APageThatCannotBeOpenedSaysSo) {
+    bool opens = false;
+    engine().app().urlOpener = [&opens](const std::string&) { return opens; };
+    loadHome();
+    step(0.5f);
+    home().Click_Settings();
+    step(0.3f);
+    for (const char* b : {"Click_Review", "Click_OtherGames", "Click_Facebook"}) {
+        SCOPED_TRACE(b);
+        // Refused at once (no xdg-open), or taken and refused later (no browser).
+        for (bool later : {false, true}) {
+            opens = later;
+            ui().textToast->setText("");
+            soundsPlayed();
+            ASSERT_TRUE(tap(b));
+            if (later) {
+                EXPECT_EQ(toast(), "");
+                engine().app().urlRefusals->fetch_add(1);
+                frames(1);
+            }
+            EXPECT_EQ(toast(), volley::CtrHome::kPageNotOpened);
+            EXPECT_EQ(count(soundsPlayed(), SoundList::sound_common_sfx_error), 1);
+        }
+    }
+    // A page that opens says nothing.
+    ui().textToast->setText("");
+    ASSERT_TRUE(tap("Click_Review"));
+    frames(2);
+    EXPECT_EQ(toast(), "");
+}
+
+// A toast shows where no control is: under the top bar of the home and of a panel.
+TEST_F(HomeScreen, AToastLeavesTheTopBarsButtonsFree) {
+    auto rectOf = [this](const std::string& name) {
+        engine::Rect r{};
+        engine::SceneObject* o = engine().findObject(name);
+        EXPECT_TRUE(o && volley::inspectScreenRect(*o, r)) << name;
+        return r;
+    };
+    auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    loadHome();
+    step(0.5f);
+    for (bool inPanel : {false, true}) {
+        SCOPED_TRACE(inPanel ? "shop" : "home");
+        if (inPanel) {
+            ASSERT_TRUE(tap("Click_Shop"));
+            step(0.6f);
+        }
+        volley::showToast("Not enough gem.");
+        step(0.3f);
+        const engine::Rect toast = rectOf("toastPanel");
+        for (const char* control : {inPanel ? "panelShop/Close" : "Click_Settings", "_CoinGem"})
+            EXPECT_FALSE(overlaps(toast, rectOf(control))) << control;
+        EXPECT_GT(toast.y, 0);
+        step(2.0f);  // gone again
+    }
 }
 
 TEST_F(HomeScreen, SettingsLinesThatAreNotAddressesKeepTheBuiltInOnes) {

@@ -48,7 +48,7 @@ protected:
         engine().app().settingsPath = dir_.string();
         engine().app().streamingAssetsPath = dir_.string();
         std::ofstream(dir_ / PanelRanking::kFileName)
-            << R"([{"rank": 1, "countryName": "jp", "userName": "Shipped", "score": 100, "turn": 5}])";
+            << R"([{"rank": 1, "countryName": "jp", "userName": "Shipped", "score": 1000, "turn": 5}])";
         GameData::CountryCode("de");
     }
     void TearDown() override {

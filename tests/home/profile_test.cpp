@@ -8,6 +8,7 @@
 #include "home/PanelMyPageScrollContent.h"
 #include "home/PopupBuy.h"
 #include "home_world.h"
+#include "platform/services/SimulatedAds.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -152,6 +153,8 @@ TEST_F(Profile, BuyingIconThreeWithExactlyItsPriceThenChoosingIt) {
     ASSERT_TRUE(popup.isShowing());
     EXPECT_EQ(popup.textTitle->text(), "Get?");
     EXPECT_EQ(popup.imageIcon->sprite(), picture(3));
+    EXPECT_EQ(popup.textPrice->text(), "500");
+    EXPECT_TRUE(popup.priceIcon[0]->activeSelf());  // in coins
     ASSERT_TRUE(tap("buttonOK"));
     EXPECT_EQ(GameData::Coin(), 0);
     EXPECT_TRUE(GameData::IconUnlock(3));
@@ -171,7 +174,9 @@ TEST_F(Profile, BuyingIconThreeWithExactlyItsPriceThenChoosingIt) {
     backKey();
     step(0.6f);
     EXPECT_EQ(home()._MyInfo->imageIcon->sprite(), picture(3));
+    EXPECT_EQ(home()._MyInfo->imageTileIcon->sprite(), picture(3)) << "the profile button";
     enter();  // the page opens on the new choice
+    EXPECT_EQ(home()._MyInfo->imageTileIcon->sprite(), picture(3)) << "a new home shows it too";
     EXPECT_EQ(carousel().selectNum, 3);
     EXPECT_NEAR(contentX(), -900, 0.01f);
 }
@@ -200,11 +205,59 @@ TEST_F(Profile, FromALockedVideoIconToAnUnlockedOneNoBuyButtonStays) {
     choose();
     for (int i = 0; i < video; ++i) swipe(-60);
     EXPECT_EQ(buttons(), "ads");
-    EXPECT_EQ(carousel().textAds->text(), "");
-    ASSERT_TRUE(tap("btnBuyAds"));  // no action
-    EXPECT_FALSE(home()._PopupBuy->isShowing());
     swipe(60);
     EXPECT_EQ(buttons(), "select");
+}
+
+// Every video icon, as the video skins: three videos watched to the end, the counter
+// on the button, kept in the store.
+TEST_F(Profile, AVideoIconUnlocksOnTheThirdCompletedVideo) {
+    std::vector<int> videoIcons;
+    for (volley::PanelMyPageScrollContent* c : carousel().contents)
+        if (c->costType == CostType::Ads) videoIcons.push_back(c->id);
+    ASSERT_EQ(videoIcons, (std::vector<int>{4, 10}));
+    auto ads = [this](engine::AdOutcome o) { engine().subsystem<engine::SimulatedAds>()->setOutcome(o); };
+    // Choosing mode with icon n in the centre, from the chosen icon.
+    auto reach = [this](int n) {
+        choose();
+        for (int i = 0; i < 12 && carousel().selectNum < n; ++i) swipe(-60);
+    };
+    auto watch = [this] {
+        ASSERT_TRUE(tap("btnBuyAds"));
+        frames(engine::SimulatedAds::kScriptedFrames + 2);
+    };
+    for (int n : videoIcons) {
+        SCOPED_TRACE(n);
+        enter();
+        reach(n);
+        EXPECT_EQ(buttons(), "ads");
+        EXPECT_EQ(carousel().textAds->text(), "FREE 3/3");
+
+        ads(engine::AdOutcome::Skip);
+        watch();
+        EXPECT_TRUE(log.contains("Closed rewarded from: Simulated -> Completed False"));
+        EXPECT_EQ(GameData::IconAds(n), 3);
+        EXPECT_EQ(carousel().textAds->text(), "FREE 3/3");
+
+        ads(engine::AdOutcome::Complete);
+        watch();
+        EXPECT_EQ(GameData::IconAds(n), 2);
+        EXPECT_EQ(carousel().textAds->text(), "FREE 2/3");
+        enter();  // the count is kept
+        reach(n);
+        EXPECT_EQ(carousel().textAds->text(), "FREE 2/3");
+        watch();
+        EXPECT_EQ(GameData::IconAds(n), 1);
+        EXPECT_FALSE(GameData::IconUnlock(n));
+        soundsPlayed();
+        watch();
+        EXPECT_TRUE(GameData::IconUnlock(n));
+        EXPECT_EQ(count(soundsPlayed(), SoundList::sound_common_sfx_get_skinmp3), 1);
+        EXPECT_EQ(buttons(), "select");  // earned, not chosen
+        EXPECT_FALSE(home()._PopupBuy->isShowing());
+        ASSERT_TRUE(tap("btnSelect"));
+        EXPECT_EQ(GameData::Select_Icon(), n);
+    }
 }
 
 TEST_F(Profile, TheStatisticsShowTheStoredCounts) {

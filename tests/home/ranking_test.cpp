@@ -196,6 +196,30 @@ TEST_F(Ranking, ThePlayersRowShowsTheBestGameAndTheStoredCountry) {
     }
 }
 
+TEST_F(Ranking, ThePlayersPlaceIsTheOneTheirBestTakesInTheList) {
+    writeFile("[" + entry(1, "kr", "Minjun", 2500, 31) + "," + entry(2, "us", "Ava", 0, 0) + "," +
+              entry(4, "jp", "Ren", 2000, 25) + "," + entry(5, "de", "Lena", 900, 12) + "]");
+    const struct {
+        int best;
+        int medal;
+        const char* rankText;
+    } cases[] = {
+        {12345, 1, ""},   // over the top score: first, with the gold medal
+        {2100, 0, "4"},   // takes the place of the first score it beats
+        {2000, 0, "5"},   // a tie stays behind the one who made it first
+        {901, 0, "5"},
+        {900, 0, "999"},  // beats nobody: below the list, where it cannot say
+        {0, 0, "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.best);
+        GameData::BestScore(c.best);
+        open();
+        EXPECT_EQ(medalOf(mine()), c.medal);
+        EXPECT_EQ(rankOf(mine()), c.rankText);
+    }
+}
+
 TEST_F(Ranking, TheLoadStartsOnceThePanelIsOnScreenAndTheIndicatorGoesWhenTheListIsIn) {
     writeFile("[" + entry(1, "kr", "Minjun", 2500, 31) + "," + entry(2, "us", "Ava", 0, 0) + "]");
     loadHome("Kitebird");

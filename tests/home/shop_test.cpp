@@ -131,6 +131,38 @@ TEST_F(Shop, TooFewCoinsOrGemsAreRefused) {
     }
 }
 
+// Beside what the player gets, the popup shows what they pay and in what.
+TEST_F(Shop, ThePopupShowsThePriceInItsCurrency) {
+    const struct {
+        const char* what;
+        bool skins;
+        const char* tapName;
+        const char* price;
+        bool gems;
+    } cases[] = {
+        {"coin pack 2", false, "coinPack2/Click_BuyCoin", "140", true},
+        {"coin skin", true, "ballRow3/Click_List", "1,500", false},
+        {"gem skin", true, "ballRow4/Click_List", "20", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadHome();
+        step(0.5f);
+        GameData::Coin(5000);
+        GameData::Gem(500);
+        if (c.skins) openSkins();
+        else openShop();
+        ASSERT_TRUE(tap(c.tapName));
+        ASSERT_TRUE(popupUp());
+        EXPECT_TRUE(popup().priceGroup->activeInHierarchy());
+        EXPECT_EQ(popup().textPrice->text(), c.price);
+        EXPECT_EQ(popup().priceIcon[0]->activeSelf(), !c.gems);
+        EXPECT_EQ(popup().priceIcon[1]->activeSelf(), c.gems);
+        ASSERT_TRUE(tap("Click_Cancel"));
+        EXPECT_FALSE(popup().priceGroup->activeSelf());
+    }
+}
+
 TEST_F(Shop, CancelDropsTheCoinPackSoALaterOkBuysOnlyTheSkin) {
     GameData::Gem(200);
     GameData::Coin(1500);

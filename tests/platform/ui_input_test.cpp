@@ -429,6 +429,23 @@ TEST_F(InputFieldTest, EventsComeInOrderAndAFilterOnChangeSticks) {
     EXPECT_EQ(field->text(), "abc");
 }
 
+// The caret of an empty field is never drawn through the hint: the hint gives way
+// while the field is edited and comes back when it is left empty.
+TEST_F(InputFieldTest, TheHintGivesWayToTheCaret) {
+    EXPECT_TRUE(hint->enabled());
+    field->select();
+    EXPECT_FALSE(hint->enabled());
+    type("a");
+    engine().textInput().backspaces = 1;
+    frames(1);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_FALSE(hint->enabled()) << "still editing";
+    field->deactivate();
+    EXPECT_TRUE(hint->enabled());
+    field->setText("ab");
+    EXPECT_FALSE(hint->enabled());
+}
+
 TEST_F(InputFieldTest, ListenerThatAlwaysChangesTheTextDoesNotRecurse) {
     int calls = 0;
     field->onValueChanged.addListener([&](const std::string& t) {

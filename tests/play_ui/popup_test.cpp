@@ -242,6 +242,12 @@ TEST_F(ContinuePopup, CountsTheScoreUpAndOffersNoThanksAfterAMoment) {
     step(0.3f);
     EXPECT_FLOAT_EQ(cont().btnNoThanks->transform().localScale().x, 1);
     EXPECT_FLOAT_EQ(cont().popupBg->transform().localScale().x, 1);
+    // A button of its own on the popup's body, never text over the board.
+    engine::Rect no, body;
+    ASSERT_TRUE(volley::inspectScreenRect(*cont().btnNoThanks, no));
+    ASSERT_TRUE(volley::inspectScreenRect(*cont().popupBg, body));
+    EXPECT_TRUE(no.x >= body.x && no.y >= body.y && no.x + no.w <= body.x + body.w && no.y + no.h <= body.y + body.h);
+    EXPECT_FLOAT_EQ(volley::inspectAlpha(*cont().btnNoThanks), 1) << "its own picture";
 
     // No thanks goes to the result screen.
     ASSERT_TRUE(tap("btnNoThanks"));

@@ -59,11 +59,14 @@ TEST(VolleyScript, TheHomeReadsSettingsFromTheDataFolder) {
     EXPECT_NE(j["log"].dump().find("settings.txt:2: unknown key"), std::string::npos) << j["log"].dump();
 }
 
+// The window path without a display: SDL's offscreen video driver, asked for by name
+// (the game refuses a window that would be unseen otherwise). SDL's video drivers keep
+// a few allocations of the system's GL stack to the end, which a sanitized build would
+// report as our leak.
+constexpr const char* kOffscreenWindow = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0";
+
 TEST(VolleyWindow, RunsInAWindowAndQuitsOnTime) {
-    // The tests run with SDL's offscreen video driver: the window path without a display.
-    // SDL's video drivers keep a few allocations of the system's GL stack to the end,
-    // which a sanitized build would report as our leak.
-    BinaryRun r = testing_support::runVolleyBinary("--seed 3 --quit-after 1 --stats", "", "ASAN_OPTIONS=detect_leaks=0");
+    BinaryRun r = testing_support::runVolleyBinary("--seed 3 --quit-after 1 --stats", "", kOffscreenWindow);
     ASSERT_EQ(r.code, 0) << r.out;
     auto line = r.out.substr(r.out.find("{\"stats\""));
     auto j = nlohmann::json::parse(line.substr(0, line.find('\n')));
@@ -87,7 +90,7 @@ TEST(VolleyWindow, AQuitKeepsTheStoreAndClosesItInOrder) {
         SCOPED_TRACE(q.name);
         const auto data = std::filesystem::temp_directory_path() / ("volley_quit_" + std::to_string(::getpid()));
         std::filesystem::remove_all(data);
-        BinaryRun r = testing_support::runVolleyBinary(q.args, q.script, "ASAN_OPTIONS=detect_leaks=0", data);
+        BinaryRun r = testing_support::runVolleyBinary(q.args, q.script, kOffscreenWindow, data);
         ASSERT_EQ(r.code, 0) << r.out;
         for (const char* side : {"player.db-wal", "player.db-shm"})
             EXPECT_FALSE(std::filesystem::exists(data / side)) << side << " left: the store was not closed";

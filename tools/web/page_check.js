@@ -402,12 +402,10 @@ async function drive(browser, origin, player, ranking, network) {
         await sleep(100);
       }
     };
-    // An object on screen at its full size and alpha (popped and faded in); a bare
-    // button (no picture of its own) by its size alone.
-    const bare = new Set(['btnNoThanks']);
+    // An object on screen at its full size and alpha (popped and faded in).
     const shown = (st, name) => {
       const o = st.objects[name];
-      return o && o.rect && (o.alpha >= 0.99 || bare.has(name)) && o.scale >= 0.99;
+      return o && o.rect && o.alpha >= 0.99 && o.scale >= 0.99;
     };
     const waitShown = (name, limitMs = 20000) => waitFor(`${name} on screen`, (st) => shown(st, name), limitMs, [name]);
 

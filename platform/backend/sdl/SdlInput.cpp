@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/core/Log.h"
+#include "platform/io/DesktopOpen.h"
 
 namespace engine {
 
@@ -18,9 +19,17 @@ SdlInput::SdlInput(Engine& engine, SDL_Window* window) : engine_(engine), window
             SDL_StopTextInput();
     };
     if (!text.active) SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
     engine_.app().urlOpener = [](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0) Log::warning("cannot open " + url + ": " + SDL_GetError());
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        Log::warning("cannot open " + url + ": " + SDL_GetError());
+        return false;
     };
+#else
+    engine_.app().urlOpener = [refused = engine_.app().urlRefusals](const std::string& url) {
+        return openInDesktop(url, refused);
+    };
+#endif
     refreshScreenSize();
 }
 
