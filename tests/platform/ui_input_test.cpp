@@ -436,7 +436,7 @@ TEST_F(InputFieldTest, TheHintGivesWayToTheCaret) {
     field->select();
     EXPECT_FALSE(hint->enabled());
     type("a");
-    engine().textInput().backspaces = 1;
+    engine().textInput().typed += engine::TextInputState::kBackspace;
     frames(1);
     EXPECT_EQ(field->text(), "");
     EXPECT_FALSE(hint->enabled()) << "still editing";
