@@ -4,7 +4,7 @@
 add_executable(volley app/main.cpp app/Runtime.cpp)
 set_target_properties(volley PROPERTIES SUFFIX ".js")
 target_link_libraries(volley PRIVATE tools assets app)
-target_compile_definitions(volley PRIVATE VOLLEY_BAKED_ART="/baked")
+target_compile_definitions(volley PRIVATE VOLLEY_BAKED_ART="/baked" VOLLEY_VERSION="${PROJECT_VERSION}")
 # The page's files, packed into volley.data at the paths the game opens; the
 # streaming assets (the ranking) sit beside the page and come by fetch.
 set(fallback_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
