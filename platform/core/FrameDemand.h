@@ -12,6 +12,9 @@ namespace engine {
 class FrameDemand {
 public:
     static constexpr double kNever = std::numeric_limits<double>::infinity();
+    // The longest a loop sleeps without input or a frame asked for: a component that
+    // polls a clock, or an answer a worker posted to the main thread, waits at most this.
+    static constexpr double kLongestSleep = 0.2;
 
     void clear() { seconds_ = kNever; }
     // Something moves: the next display refresh.
@@ -24,6 +27,13 @@ public:
     }
     // Real seconds until the next frame is needed: 0 at once, kNever for input only.
     double seconds() const { return seconds_; }
+    // How long the loop may leave the engine alone now.
+    double sleep() const { return std::min(seconds_, kLongestSleep); }
+    // A frame's real delta: a stall (a dragged window) never turns into a leap, but a
+    // sleep the engine asked for is time that really passed.
+    static double frameDelta(double elapsed, double maxDelta, double slept) {
+        return std::clamp(elapsed, 0.0, maxDelta + slept);
+    }
 
 private:
     double seconds_ = 0;

@@ -3,7 +3,7 @@
 //   NODE_PATH=/usr/share/nodejs node tools/web/page_check.js BUILD_DIR OUT_DIR NATIVE_VOLLEY RANK_SERVICE
 // A fresh player on the online ranking (RANK_SERVICE over a Redis of the check's own,
 // the page pointed at it by its settings.txt): splash, name (registered and named
-// there), home, the ranking's online rows, a game of turns dragged on the canvas to its
+// there), home (left alone for 10 s: the frames it drew), the ranking's online rows, a game of turns dragged on the canvas to its
 // game over and result (its best arrives in the service), a reload (the same player and
 // coins, and the player among the online rows), a page of another origin that the
 // service does not answer, offline (the service gone too: the shipped ranking). A player
@@ -533,6 +533,17 @@ async function drive(browser, origin, player, ranking, network) {
       x.rank.server === ranking.address && x.rank.id && x.rank.sentProfile.startsWith('webtester/'), 20000));
     const rankId = st.rank.id;
     await shot('03_home');
+    // Left alone, the home draws only for its slow rays (a degree at a time, 9 a second),
+    // not at every animation frame.
+    {
+      await sleep(1000);
+      const from = await probe();
+      await sleep(10000);
+      const to = await probe();
+      const drawn = to.drawn - from.drawn;
+      console.log(`the idle home drew ${drawn} frames in 10 s and ran ${to.frames - from.frames}`);
+      if (drawn > 150) throw new Error(`the idle home drew ${drawn} frames in 10 s`);
+    }
     // The service's rows, through the browser's fetch from another origin.
     let rows = await online(() => openRanking('the online ranking'));
     if (JSON.stringify(rows.names) !== JSON.stringify(others.map(([name]) => name)))

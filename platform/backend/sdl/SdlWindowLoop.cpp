@@ -16,9 +16,6 @@ namespace engine {
 
 namespace {
 
-// The longest the loop sleeps without input or a frame asked for: a component that
-// polls a clock, or an answer a worker posted to the main thread, waits at most this.
-constexpr double kHeartbeat = 0.2;
 // Close enough to a frame's time to start it rather than wait once more.
 constexpr double kSlack = 0.0005;
 
@@ -127,10 +124,8 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
     SDL_PumpEvents();
     while (!engine.app().quitRequested) {
         const double frameStart = now();
-        // A stall (a dragged window) never turns into a leap; a wait the engine asked
-        // for is time that really passed.
-        const float delta = static_cast<float>(
-            std::clamp(frameStart - last, 0.0, static_cast<double>(options.maxDeltaSeconds) + planned));
+        const float delta =
+            static_cast<float>(FrameDemand::frameDelta(frameStart - last, options.maxDeltaSeconds, planned));
         last = frameStart;
         engine.frame(delta);
         ++frames;
@@ -139,12 +134,11 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
         if (engine.app().quitRequested) break;
 
         // The next frame falls on the display's next refresh, or as late as the engine
-        // allows (FrameDemand) and at most kHeartbeat away; input wakes the loop at the
+        // allows (FrameDemand), at most kLongestSleep away; input wakes the loop at the
         // next refresh. Waking a little late on the timeline never slows the rate.
         const double period = refreshPeriod(window, engine.timeState().targetFrameRate);
         tick = (frameStart - tick > 2 * period ? frameStart : tick) + period;
-        const double idle = std::min(engine.demand().seconds(), kHeartbeat);
-        const double due = std::max(tick, frameStart + idle);
+        const double due = std::max(tick, frameStart + engine.demand().sleep());
         planned = due - frameStart;
         for (;;) {
             const double t = now();

@@ -26,6 +26,8 @@ struct BrowserRun {
     SDL_Window* window = nullptr;
     WindowOptions options;
     double lastMs = 0;
+    double dueMs = 0;    // when the engine next needs a frame (FrameDemand)
+    double sleptMs = 0;  // the sleep it asked for before this frame
     int pageWidth = 0, pageHeight = 0;  // the canvas's size on the page, in points
     double pixelRatio = 0;
 };
@@ -87,12 +89,18 @@ void followPage(BrowserRun& run) {
 void frame(void* arg) {
     BrowserRun& run = *static_cast<BrowserRun*>(arg);
     const double now = emscripten_get_now();
-    const float delta = std::clamp(static_cast<float>((now - run.lastMs) / 1000.0), 0.0f, run.options.maxDeltaSeconds);
-    run.lastMs = now;
     followPage(run);
+    // The animation frames come at the display's refresh; one with no input before the
+    // time the engine asked for runs nothing, and the canvas shows no new frame.
+    if (now < run.dueMs && !pageInputPending() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) != SDL_TRUE) return;
+    const float delta = static_cast<float>(
+        FrameDemand::frameDelta((now - run.lastMs) / 1000.0, run.options.maxDeltaSeconds, run.sleptMs / 1000.0));
+    run.lastMs = now;
     pageInputBeforeFrame(*run.engine);
     run.engine->frame(delta);
     pageInputAfterFrame(*run.engine);
+    run.sleptMs = run.engine->demand().sleep() * 1000.0;
+    run.dueMs = now + run.sleptMs;
     // A page is never left dead: quitting hands it back to the browser (assets/web/history.js),
     // which leaves it or, with nowhere to go back to, says the tab can be closed.
     AppState& app = run.engine->app();
