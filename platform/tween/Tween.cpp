@@ -329,7 +329,7 @@ void TweenManager::advance(Slot& s, float delta) {
         s.elapsed = s.duration;
         finalValue(s, values);
     } else {
-        const float shown = s.step > 0 ? std::floor(s.elapsed / s.step) * s.step : s.elapsed;
+        const float shown = useSteps_ && s.step > 0 ? std::floor(s.elapsed / s.step) * s.step : s.elapsed;
         valueAt(s, shown, s.cycle, values);
     }
     write(s, values);
@@ -432,7 +432,7 @@ void TweenManager::demandNext(FrameDemand& demand, float timeScale) const {
         const float scale = s.unscaled ? 1.0f : timeScale;
         if (!s.started)
             demand.withinGameTime(s.delay - s.delayElapsed, scale);
-        else if (s.step > 0)
+        else if (useSteps_ && s.step > 0)
             demand.withinGameTime(s.step - std::fmod(s.elapsed, s.step), scale);
         else
             demand.withinGameTime(0, scale);

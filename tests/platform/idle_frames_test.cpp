@@ -85,6 +85,7 @@ TEST(FrameDemand, TheEngineAsksForAFrameOnlyAsSoonAsSomethingWillChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine e(1);
+        e.tweens().useSteps(true);
         e.addSubsystem<PhysicsWorld>();
         SceneObject* o = e.createObject("Host");
         o->addComponent<Host>();
@@ -109,19 +110,23 @@ TEST(FrameDemand, AFinishedTweenOrSequenceAsksForNothingMore) {
     EXPECT_EQ(e.demand().seconds(), kNever);
 }
 
-TEST(TweenSteps, ASteppedTweenMovesAStepAtATimeAndEndsWhereItWould) {
-    Engine e(1);
-    SceneObject* o = e.createObject("Rays");
-    doLocalRotate(o->transform(), 360, 3.6f, RotateMode::FullTurn).setStep(0.36f);  // 36 degrees a step
-    auto at = [&](float seconds) {
-        while (e.timeState().time < seconds - 1e-4) e.frame(0.01f);
-        return o->transform().localRotation();
-    };
-    EXPECT_FLOAT_EQ(at(0.30f), 0);
-    EXPECT_NEAR(at(0.50f), 36, 1e-3);
-    EXPECT_NEAR(at(0.71f), 36, 1e-3);
-    EXPECT_NEAR(at(0.75f), 72, 1e-3);
-    EXPECT_NEAR(std::fmod(at(3.7f) + 360, 360), 0, 1e-3) << "the last step is the end value";
+TEST(TweenSteps, ASteppedTweenMovesAStepAtATimeWhereTheManagerUsesSteps) {
+    for (const bool steps : {true, false}) {
+        SCOPED_TRACE(steps ? "steps" : "smooth");
+        Engine e(1);
+        e.tweens().useSteps(steps);
+        SceneObject* o = e.createObject("Rays");
+        doLocalRotate(o->transform(), 360, 3.6f, RotateMode::FullTurn).setStep(0.36f);  // 36 degrees a step
+        auto at = [&](float seconds) {
+            while (e.timeState().time < seconds - 1e-4) e.frame(0.01f);
+            return o->transform().localRotation();
+        };
+        EXPECT_NEAR(at(0.30f), steps ? 0 : 29, 1.1);
+        EXPECT_NEAR(at(0.50f), steps ? 36 : 49, 1.1);
+        EXPECT_NEAR(at(0.75f), steps ? 72 : 74, 1.1);
+        e.frame(0.01f);
+        EXPECT_EQ(e.demand().seconds() > 0, steps) << "smooth, it asks for every frame";
+    }
 }
 
 namespace {

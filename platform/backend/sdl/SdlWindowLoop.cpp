@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/tween/Tween.h"
 
 namespace engine {
 
@@ -110,6 +111,7 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
     if (rs) Log::warning("runWindowed: the engine already has a render system; the window adds its own");
     engine.addSubsystem<SdlInput>(engine, window);
     RenderSystem& drawing = engine.addSubsystem<RenderSystem>(std::move(renderer));
+    engine.tweens().useSteps(true);
     if (options.onReady) options.onReady();
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

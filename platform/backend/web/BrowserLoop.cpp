@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/tween/Tween.h"
 
 namespace engine {
 
@@ -145,6 +146,7 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
     attachPageInput(engine);
     engine.app().asksBeforeQuit = false;
     engine.addSubsystem<RenderSystem>(std::move(renderer));
+    engine.tweens().useSteps(true);
     if (options.onReady) options.onReady();
 
     // Lives as long as the page: the browser calls frame() with it.
