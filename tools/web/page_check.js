@@ -791,6 +791,8 @@ async function drive(browser, origin, player, ranking, network) {
     // stored when the ask is heard.
     tab = first;
     const running = await probe();
+    // An idle game runs a frame at least every 0.2 s: this long, the first tab is seen running.
+    await sleep(600);
     await evaluate(`{ const heard = new BroadcastChannel('volley-store');
       heard.onmessage = () => { heard.close(); FS.writeFile('${folder}/handed-over', 'last'); }; }`);
     tab = second;
