@@ -462,6 +462,11 @@ TEST(SdlRendererText, CacheReturnsTheSameImageAndEvictsTheLeastRecent) {
     EXPECT_NE(r->text("Level 7", 32, false).texture, a.texture) << "and so is the face";
     Vec2 m = r->measureText("Level 7", 32);
     EXPECT_EQ(static_cast<int>(m.x), a.width);
+    // One face serves every size: each call is at its own size, whatever came before.
+    const Vec2 big = r->measureText("Level 7", 64);
+    EXPECT_GT(big.x, m.x * 1.8f);
+    EXPECT_EQ(r->measureText("Level 7", 32).x, m.x);
+    EXPECT_GT(r->text("Level 8", 64).height, a.height * 1.8);
     EXPECT_EQ(r->text("", 32).texture, 0u);
 
     r->setTextCacheCapacity(2);
