@@ -91,7 +91,10 @@ bool ScriptDriver::afterFrame() {
         std::string err;
         bool finished = running_(err);
         if (!err.empty()) return fail(commands_[next_ - 1], err);
-        if (!finished) return demandNext();
+        if (!finished) {
+            demandNext();
+            return true;
+        }
         running_ = {};
     }
     // Commands that finish at once run back to back within this frame.
@@ -99,20 +102,22 @@ bool ScriptDriver::afterFrame() {
         const ScriptCommand& c = commands_[next_++];
         waitDue_ = -1;
         if (!startCommand(c)) return false;
-        if (running_) return demandNext();
+        if (running_) {
+            demandNext();
+            return true;
+        }
     }
     done_ = true;
     return false;
 }
 
 // A wait needs the next frame only when its time comes; other commands step each frame.
-bool ScriptDriver::demandNext() {
+void ScriptDriver::demandNext() {
     const engine::TimeState& t = engine_.timeState();
     if (waitDue_ >= 0)
         engine_.demand().withinGameTime(waitDue_ - t.time, t.timeScale);
     else
         engine_.demand().nextFrame();
-    return true;
 }
 
 bool ScriptDriver::startCommand(const ScriptCommand& c) {

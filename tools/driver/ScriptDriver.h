@@ -60,7 +60,7 @@ public:
 private:
     bool startCommand(const ScriptCommand& c);
     bool fail(const ScriptCommand& c, const std::string& why);
-    bool demandNext();
+    void demandNext();
     void pointer(int kind, engine::Vec2 picturePx);
 
     engine::Engine& engine_;
