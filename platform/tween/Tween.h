@@ -96,7 +96,7 @@ public:
     // delay's or a step's end, never for scaled ones while the time scale is 0.
     void demandNext(FrameDemand& demand, float timeScale) const;
     // Only loops that sleep between frames (the window, the page) gain by steps; runs
-    // that draw on request keep every tween smooth, their pictures as they always were.
+    // that draw on request (headless, pictures) keep every tween smooth.
     void useSteps(bool on) { useSteps_ = on; }
 
 private:
