@@ -10,7 +10,8 @@ void RotateObject::onEnable() {
     t.setLocalRotation(0);
     engine::doLocalRotate(t, isRight ? -360.0f : 360.0f, time, engine::RotateMode::FullTurn)
         .setEase(engine::Ease::Linear)
-        .setLoops(-1, engine::LoopType::Restart);
+        .setLoops(-1, engine::LoopType::Restart)
+        .setStep(time / 360);  // a degree at a time: slow rays need only a few frames a second
 }
 
 }  // namespace volley

@@ -1,6 +1,6 @@
 #pragma once
 // An endless spin for a decoration: while its object is enabled it turns once every
-// `time` seconds about z, clockwise when `isRight`, on game time.
+// `time` seconds about z, clockwise when `isRight`, on game time, a degree at a time.
 #include "platform/core/Component.h"
 
 namespace volley {

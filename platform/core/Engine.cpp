@@ -401,6 +401,26 @@ void Engine::processDelayedDestroys() {
     }
 }
 
+// What the engine's own clocks need next: a sequence that polls every frame, the
+// soonest timed wait, a delayed destruction, a tween, a scene still loading.
+void Engine::demandOwnClocks() {
+    if (scenes_.isLoading()) demand_.nextFrame();
+    for (const CoEntry& e : cos_) {
+        if (e.dead || !e.root) continue;
+        Co::Handle leaf = e.root;
+        while (leaf.promise().child) leaf = leaf.promise().child;
+        const Co::promise_type& p = leaf.promise();
+        if (p.wait == CoWait::GameTime)
+            demand_.withinGameTime(p.due - time_.time, time_.timeScale);
+        else if (p.wait == CoWait::RealTime)
+            demand_.within(p.due - time_.unscaledTime);
+        else
+            demand_.nextFrame();
+    }
+    for (const DelayedDestroy& d : delayedDestroys_) demand_.withinGameTime(d.due - time_.time, time_.timeScale);
+    tweens_->demandNext(demand_, time_.timeScale);
+}
+
 void Engine::finalizeDestroys() {
     // Components destroyed alone leave their objects first, while those still exist.
     for (Component* c : componentQueue_) {
@@ -517,6 +537,7 @@ void Engine::frame(float realDelta) {
     time_.unscaledTime += realDelta;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
+    demand_.clear();
 
     takeBackKey(app_);
     for (auto& s : subsystems_) s->onInput();
@@ -545,6 +566,7 @@ void Engine::frame(float realDelta) {
     processDelayedDestroys();
     finalizeDestroys();
     scenes_.advance();
+    demandOwnClocks();
     app_.backKeyDownThisFrame = false;
     textInput_.clearFrame();
 

@@ -16,6 +16,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Co.h"
+#include "platform/core/FrameDemand.h"
 #include "platform/core/FrameStats.h"
 #include "platform/core/Pointer.h"
 #include "platform/core/Prefab.h"
@@ -58,6 +59,8 @@ public:
     SceneManager& scenes() { return scenes_; }
     TweenManager& tweens() { return *tweens_; }
     FrameStats& stats() { return stats_; }
+    // When the next frame is needed (platform/core/FrameDemand.h).
+    FrameDemand& demand() { return demand_; }
     PointerQueue& pointer() { return pointer_; }
     TextInputState& textInput() { return textInput_; }
     // The player store; an in-memory one until the app sets its own.
@@ -173,6 +176,7 @@ private:
     bool coReady(const Co::promise_type& p) const;
     void destroyCoEntry(CoEntry& e);
     void processDelayedDestroys();
+    void demandOwnClocks();
     void finalizeDestroys();
     void finalizeObject(SceneObject& o);
     void detach(SceneObject& o);
@@ -188,6 +192,7 @@ private:
     Random random_;
     Resources resources_;
     FrameStats stats_;
+    FrameDemand demand_;
     PointerQueue pointer_;
     TextInputState textInput_;
     std::unique_ptr<TweenManager> tweens_;

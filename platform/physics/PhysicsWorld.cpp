@@ -298,6 +298,21 @@ void PhysicsWorld::onLateUpdate() {
         const float w = at <= from ? 0 : (at - from) / (1 - from);
         t.setDrawOffset(moved ? Vec2{} : (b->drawFrom_ - Vec2{now.x, now.y}) * (1 - w));
     }
+    demandWhileMoving();
+}
+
+// A body that may still move needs the next frame while game time runs, even one
+// whose step left the picture as it was.
+void PhysicsWorld::demandWhileMoving() const {
+    Engine& engine = Engine::current();
+    const float scale = engine.timeState().timeScale;
+    if (!(scale > 0)) return;
+    for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_staticBody && b->IsAwake()) {
+            engine.demand().nextFrame();
+            return;
+        }
+    }
 }
 
 void PhysicsWorld::removeDestroyed() {

@@ -136,6 +136,7 @@ private:
     void record(b2Contact* contact, bool begin);
 
     void removeDestroyed();
+    void demandWhileMoving() const;
     void pushPoses();
     bool pushPose(Transform& transform, b2Body& body, BodyPose& pose);
     void pullPoses();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/WorldDraw.h"
@@ -93,7 +94,10 @@ void ParticleSystem::start() {
     if (settings_.playOnStart) play();
 }
 
-void ParticleSystem::update() { simulate(Time::deltaTime()); }
+void ParticleSystem::update() {
+    simulate(Time::deltaTime());
+    if (playing_ || alive_ > 0) object().engine().demand().withinGameTime(0, Time::timeScale());
+}
 
 void ParticleSystem::drawWorld(Renderer& renderer, const Camera& /*camera*/, const WorldView& view) {
     if (!visible_) return;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/FrameFingerprint.h"
 
 namespace engine {
 
@@ -47,7 +48,21 @@ void RenderSystem::collect(SceneObject& object) {
 }
 
 void RenderSystem::onRender() {
-    if (drawEveryFrame_) drawFrame();
+    if (!drawEveryFrame_) return;
+    FrameFingerprint dry(*renderer_);
+    draw(dry);
+    if (dry.value() == shown_) return;
+    draw(*renderer_);
+    shown_ = dry.value();
+    ++drawn_;
+    Engine::current().demand().nextFrame();
+}
+
+void RenderSystem::drawFrame() {
+    draw(*renderer_);
+    // Its fingerprint is not known: the next frame that draws draws again.
+    shown_ = kNothingShown;
+    ++drawn_;
 }
 
 bool RenderSystem::frameOnOutput(Rect& frame) const {
@@ -61,8 +76,7 @@ bool RenderSystem::frameOnOutput(Rect& frame) const {
 }
 
 // The camera's background clears the frame; the bars beside it get the backdrop.
-void RenderSystem::drawBackdrop(const Rect& frame) {
-    Renderer& r = *renderer_;
+void RenderSystem::drawBackdrop(Renderer& r, const Rect& frame) {
     const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
     // Corners: top left, top right, bottom right, bottom left.
     auto quad = [&r](Rect q, Color tl, Color tr, Color br, Color bl) {
@@ -115,14 +129,13 @@ void RenderSystem::drawBackdrop(const Rect& frame) {
     across(frame.y + frame.h, h, false);
 }
 
-void RenderSystem::drawFrame() {
-    Renderer& r = *renderer_;
+void RenderSystem::draw(Renderer& r) {
     Camera* camera = mainCamera();
     r.begin(camera ? camera->backgroundColor() : Color::black());
     Rect frame;
     const bool framed = frameOnOutput(frame);
     if (framed) {
-        drawBackdrop(frame);
+        drawBackdrop(r, frame);
         r.setViewport(&frame);
     }
     r.setClip(nullptr);

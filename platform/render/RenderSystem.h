@@ -7,6 +7,9 @@
 // World drawables need no registration: the active scene and the persistent objects
 // are walked again only after the tree changed (an object or component added, moved,
 // switched or destroyed), into reserved buffers; each frame sorts that list.
+// Each frame is first drawn dry into a FrameFingerprint: when it hashes like the
+// picture on screen nothing is drawn or shown; a picture that changed asks the engine
+// for the next frame too, as what moved is likely to go on moving.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -65,11 +68,15 @@ public:
     // The enabled camera marked main (else the first enabled one); may be null.
     Camera* mainCamera() const;
 
-    // begin(camera background) -> world -> screen layers -> end
+    // begin(camera background) -> world -> screen layers -> end, when the picture changed
     void onRender() override;
     // Draws the frame as it stands now. With drawing every frame off (pictures taken
     // now and then with the slow software renderer), only these calls draw.
     void drawFrame();
+    // The picture on screen is gone (the window was uncovered): the next frame draws.
+    void invalidate() { shown_ = kNothingShown; }
+    // Frames drawn and shown so far.
+    uint64_t drawnFrames() const { return drawn_; }
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
     void setBackdrop(const FrameBackdrop& backdrop) { backdrop_ = backdrop; }
     const FrameBackdrop& backdrop() const { return backdrop_; }
@@ -85,7 +92,8 @@ private:
     void collect(SceneObject& object);
     // The frame on the renderer (pixels, top left), or false when it is the whole output.
     bool frameOnOutput(Rect& frame) const;
-    void drawBackdrop(const Rect& frame);
+    void drawBackdrop(Renderer& r, const Rect& frame);
+    void draw(Renderer& r);
 
     std::unique_ptr<Renderer> renderer_;
     std::vector<LayerEntry> layers_;
@@ -96,6 +104,9 @@ private:
     std::vector<WorldDrawable*> drawList_;
     std::vector<std::pair<WorldDrawable*, uint32_t>> sortScratch_;
     bool drawEveryFrame_ = true;
+    static constexpr uint64_t kNothingShown = 0;
+    uint64_t shown_ = kNothingShown;  // the fingerprint of the picture on screen
+    uint64_t drawn_ = 0;
     FrameBackdrop backdrop_;
 };
 

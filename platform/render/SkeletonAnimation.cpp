@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
@@ -115,7 +116,10 @@ SkeletonState SkeletonAnimation::state() const {
 
 std::string_view SkeletonAnimation::skeletonName() const { return object().name(); }
 
-void SkeletonAnimation::update() { advance(Time::deltaTime()); }
+void SkeletonAnimation::update() {
+    advance(Time::deltaTime());
+    if (isPlaying()) object().engine().demand().withinGameTime(0, Time::timeScale());
+}
 
 void SkeletonAnimation::drawWorld(Renderer& renderer, const Camera& camera, const WorldView& view) {
     if (!draw_) return;

@@ -42,6 +42,7 @@ struct TweenManager::Slot {
     float elapsed = 0;
     float overshoot = 1.70158f;
     float period = 0;
+    float step = 0;
     int loops = 1;
     int components = 1;
     uint32_t index = 0;
@@ -91,6 +92,11 @@ Tween& Tween::setRelative(bool relative) {
     if (auto* s = manager_ ? manager_->resolve(index_, generation_) : nullptr) {
         if (!s->started) s->relative = relative;
     }
+    return *this;
+}
+
+Tween& Tween::setStep(float seconds) {
+    if (auto* s = manager_ ? manager_->resolve(index_, generation_) : nullptr) s->step = seconds > 0 ? seconds : 0;
     return *this;
 }
 
@@ -173,6 +179,7 @@ TweenManager::Slot& TweenManager::create(const void* target, SceneObject* owner,
     s.elapsed = 0;
     s.overshoot = 1.70158f;
     s.period = 0;
+    s.step = 0;
     s.loops = 1;
     s.components = components;
     s.bornFrame = frame_;
@@ -322,7 +329,8 @@ void TweenManager::advance(Slot& s, float delta) {
         s.elapsed = s.duration;
         finalValue(s, values);
     } else {
-        valueAt(s, s.elapsed, s.cycle, values);
+        const float shown = useSteps_ && s.step > 0 ? std::floor(s.elapsed / s.step) * s.step : s.elapsed;
+        valueAt(s, shown, s.cycle, values);
     }
     write(s, values);
     if (!alive()) return;
@@ -415,6 +423,20 @@ void TweenManager::update(float scaledDelta, float unscaledDelta) {
     --busy_;
     updating_ = false;
     flush();
+}
+
+void TweenManager::demandNext(FrameDemand& demand, float timeScale) const {
+    for (uint32_t i = 0; i < used_ && demand.seconds() > 0; ++i) {
+        const Slot& s = slot(i);
+        if (s.state != Slot::State::Active) continue;
+        const float scale = s.unscaled ? 1.0f : timeScale;
+        if (!s.started)
+            demand.withinGameTime(s.delay - s.delayElapsed, scale);
+        else if (useSteps_ && s.step > 0)
+            demand.withinGameTime(s.step - std::fmod(s.elapsed, s.step), scale);
+        else
+            demand.withinGameTime(0, scale);
+    }
 }
 
 void TweenManager::flush() {

@@ -9,6 +9,8 @@
 
 #include "platform/tween/Ease.h"
 
+#include "platform/core/FrameDemand.h"
+
 namespace engine {
 
 class SceneObject;  // opaque here: the owner whose destruction kills its tweens
@@ -36,6 +38,9 @@ public:
     Tween& setLoops(int loops, LoopType type = LoopType::Restart);
     Tween& setUpdate(bool unscaledTime);       // true: advances on unscaled time, so it runs while paused
     Tween& setRelative(bool relative = true);  // end value is an offset from the start value read at start
+    // Moves in steps of this much play time where the manager uses steps: a slow
+    // decoration then needs a frame (and a drawing) only as often as a step.
+    Tween& setStep(float seconds);
     Tween& onComplete(std::function<void()> fn);
     Tween& onUpdate(std::function<void()> fn);  // after every value write
     void kill(bool complete = false);           // complete: write the final value, then run onComplete
@@ -87,6 +92,12 @@ public:
 
     // Called once a frame. scaledDelta is 0 while the game is paused.
     void update(float scaledDelta, float unscaledDelta);
+    // When the playing tweens next change their values: the next frame for most, a
+    // delay's or a step's end, never for scaled ones while the time scale is 0.
+    void demandNext(FrameDemand& demand, float timeScale) const;
+    // Only loops that sleep between frames (the window, the page) gain by steps; runs
+    // that draw on request (headless, pictures) keep every tween smooth.
+    void useSteps(bool on) { useSteps_ = on; }
 
 private:
     friend class Tween;
@@ -125,6 +136,7 @@ private:
     int active_ = 0;
     int busy_ = 0;  // > 0 while user callbacks may be running
     bool updating_ = false;
+    bool useSteps_ = false;
 };
 
 }  // namespace engine

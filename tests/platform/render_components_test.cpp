@@ -107,7 +107,7 @@ TEST_F(Drawables, SpriteCornersFollowPivotScaleRotationAndFlips) {
         EXPECT_EQ(q.color, (Color{1, 0, 0, 0.5f}));
     }
     rec->setRecording(true);
-    frames(1);
+    RenderSystem::current()->drawFrame();  // the same picture again, on request
     ASSERT_EQ(rec->calls().size(), 1u);
     Rect b = rec->calls()[0].bounds;  // the recorded call covers the turned sprite
     expectPoint({b.x, b.y}, {550, 700}, "recorded top left");

@@ -268,16 +268,25 @@ TEST_F(Offscreen, NewCopiesOfAFadingDotAllocateNothingOnceWarm) {
     auto* still = sprite("block", {-1, 2});
     auto* dot = sprite("white", {1, -2});
     dot->setColor(Color::white().withAlpha(0.6f));
+    // Copies are kept by the frames that draw a size: here every frame draws, as in a
+    // volley, not only those whose picture changed.
+    rs->setDrawEveryFrame(false);
+    auto drawn = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            engine().frame(kFrame);
+            rs->drawFrame();
+        }
+    };
     // Every size up to 32 pixels shares one size class of copies.
     auto cycle = [&](int heldPixels) {
         for (int i = 0; i < 4; ++i) {  // a new size every frame: the scratch
             const float pulse = static_cast<float>(12 + 2 * i) / 50.0f;
             dot->transform().setLocalScale({pulse, pulse, 1});
-            frames(1);
+            drawn(1);
         }
         const float held = static_cast<float>(heldPixels) / 50.0f;
         dot->transform().setLocalScale({held, held, 1});
-        frames(10);  // long enough for a copy of its own
+        drawn(10);  // long enough for a copy of its own
     };
     cycle(31);
     cycle(32);
@@ -453,6 +462,11 @@ TEST(SdlRendererText, CacheReturnsTheSameImageAndEvictsTheLeastRecent) {
     EXPECT_NE(r->text("Level 7", 32, false).texture, a.texture) << "and so is the face";
     Vec2 m = r->measureText("Level 7", 32);
     EXPECT_EQ(static_cast<int>(m.x), a.width);
+    // One face serves every size: each call is at its own size, whatever came before.
+    const Vec2 big = r->measureText("Level 7", 64);
+    EXPECT_GT(big.x, m.x * 1.8f);
+    EXPECT_EQ(r->measureText("Level 7", 32).x, m.x);
+    EXPECT_GT(r->text("Level 8", 64).height, a.height * 1.8);
     EXPECT_EQ(r->text("", 32).texture, 0u);
 
     r->setTextCacheCapacity(2);

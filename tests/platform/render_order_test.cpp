@@ -2,6 +2,7 @@
 // hierarchy, then the screen layers; and that a steady frame allocates nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,19 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-// Writes its object's name when drawn.
+// Draws a quad of its own and, when that is the real drawing (not the frame's dry
+// run), writes down who drew.
+void drawNamed(Journal& journal, Renderer& r, const std::string& name) {
+    Quad q;
+    q.color.r = static_cast<float>(std::hash<std::string>{}(name) % 255) / 255.0f;
+    r.drawQuad(q);
+    if (&r == &RenderSystem::current()->renderer()) journal.push_back(name);
+}
+
 class Mark : public WorldDrawable {
 public:
     Mark(Journal& j, int order) : journal_(j) { setSortingOrder(order); }
-    void drawWorld(Renderer&, const Camera&, const WorldView&) override { journal_.push_back(object().name()); }
+    void drawWorld(Renderer& r, const Camera&, const WorldView&) override { drawNamed(journal_, r, object().name()); }
 
 private:
     Journal& journal_;
@@ -38,8 +47,8 @@ class Layer : public ScreenLayer {
 public:
     Layer(Journal& j, std::string name, int order) : journal_(j), name_(std::move(name)), order_(order) {}
     int screenSortingOrder() const override { return order_; }
-    void drawScreen(Renderer&) override {
-        journal_.push_back(name_);
+    void drawScreen(Renderer& r) override {
+        drawNamed(journal_, r, name_);
         if (onDraw) onDraw();
     }
     std::function<void()> onDraw;

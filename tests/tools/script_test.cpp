@@ -198,6 +198,21 @@ TEST_F(Driver, TapsBesideTheFrameReachNothingAsAPlayersDoNot) {
     }
 }
 
+TEST_F(Driver, AWaitAsksForAFrameWhenItEndsAndOtherCommandsForEveryFrame) {
+    ScriptDriver d(engine(), inspector(), out);
+    ASSERT_TRUE(d.load("wait 2\nframes 3\n")) << d.error();
+    frames(1);
+    ASSERT_TRUE(d.afterFrame());
+    EXPECT_NEAR(engine().demand().seconds(), 2, 1e-3) << "the window may sleep through a wait";
+    engine().timeState().timeScale = 0.5f;
+    frames(1);
+    ASSERT_TRUE(d.afterFrame());
+    EXPECT_NEAR(engine().demand().seconds(), (2 - kFrame * 0.5) / 0.5, 1e-3) << "on game time";
+    step(4.1f);
+    ASSERT_TRUE(d.afterFrame());
+    EXPECT_EQ(engine().demand().seconds(), 0) << "frames counts every frame";
+}
+
 TEST_F(Driver, FailuresStopTheScriptWithExitCodeTwo) {
     struct Case {
         const char* script;

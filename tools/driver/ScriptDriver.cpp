@@ -91,17 +91,33 @@ bool ScriptDriver::afterFrame() {
         std::string err;
         bool finished = running_(err);
         if (!err.empty()) return fail(commands_[next_ - 1], err);
-        if (!finished) return true;
+        if (!finished) {
+            demandNext();
+            return true;
+        }
         running_ = {};
     }
     // Commands that finish at once run back to back within this frame.
     while (!done_ && next_ < commands_.size()) {
         const ScriptCommand& c = commands_[next_++];
+        waitDue_ = -1;
         if (!startCommand(c)) return false;
-        if (running_) return true;
+        if (running_) {
+            demandNext();
+            return true;
+        }
     }
     done_ = true;
     return false;
+}
+
+// A wait needs the next frame only when its time comes; other commands step each frame.
+void ScriptDriver::demandNext() {
+    const engine::TimeState& t = engine_.timeState();
+    if (waitDue_ >= 0)
+        engine_.demand().withinGameTime(waitDue_ - t.time, t.timeScale);
+    else
+        engine_.demand().nextFrame();
 }
 
 bool ScriptDriver::startCommand(const ScriptCommand& c) {
@@ -113,6 +129,7 @@ bool ScriptDriver::startCommand(const ScriptCommand& c) {
     }
     if (c.verb == "wait") {
         double due = t.time + number(a[0]);
+        waitDue_ = due;
         running_ = [this, due](std::string&) { return engine_.timeState().time >= due; };
     } else if (c.verb == "frames") {
         auto left = std::make_shared<long>(std::lround(number(a[0])));
@@ -211,6 +228,7 @@ std::string ScriptDriver::dumpJson() {
     d["scene"] = engine_.scenes().activeSceneName();
     d["time"] = engine_.timeState().time;
     d["timeScale"] = engine_.timeState().timeScale;
+    d["frames"] = engine_.timeState().frameCount;
     json store = json::object();
     for (const engine::StoreEntry& e : engine_.store().entries()) {
         if (e.key == GameData::kRankSecretKey) {

@@ -60,6 +60,7 @@ public:
 private:
     bool startCommand(const ScriptCommand& c);
     bool fail(const ScriptCommand& c, const std::string& why);
+    void demandNext();
     void pointer(int kind, engine::Vec2 picturePx);
 
     engine::Engine& engine_;
@@ -68,6 +69,7 @@ private:
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
     Step running_;  // the multi-frame command under way
+    double waitDue_ = -1;  // game time a running wait ends at; -1 for other commands
     std::vector<std::pair<std::string, CommandFactory>> extra_;
     std::string error_;
     bool done_ = false;

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/io/Json.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "play/CtrGame.h"
 #include "play/Player.h"
@@ -44,6 +45,8 @@ std::string probe(engine::Engine& e, const std::string& names, double aimDegrees
     d["scene"] = e.scenes().activeSceneName();
     d["time"] = e.timeState().time;
     d["frames"] = e.timeState().frameCount;
+    const engine::RenderSystem* rs = e.subsystem<engine::RenderSystem>();
+    d["drawn"] = rs ? rs->drawnFrames() : 0;
     d["display"] = {e.app().displayWidth, e.app().displayHeight};
     d["homeDrawnMs"] = homeDrawnMs;
     d["home"] = settledIn(e, Data::scene_home) && bot::homeShown(e);

@@ -1,8 +1,8 @@
 #pragma once
 // What the page check (tools/web/page_check.js) reads from the game running in the
-// page, through the exported `volley_probe`: the scene, the frames run so far, the
-// player's stored values, what the ranking server was sent, the play state, the home's
-// first drawn frame, named objects' places in picture pixels and, once
+// page, through the exported `volley_probe`: the scene, the frames run and drawn so
+// far, the player's stored values, what the ranking server was sent, the play state,
+// the home's first drawn frame, named objects' places in picture pixels and, once
 // `volley_count_frames` was called, the frames' own cost. It only reads, and never the
 // ranking secret.
 namespace engine {

@@ -5,7 +5,7 @@
 // First a visit over a slow link (tools/web/throttle_proxy.js) with its loading bar.
 // A fresh player on the online ranking (RANK_SERVICE over a Redis of the check's own,
 // the page pointed at it by its settings.txt): splash, name (registered and named
-// there), home, the ranking's online rows, a game of turns dragged on the canvas to its
+// there), home (left alone for 10 s: the frames it drew), the ranking's online rows, a game of turns dragged on the canvas to its
 // game over and result (its best arrives in the service), a reload (the same player and
 // coins, and the player among the online rows), a page of another origin that the
 // service does not answer, the next release over this one (only its files run, the
@@ -597,6 +597,17 @@ async function drive(browser, origin, player, ranking, network) {
       x.rank.server === ranking.address && x.rank.id && x.rank.sentProfile.startsWith('webtester/'), 20000));
     const rankId = st.rank.id;
     await shot('03_home');
+    // Left alone, the home draws only for its slow rays (a degree at a time, 9 a second),
+    // not at every animation frame.
+    {
+      await sleep(1000);
+      const from = await probe();
+      await sleep(10000);
+      const to = await probe();
+      const drawn = to.drawn - from.drawn;
+      console.log(`the idle home drew ${drawn} frames in 10 s and ran ${to.frames - from.frames}`);
+      if (drawn > 150) throw new Error(`the idle home drew ${drawn} frames in 10 s`);
+    }
     // The service's rows, through the browser's fetch from another origin.
     let rows = await online(() => openRanking('the online ranking'));
     if (JSON.stringify(rows.names) !== JSON.stringify(others.map(([name]) => name)))
@@ -916,6 +927,8 @@ async function drive(browser, origin, player, ranking, network) {
     // stored when the ask is heard.
     tab = first;
     const running = await probe();
+    // An idle game runs a frame at least every 0.2 s: this long, the first tab is seen running.
+    await sleep(600);
     await evaluate(`{ const heard = new BroadcastChannel('volley-store');
       heard.onmessage = () => { heard.close(); FS.writeFile('${folder}/handed-over', 'last'); }; }`);
     tab = second;

@@ -67,7 +67,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const Font
 SdlRenderer::~SdlRenderer() {
     scaled_.reset();
     for (auto& [key, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+        if (f.font) TTF_CloseFont(f.font);
     if (ttfReady_) TTF_Quit();
     // At exit the GPU's side (textures, the context, the window, already hidden) is the
     // process's to free: tearing it down takes longer than the player should wait.
@@ -528,16 +528,23 @@ _TTF_Font* SdlRenderer::font(int pixelSize, bool bold, bool fallback) {
     if (!ttfReady_) return nullptr;
     const std::string& path = fallback ? fallbackPath_ : (bold ? boldPath_ : regularPath_);
     if (path.empty()) return nullptr;
-    int key = pixelSize * 4 + (bold ? 2 : 0) + (fallback ? 1 : 0);
+    const int key = (bold ? 2 : 0) + (fallback ? 1 : 0);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!f && !fontErrorLogged_) {
-        Log::error("SdlRenderer: cannot open font " + path + ": " + TTF_GetError());
-        fontErrorLogged_ = true;
+    if (it == fonts_.end()) {
+        TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+        if (!f && !fontErrorLogged_) {
+            Log::error("SdlRenderer: cannot open font " + path + ": " + TTF_GetError());
+            fontErrorLogged_ = true;
+        }
+        // A failure is remembered too: no retry every frame.
+        it = fonts_.emplace(key, SizedFont{f, pixelSize}).first;
     }
-    fonts_.emplace(key, f);  // a failure is remembered too: no retry every frame
-    return f;
+    SizedFont& sized = it->second;
+    if (sized.font && sized.size != pixelSize) {
+        if (TTF_SetFontSize(sized.font, pixelSize) != 0) return nullptr;
+        sized.size = pixelSize;
+    }
+    return sized.font;
 }
 
 _TTF_Font* SdlRenderer::fontFor(std::string_view utf8, int pixelSize, bool bold) {

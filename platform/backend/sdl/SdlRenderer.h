@@ -133,7 +133,14 @@ private:
     std::string regularPath_;
     std::string fallbackPath_;
     bool fontErrorLogged_ = false;
-    std::unordered_map<int, _TTF_Font*> fonts_;  // pixelSize * 4 + bold * 2 + fallback
+    // One open face for each of bold * 2 + fallback, set to the size last asked of it:
+    // a face opened again for every size held its tables once more (about 100 KB each,
+    // and the game asks for some twenty sizes).
+    struct SizedFont {
+        _TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    std::unordered_map<int, SizedFont> fonts_;
     std::unordered_map<std::string, TextEntry> textCache_;
     std::list<std::string> lru_;  // most recent first
     size_t textCapacity_ = 512;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlRenderer.h"
@@ -10,10 +11,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/tween/Tween.h"
 
 namespace engine {
 
 namespace {
+
+// Close enough to a frame's time to start it rather than wait once more.
+constexpr double kSlack = 0.0005;
 
 // A saved spot counts only while some display still shows the window's title bar.
 bool onSomeDisplay(const WindowPlacement& p) {
@@ -44,6 +49,23 @@ WindowPlacement startPlacement(const WindowOptions& options) {
 int noteQuit(void* app, SDL_Event* e) {
     if (e->type == SDL_QUIT) requestQuit(*static_cast<AppState*>(app));
     return 0;
+}
+
+// An uncovered window may have lost the picture that was shown and not drawn since.
+int noteExposed(void* rs, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_EXPOSED)
+        static_cast<RenderSystem*>(rs)->invalidate();
+    return 0;
+}
+
+// The display's refresh period, for the display the window is on now; the game's
+// target rate where the display does not say.
+double refreshPeriod(SDL_Window* window, int targetFrameRate) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    int rate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    if (rate <= 0) rate = targetFrameRate > 0 ? targetFrameRate : 60;
+    return 1.0 / rate;
 }
 
 // The windowed size and place, kept up to date while not full screen or maximised,
@@ -89,44 +111,54 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
     RenderSystem* rs = engine.subsystem<RenderSystem>();
     if (rs) Log::warning("runWindowed: the engine already has a render system; the window adds its own");
     SdlInput& input = engine.addSubsystem<SdlInput>(engine, window);
-    engine.addSubsystem<RenderSystem>(std::move(renderer));
+    RenderSystem& drawing = engine.addSubsystem<RenderSystem>(std::move(renderer));
+    engine.tweens().useSteps(true);
     if (placement.fullScreen) input.toggleFullScreen();
     if (options.onReady) options.onReady();
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+    double last = now();
+    double tick = last;     // where the last frame fell on the display's refresh timeline
+    double planned = 0;     // the wait the engine asked for before this frame
     long frames = 0;
     SDL_AddEventWatch(noteQuit, &engine.app());
+    SDL_AddEventWatch(noteExposed, &drawing);
     // A quit asked for while the game was starting ends it before a first frame.
     SDL_PumpEvents();
     while (!engine.app().quitRequested) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
-        float delta = static_cast<float>(static_cast<double>(frameStart - last) / freq);
+        const double frameStart = now();
+        const float delta =
+            static_cast<float>(FrameDemand::frameDelta(frameStart - last, options.maxDeltaSeconds, planned));
         last = frameStart;
-        delta = std::clamp(delta, 0.0f, options.maxDeltaSeconds);
         engine.frame(delta);
         ++frames;
         noteWindowed(window, placement);
         if (options.afterFrame && !options.afterFrame()) requestQuit(engine.app());
         if (engine.app().quitRequested) break;
 
-        // Pace to the target frame rate when vsync does not (off, or a faster display),
-        // looking at the event queue every couple of milliseconds: a quit that comes
-        // meanwhile ends the loop at once.
-        int target = engine.timeState().targetFrameRate;
-        if (target > 0) {
-            const double budget = 1.0 / target;
-            for (;;) {
-                const double left = budget - static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
-                if (left < 0.001) break;
-                SDL_PumpEvents();
-                if (engine.app().quitRequested) break;
-                SDL_Delay(static_cast<Uint32>(std::min(left, 0.002) * 1000.0));
-            }
+        // The next frame falls on the display's next refresh, or as late as the engine
+        // allows (FrameDemand), at most kLongestSleep away; input wakes the loop at the
+        // next refresh. Waking a little late on the timeline never slows the rate.
+        const double period = refreshPeriod(window, engine.timeState().targetFrameRate);
+        tick = (frameStart - tick > 2 * period ? frameStart : tick) + period;
+        const double due = std::max(tick, frameStart + engine.demand().sleep());
+        planned = due - frameStart;
+        for (;;) {
+            const double t = now();
+            if (engine.app().quitRequested || t >= due - kSlack) break;
+            const bool input = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+            if (input && t >= tick - kSlack) break;
+            const int ms = std::max(1, static_cast<int>(std::lround(((input ? tick : due) - t) * 1000.0)));
+            if (input)
+                SDL_Delay(static_cast<Uint32>(ms));
+            else
+                SDL_WaitEventTimeout(nullptr, ms);
         }
     }
     // Gone for the player at once; what is left is saving and letting go.
     SDL_HideWindow(window);
+    SDL_DelEventWatch(noteExposed, &drawing);
     SDL_DelEventWatch(noteQuit, &engine.app());
     engine.notifyQuit();
     if (!options.placementFile.empty()) saveWindowPlacement(options.placementFile, placement);

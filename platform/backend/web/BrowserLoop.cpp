@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/tween/Tween.h"
 
 namespace engine {
 
@@ -27,6 +28,8 @@ struct BrowserRun {
     SdlRenderer* renderer = nullptr;  // the RenderSystem's
     WindowOptions options;
     double lastMs = 0;
+    double dueMs = 0;    // when the engine next needs a frame (FrameDemand)
+    double sleptMs = 0;  // the sleep it asked for before this frame
     int pageWidth = 0, pageHeight = 0;  // the canvas's size on the page, in points
     double pixelRatio = 0;
 };
@@ -88,15 +91,21 @@ void followPage(BrowserRun& run) {
 void frame(void* arg) {
     BrowserRun& run = *static_cast<BrowserRun*>(arg);
     const double now = emscripten_get_now();
-    const float delta = std::clamp(static_cast<float>((now - run.lastMs) / 1000.0), 0.0f, run.options.maxDeltaSeconds);
-    run.lastMs = now;
     followPage(run);
+    // The animation frames come at the display's refresh; one with no input before the
+    // time the engine asked for runs nothing, and the canvas shows no new frame.
+    if (now < run.dueMs && !pageInputPending() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) != SDL_TRUE) return;
+    const float delta = static_cast<float>(
+        FrameDemand::frameDelta((now - run.lastMs) / 1000.0, run.options.maxDeltaSeconds, run.sleptMs / 1000.0));
+    run.lastMs = now;
     pageInputBeforeFrame(*run.engine);
     run.engine->frame(delta);
     // A picture still to upload (BrowserPages) goes up after a frame, one a frame, so
     // none has to take them all; one drawn before that went up as it was drawn.
     run.renderer->fillOnePending();
     pageInputAfterFrame(*run.engine);
+    run.sleptMs = run.engine->demand().sleep() * 1000.0;
+    run.dueMs = now + run.sleptMs;
     // A page is never left dead: quitting hands it back to the browser (assets/web/history.js),
     // which leaves it or, with nowhere to go back to, says the tab can be closed.
     AppState& app = run.engine->app();
@@ -142,6 +151,7 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
     engine.app().asksBeforeQuit = false;
     SdlRenderer* drawing = renderer.get();
     engine.addSubsystem<RenderSystem>(std::move(renderer));
+    engine.tweens().useSteps(true);
     if (options.onReady) options.onReady();
 
     // Lives as long as the page: the browser calls frame() with it.

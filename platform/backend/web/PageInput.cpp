@@ -52,6 +52,8 @@ void pageInputBeforeFrame(Engine& engine) {
     g_back = false;
 }
 
+bool pageInputPending() { return g_pageText || g_return || g_back || g_backHeld; }
+
 void pageInputAfterFrame(Engine& engine) {
     if (g_backHeld) engine.app().backKeyHeld = g_backHeld = false;
     // The field keeps what its filter lets through: the input shows the same.

@@ -13,5 +13,7 @@ void attachPageInput(Engine& engine);
 void pageInputBeforeFrame(Engine& engine);
 // After it: the field's text back to the keyboard's input, a back key let go.
 void pageInputAfterFrame(Engine& engine);
+// Whether the page handed over anything the next frame has to apply.
+bool pageInputPending();
 
 }  // namespace engine
