@@ -147,10 +147,10 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
         for (;;) {
             const double t = now();
             if (engine.app().quitRequested || t >= due - kSlack) break;
-            const bool input = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-            if (input && t >= tick - kSlack) break;
-            const int ms = std::max(1, static_cast<int>(std::lround(((input ? tick : due) - t) * 1000.0)));
-            if (input)
+            const bool waiting = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+            if (waiting && t >= tick - kSlack) break;
+            const int ms = std::max(1, static_cast<int>(std::lround(((waiting ? tick : due) - t) * 1000.0)));
+            if (waiting)
                 SDL_Delay(static_cast<Uint32>(ms));
             else
                 SDL_WaitEventTimeout(nullptr, ms);
