@@ -199,6 +199,10 @@ void PhysicsWorld::reserveContacts(int contacts) {
     contactRoom_ = contacts;
 }
 
+void PhysicsWorld::makeContactRoomFor(int bodies) {
+    reserveContacts((dynamicBodyCount() + std::max(bodies, 0)) * contactRoomPerBody_);
+}
+
 void PhysicsWorld::removeBody(Rigidbody2D& body) {
     size_t i = body.worldIndex_;
     if (i >= bodies_.size() || bodies_[i] != &body) return;

@@ -90,6 +90,9 @@ public:
     // Grows Box2D's contact pool to hold this many live contacts without growing again.
     void reserveContacts(int contacts);
     int contactRoom() const { return contactRoom_; }
+    // The room above made now for `bodies` more dynamic bodies, so that none of a volley
+    // about to fly grows the pool when it joins (the doubling would, at a new peak).
+    void makeContactRoomFor(int bodies);
 
     // Moves Box2D bodies to their transforms now; the step and ray casts do it anyway.
     void syncTransforms();

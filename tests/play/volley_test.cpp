@@ -5,6 +5,7 @@
 
 #include "PlayWorld.h"
 #include "app/GameData.h"
+#include "app/PlayManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/LineRenderer.h"
@@ -16,6 +17,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/RectTransform.h"
+#include "pool/CtrPool.h"
+#include "pool/Pool.h"
 #include "pool/PoolManager.h"
 #include "tools/driver/Inspect.h"
 
@@ -395,6 +398,32 @@ TEST_F(Volley, TheBallCountLabelStaysClearOfTheButtons) {
     hud().btnFastForward->transform().setLocalScale({1, 1, 1});
     EXPECT_TRUE(overlaps(label, screenRectOf("Click_FastForward"))) << "back beside the launcher";
     hud().btnFastForward->transform().setLocalScale({0, 0, 1});
+}
+
+// Before each aim the pools hold a break burst and a combo number for every block
+// on the board, so a volley that breaks a board of weak blocks makes no copy in any
+// of its frames (what `volley_allocs` counts over seeded bot games).
+TEST_F(Volley, AVolleyThatBreaksABoardOfBlocksMakesNoPoolCopy) {
+    loadPlay();
+    setBalls(1);
+    fire(20);
+    game().turnCount = 400;  // six items a row, pickups among them
+    for (int row = 1; row <= 6; ++row) board().SpwanBlock(row, 1);
+    player().ballMaxCount = 40;  // the gathering makes this the next volley
+    ASSERT_TRUE(untilNextReady(60));
+    volley::CtrPool& pools = *volley::CtrPool::instance();
+    const engine::Prefab* kept[] = {pools.pFxBlockBoom, pools.pComboEffect};
+    auto copies = [&] {
+        std::vector<int> n;
+        for (const engine::Prefab* p : kept) n.push_back(volley::PoolManager::find(p)->totalCount());
+        return n;
+    };
+    const std::vector<int> before = copies();
+    const int broken = volley::PlayManager::Instance()->countBreakeBrick;
+    fire(20);
+    ASSERT_TRUE(untilNextReady(120));
+    EXPECT_GT(volley::PlayManager::Instance()->countBreakeBrick - broken, 10);
+    EXPECT_EQ(copies(), before);
 }
 
 }  // namespace testing_support
