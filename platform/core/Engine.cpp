@@ -25,6 +25,8 @@ Engine::Engine(uint64_t seed)
     g_current = this;
     if (const char* lang = std::getenv("LANG")) app_.systemLanguage = Application::languageFromLocale(lang);
     updateList_.reserve(1024);
+    frameUpdates_.reserve(1024);
+    fixedUpdates_.reserve(1024);
     cos_.reserve(256);
     destroyQueue_.reserve(256);
     destroyScratch_.reserve(256);
@@ -228,6 +230,12 @@ void Engine::rebuildUpdateList() {
     if (active_)
         for (auto& r : active_->roots_) collectComponents(*r);
     for (auto& r : persistent_.roots_) collectComponents(*r);
+    frameUpdates_.clear();
+    fixedUpdates_.clear();
+    for (Component* c : updateList_) {
+        if (!c->noUpdate_) frameUpdates_.push_back(c);
+        if (!c->noFixedUpdate_) fixedUpdates_.push_back(c);
+    }
 }
 
 namespace {
@@ -254,16 +262,16 @@ void Engine::runStarts() {
 }
 
 void Engine::runUpdates() {
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
+    for (size_t i = 0; i < frameUpdates_.size(); ++i) {
+        Component* c = frameUpdates_[i];
         if (c->started_ && live(*c, *c->object_)) c->update();
     }
 }
 
 void Engine::runFixedUpdates() {
     rebuildUpdateList();
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
+    for (size_t i = 0; i < fixedUpdates_.size(); ++i) {
+        Component* c = fixedUpdates_[i];
         if (c->started_ && live(*c, *c->object_)) c->fixedUpdate();
     }
 }

@@ -154,6 +154,8 @@ size_t PhysicsWorld::triggerOverlapCount() const {
 // ---------------------------------------------------------------- membership
 
 void PhysicsWorld::addBody(Rigidbody2D& body) {
+    body.transform().setWatched();
+    syncedAt_ = ~uint64_t{0};
     body.worldIndex_ = bodies_.size();
     bodies_.push_back(&body);
     // Every body counted is an upper bound on the dynamic ones: only when that could
@@ -212,6 +214,8 @@ void PhysicsWorld::removeBody(Rigidbody2D& body) {
 }
 
 void PhysicsWorld::addCollider(Collider2D& collider) {
+    collider.transform().setWatched();
+    syncedAt_ = ~uint64_t{0};
     collider.worldIndex_ = colliders_.size();
     colliders_.push_back(&collider);
 }
@@ -350,6 +354,7 @@ void PhysicsWorld::pushPoses() {
             c->fixture_->Refilter();
         }
     }
+    syncedAt_ = Transform::watchedChanges();
 }
 
 bool PhysicsWorld::pushPose(Transform& t, b2Body& body, BodyPose& pose) {
@@ -386,8 +391,10 @@ void PhysicsWorld::pullPoses() {
         float angle = body.GetAngle();
         if (p.x == pose.bodyX && p.y == pose.bodyY && angle == pose.bodyAngle) continue;
         Transform& t = b->transform();
+        Transform::setQuiet(&t);
         t.setPosition({p.x, p.y, t.position().z});
         if (angle != pose.bodyAngle) t.setRotation(angle * kRad2Deg);
+        Transform::setQuiet(nullptr);
         pose.bodyX = p.x;
         pose.bodyY = p.y;
         pose.bodyAngle = angle;
@@ -561,7 +568,7 @@ void PhysicsWorld::compactOverlaps() {
 std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask) {
     if (!(length > 0) || !(direction.sqrLength() > 1e-12f) || world_->IsLocked()) return std::nullopt;
     length = std::min(length, kMaxRayLength);
-    pushPoses();
+    if (syncedAt_ != Transform::watchedChanges()) pushPoses();
     Vec2 d = direction.normalized();
     Vec2 end = origin + d * length;
     NearestRay ray(layerMask);

@@ -75,7 +75,8 @@ public:
     // Nearest collider (triggers included) whose layer is in the mask along
     // origin + direction * t, 0 <= t <= length. Colliders that contain the origin are
     // not hit. Poses are brought up to date first, so a ray sees objects where their
-    // transforms are now.
+    // transforms are now (only when a watched transform changed since the last sync:
+    // the guide line's rays every step would otherwise walk every body).
     std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float length,
                                         uint32_t layerMask = Layers::kAll);
     // Mirror of v about a surface with this unit normal.
@@ -169,6 +170,9 @@ private:
     int contactRoomPerBody_ = 0;
     int contactRoom_ = 0;
     uint64_t steps_ = 0;
+    // Transform::watchedChanges() when every pose was last in agreement; a join
+    // forgets it.
+    uint64_t syncedAt_ = ~uint64_t{0};
 };
 
 }  // namespace engine

@@ -1,0 +1,143 @@
+// What the game around the physics costs: seeded bot games, whole, against a plain
+// Box2D program flying the same ball-seconds over the play board (its walls, the
+// bot games' average number of 0.9 blocks in the top rows, a floor at the launcher
+// line so the balls stay up), with the game's settings: 0.02 s steps, 8 and 3
+// iterations, balls of radius 0.12 that pass through each other, no friction, full
+// restitution, leaving one point 0.035 s apart at 15 units/s along one aim, as a
+// volley does (the balls in its line pair up in Box2D's broad phase). Both are
+// timed by this thread's CPU clock, in one process; `game_per_raw` is the ratio.
+// Also the bot's game seconds per CPU second.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/Services.h"
+#include "assets/GameAssets.h"
+#include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
+#include "play/CtrBlock.h"
+#include "play/Player.h"
+#include "tools/autoplay/Autoplay.h"
+
+namespace {
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Counts, after the physics of each step, the balls in flight and the pieces on
+// the board while any fly.
+class FlightCounter : public engine::Subsystem {
+public:
+    void onFixedStep(float) override {
+        const volley::Player* p = volley::Player::instance();
+        if (!p || p->activeBall.empty()) return;
+        ++flightSteps;
+        ballSteps += p->activeBall.size();
+        if (const volley::CtrBlock* b = volley::CtrBlock::instance()) blockSteps += static_cast<uint64_t>(b->itemCount());
+    }
+    uint64_t flightSteps = 0, ballSteps = 0, blockSteps = 0;
+};
+
+// The plain program: a world as the play scene's, nothing else.
+class RawBoard {
+public:
+    RawBoard(int balls, int blocks) : world_(b2Vec2(0, 0)) {
+        const float half = 3.5f, top = 7, floor = -3.129f;
+        solid({-half - 0.5f, 2}, {1, 24});
+        solid({half + 0.5f, 2}, {1, 24});
+        solid({0, top + 0.5f}, {half * 2 + 2, 1});
+        solid({0, floor - 0.5f}, {half * 2 + 2, 1});
+        for (int i = 0; i < blocks; ++i)
+            solid({-3.0f + static_cast<float>(i % 7), 6.4f - static_cast<float>(i / 7)}, {0.9f, 0.9f});
+        circle_.m_radius = 0.12f;
+        ball_.shape = &circle_;
+        ball_.friction = 0;
+        ball_.restitution = 1;
+        ball_.restitutionThreshold = 0.001f;
+        ball_.filter.groupIndex = -1;  // balls pass through balls
+        balls_ = balls;
+    }
+    // Steps once, launching the balls whose slot has come; returns the balls flying.
+    int step() {
+        while (launched_ < balls_ && launched_ * 0.035 <= static_cast<double>(steps_) * 0.02) {
+            b2BodyDef bd;
+            bd.type = b2_dynamicBody;
+            bd.fixedRotation = true;
+            bd.gravityScale = 0;
+            bd.position.Set(0.3f, -3.129f + 0.2f);
+            const float a = 62 * b2_pi / 180;
+            bd.linearVelocity.Set(15 * std::cos(a), 15 * std::sin(a));
+            world_.CreateBody(&bd)->CreateFixture(&ball_);
+            ++launched_;
+        }
+        world_.Step(0.02f, 8, 3);
+        ++steps_;
+        return launched_;
+    }
+private:
+    void solid(b2Vec2 centre, b2Vec2 size) {
+        b2BodyDef bd;
+        bd.position = centre;
+        b2PolygonShape box;
+        box.SetAsBox(size.x / 2, size.y / 2);
+        world_.CreateBody(&bd)->CreateFixture(&box, 0);
+    }
+    b2World world_;
+    b2CircleShape circle_;
+    b2FixtureDef ball_;
+    int balls_ = 0, launched_ = 0;
+    uint64_t steps_ = 0;
+};
+
+void BM_GameVersusRawBox2D(benchmark::State& state) {
+    double gameCpu = 0, rawCpu = 0, gameSeconds = 0;
+    uint64_t flightSteps = 0, ballSteps = 0, blockSteps = 0;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        engine::Log::setStderrEnabled(false);
+        auto e = std::make_unique<engine::Engine>(seed++);
+        e->addSubsystem<engine::RenderSystem>(
+             std::make_unique<engine::HeadlessRenderer>(e->app().displayWidth, e->app().displayHeight))
+            .setDrawEveryFrame(false);
+        volley::addEngineServices(*e, {false, "complete"});
+        volley::registerGame(*e);
+        auto& counter = e->addSubsystem<FlightCounter>();
+        std::ostringstream out;
+        const double t0 = cpuSeconds();
+        volley::runAutoplay(*e, 1, out);
+        gameCpu += cpuSeconds() - t0;
+        gameSeconds += e->timeState().time;
+        flightSteps += counter.flightSteps;
+        ballSteps += counter.ballSteps;
+        blockSteps += counter.blockSteps;
+        const auto steps = counter.flightSteps;
+        const double balls = steps ? static_cast<double>(counter.ballSteps) / static_cast<double>(steps) : 0;
+        const double blocks = steps ? static_cast<double>(counter.blockSteps) / static_cast<double>(steps) : 0;
+        e.reset();
+        RawBoard raw(static_cast<int>(std::lround(balls)), static_cast<int>(std::lround(blocks)));
+        const double r0 = cpuSeconds();
+        for (uint64_t flown = 0; flown < counter.ballSteps;) flown += static_cast<uint64_t>(raw.step());
+        rawCpu += cpuSeconds() - r0;
+    }
+    engine::Log::setStderrEnabled(true);
+    const auto fs = static_cast<double>(flightSteps);
+    state.counters["game_per_raw"] = rawCpu > 0 ? gameCpu / rawCpu : 0;
+    state.counters["game_s_per_cpu_s"] = gameSeconds / gameCpu;
+    state.counters["game_cpu_ms"] = gameCpu * 1e3 / static_cast<double>(state.iterations());
+    state.counters["raw_cpu_ms"] = rawCpu * 1e3 / static_cast<double>(state.iterations());
+    state.counters["balls_in_flight"] = fs > 0 ? static_cast<double>(ballSteps) / fs : 0;
+    state.counters["blocks"] = fs > 0 ? static_cast<double>(blockSteps) / fs : 0;
+}
+BENCHMARK(BM_GameVersusRawBox2D)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
