@@ -514,7 +514,9 @@ void Engine::notifyQuit() {
 }
 
 void Engine::frame(float realDelta) {
-    auto t0 = Clock::now();
+    // Four clock reads a frame are a per cent of headless play: only for --stats.
+    const bool timed = stats_.enabled();
+    const auto t0 = timed ? Clock::now() : Clock::time_point{};
     uint64_t allocs0 = allocationCount();
 
     realDelta = std::clamp(realDelta, 0.0f, time_.maximumDeltaTime);
@@ -555,10 +557,10 @@ void Engine::frame(float realDelta) {
     app_.backKeyDownThisFrame = false;
     textInput_.clearFrame();
 
-    float simUs = microsSince(t0);
-    auto r0 = Clock::now();
+    const float simUs = timed ? microsSince(t0) : 0;
+    const auto r0 = timed ? Clock::now() : Clock::time_point{};
     for (auto& s : subsystems_) s->onRender();
-    float renderUs = microsSince(r0);
+    const float renderUs = timed ? microsSince(r0) : 0;
     stats_.record(simUs, renderUs, allocationCount() - allocs0);
 }
 

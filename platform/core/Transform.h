@@ -75,11 +75,14 @@ public:
     }
 
     // Transforms the physics world reads: each time the world values of one go out
-    // of date (a change here or above) it is counted, so a ray cast can tell that
-    // nothing it would see has moved since the last sync. The physics writing back
-    // a pose it already holds names that transform as a quiet one meanwhile (what
-    // hangs under it still counts).
+    // of date (a change here or above) or its object's layer changes, it is counted,
+    // so the world can tell that nothing it would sync has changed since the last
+    // sync. The physics writing back a pose it already holds names that transform as
+    // a quiet one meanwhile (what hangs under it still counts).
     void setWatched() { watched_ = true; }
+    void watchedChange() {
+        if (watched_) ++watchedChanges_;
+    }
     static uint64_t watchedChanges() { return watchedChanges_; }
     static void setQuiet(const Transform* t) { quiet_ = t; }
 

@@ -247,7 +247,7 @@ void PhysicsWorld::forget(Collider2D& c) {
 
 void PhysicsWorld::onFixedStep(float dt) {
     removeDestroyed();
-    pushPoses();
+    if (syncedAt_ != Transform::watchedChanges() || layers_.version() != filterVersion_) pushPoses();
     beforeStep();
     stepping_ = true;
     world_->Step(dt, kVelocityIterations, kPositionIterations);
@@ -568,7 +568,7 @@ void PhysicsWorld::compactOverlaps() {
 std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask) {
     if (!(length > 0) || !(direction.sqrLength() > 1e-12f) || world_->IsLocked()) return std::nullopt;
     length = std::min(length, kMaxRayLength);
-    if (syncedAt_ != Transform::watchedChanges()) pushPoses();
+    if (syncedAt_ != Transform::watchedChanges() || layers_.version() != filterVersion_) pushPoses();
     Vec2 d = direction.normalized();
     Vec2 end = origin + d * length;
     NearestRay ray(layerMask);
