@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -142,19 +143,19 @@ void BM_GameVersusRawBox2D(benchmark::State& state) {
         volley::runAutoplay(*e, 1, out);
         gameCpu += cpuSeconds() - t0;
         gameSeconds += e->timeState().time;
-        flightSteps += counter.flightSteps;
-        ballSteps += counter.ballSteps;
-        blockSteps += counter.blockSteps;
-        volleys += counter.volleys;
-        launched += counter.launched;
-        const auto steps = counter.flightSteps;
-        const double balls =
-            counter.volleys ? static_cast<double>(counter.launched) / static_cast<double>(counter.volleys) : 0;
-        const double blocks = steps ? static_cast<double>(counter.blockSteps) / static_cast<double>(steps) : 0;
+        const FlightCounter game = counter;  // the engine owns it
         e.reset();
-        RawBoard raw(static_cast<int>(std::lround(balls)), static_cast<int>(std::lround(blocks)));
+        flightSteps += game.flightSteps;
+        ballSteps += game.ballSteps;
+        blockSteps += game.blockSteps;
+        volleys += game.volleys;
+        launched += game.launched;
+        const double balls = game.volleys ? static_cast<double>(game.launched) / static_cast<double>(game.volleys) : 0;
+        const double blocks =
+            game.flightSteps ? static_cast<double>(game.blockSteps) / static_cast<double>(game.flightSteps) : 0;
+        RawBoard raw(std::max(1, static_cast<int>(std::lround(balls))), static_cast<int>(std::lround(blocks)));
         const double r0 = cpuSeconds();
-        for (uint64_t flown = 0; flown < counter.ballSteps;) flown += static_cast<uint64_t>(raw.step());
+        for (uint64_t flown = 0; flown < game.ballSteps;) flown += static_cast<uint64_t>(raw.step());
         rawCpu += cpuSeconds() - r0;
     }
     engine::Log::setStderrEnabled(true);
