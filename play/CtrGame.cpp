@@ -13,7 +13,9 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Text.h"
+#include "play/BlockBase.h"
 #include "play/CtrBlock.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
@@ -21,6 +23,8 @@
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/CtrUI.h"
 #include "play_ui/TiltCamera.h"
+#include "pool/CtrPool.h"
+#include "pool/PoolManager.h"
 
 namespace volley {
 
@@ -81,6 +85,24 @@ void CtrGame::PrepareVolley() {
     if (PlayManager* pm = PlayManager::Instance()) pm->PrepareCameraSound();
 }
 
+void CtrGame::MakeRoomForVolley() {
+    int blocks = 0, pickups = 0;
+    if (CtrBlock* board = CtrBlock::instance())
+        for (BlockGroup* row : board->blockGroups)
+            for (BlockBase* b : row->blockBases) ++(b->isBall ? pickups : blocks);
+    if (CtrPool* pools = CtrPool::instance()) {
+        PoolManager::Reserve(pools->pFxBlockBoom, blocks);
+        PoolManager::Reserve(pools->pComboEffect, blocks);
+        PoolManager::Reserve(pools->pFxBallGet, pickups);
+    }
+    // Taken pickups wait under the game until the gathering.
+    object().reserveChildren(object().childCount() + static_cast<size_t>(pickups));
+    Player* p = Player::instance();
+    if (!p) return;
+    PoolManager::Reserve(p->selectBall, p->ballMaxCount);
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::current()) world->makeContactRoomFor(p->ballMaxCount);
+}
+
 engine::Co CtrGame::OpeningCo() {
     if (PlayManager* pm = PlayManager::Instance(); pm && pm->commonUI && pm->commonUI->_CoinGem)
         pm->commonUI->_CoinGem->Hide();
@@ -89,6 +111,7 @@ engine::Co CtrGame::OpeningCo() {
     if (CtrBlock* b = CtrBlock::instance()) b->SpwanBlock(0, turnCount);
     co_await engine::wait(0.5f);
     isStart = true;
+    MakeRoomForVolley();
     isLock = false;
 }
 
@@ -120,6 +143,7 @@ void CtrGame::NextTurnMoveEnd() {
     if (ui) ui->NextTurnReady();
     turnScore = 0;
     comboCount = 0;
+    MakeRoomForVolley();
     isLock = false;
     if (Player* p = Player::instance(); p && p->guideLine) p->guideLine->GuidelineOn();
 }

@@ -46,6 +46,12 @@ public:
     void Continue();
     void ShotSound();
 
+    // Before each aim: a copy waits in its pool for every ball about to fly and for
+    // every break burst, combo number and pickup burst the board can start, so no
+    // frame of the volley makes one (each burst lives 1 s, so a volley starts at most
+    // one a piece). Public for a board set up by hand (the benchmarks).
+    void MakeRoomForVolley();
+
     int playingHitSounds() const { return num; }
     int gameOverCount() const { return gameOvers_; }
 

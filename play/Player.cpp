@@ -78,7 +78,16 @@ engine::Co Player::ShotBallCo() {
     co_await CheckTurnCo();
 }
 
+void Player::markVolleyFrame() {
+    if (firing_ || !activeBall.empty()) object().engine().stats().markVolleyFrame();
+}
+
+// Both: a frame without a fixed step still flies its balls, and the last ball lands
+// in a step, before the frame's update.
+void Player::update() { markVolleyFrame(); }
+
 void Player::fixedUpdate() {
+    markVolleyFrame();
     if (!firing_) return;
     // Each ball enters the world at the launch point at its own slot of the volley's
     // clock, which only the fixed steps advance: the spacing along the aim is even and

@@ -50,6 +50,7 @@ public:
 
     void awake() override;
     void fixedUpdate() override;
+    void update() override;
     void onDestroy() override { forgetInstance(this); }
 
     void SetData();
@@ -72,6 +73,8 @@ private:
     engine::Co ReturnBallCo();
     engine::Co FastForwardCo();
     engine::Co GatherCo(bool isContinue);
+    // Tells --stats that balls are in flight in this frame.
+    void markVolleyFrame();
 
     std::vector<Ball*> returning_;
     engine::CoHandle fastForwardCo_;

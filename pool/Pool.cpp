@@ -47,12 +47,24 @@ void Pool::PreLoad() {
         Log::warning("Pool " + object().name() + ": the template is empty, nothing is preloaded");
         return;
     }
-    for (int n = totalCount(); n < preLoad; ++n) {
-        SceneObject* copy = makeCopy({}, 0);
-        copy->setParent(&object(), true);
-        copy->setActive(false);
-        inactive.push_back(copy);
-    }
+    for (int n = totalCount(); n < preLoad; ++n) addWaiting();
+}
+
+void Pool::Reserve(int count) {
+    if (!templ) return;
+    while (static_cast<int>(inactive.size()) < count) addWaiting();
+    // The lists never grow on a spawn or a despawn either, timed ones included.
+    const auto total = static_cast<size_t>(totalCount());
+    active.reserve(total);
+    inactive.reserve(total);
+    timed_.reserve(total);
+}
+
+void Pool::addWaiting() {
+    SceneObject* copy = makeCopy({}, 0);
+    copy->setParent(&object(), true);
+    copy->setActive(false);
+    inactive.push_back(copy);
 }
 
 SceneObject* Pool::Spawn(engine::Vec3 position, float rotation) {

@@ -38,6 +38,8 @@ public:
     void Despawn(engine::SceneObject* instance);
     void Despawn(engine::SceneObject* instance, float time);
     void PreLoad();
+    // Makes copies until `count` wait, so that many spawns in a row make none.
+    void Reserve(int count);
     void DestroyUnused(bool limitToPreLoad);
     void DestroyCount(int count);
 
@@ -47,6 +49,7 @@ private:
         double due;
     };
     engine::SceneObject* makeCopy(engine::Vec3 position, float rotation);
+    void addWaiting();
     std::vector<TimedDespawn> timed_;
 };
 

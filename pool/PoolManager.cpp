@@ -74,6 +74,10 @@ SceneObject* PoolManager::Spawn(const Prefab* templ, engine::Vec3 position, floa
     return pool ? pool->Spawn(position, rotation) : nullptr;
 }
 
+void PoolManager::Reserve(const Prefab* templ, int count) {
+    if (Pool* pool = find(templ)) pool->Reserve(count);
+}
+
 Pool* PoolManager::GetPool(SceneObject* instance) {
     for (auto& [t, pool] : registry())
         if (std::find(pool->active.begin(), pool->active.end(), instance) != pool->active.end()) return pool;

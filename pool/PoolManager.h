@@ -19,6 +19,8 @@ public:
     static void CreatePool(const engine::Prefab* templ, int preLoad, bool limit, int maxCount);
     static engine::SceneObject* Spawn(const engine::Prefab* templ, engine::Vec3 position, float rotation = 0);
     static void Despawn(engine::SceneObject* instance, float time = 0);
+    // See Pool::Reserve; nothing without a pool for the template.
+    static void Reserve(const engine::Prefab* templ, int count);
     static Pool* GetPool(engine::SceneObject* instance);
     static bool Add(Pool* pool);
     static void DeactivatePool(const engine::Prefab* templ);

@@ -56,8 +56,10 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
+    // The empty ones mark the component as one that does not update, so the frame's
+    // walks leave it out from the next change of the tree: an override never calls them.
+    virtual void update() { noUpdate_ = true; }
+    virtual void fixedUpdate() { noFixedUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // sendMessage(name) reaches every component; most ignore it.
@@ -86,6 +88,7 @@ private:
     bool enableCalled_ = false;  // onEnable ran without a matching onDisable
     bool started_ = false;
     bool destroyed_ = false;     // destruction requested; gone at the end of the frame
+    bool noUpdate_ = false, noFixedUpdate_ = false;
 };
 
 }  // namespace engine

@@ -25,6 +25,8 @@ Engine::Engine(uint64_t seed)
     g_current = this;
     if (const char* lang = std::getenv("LANG")) app_.systemLanguage = Application::languageFromLocale(lang);
     updateList_.reserve(1024);
+    frameUpdates_.reserve(1024);
+    fixedUpdates_.reserve(1024);
     cos_.reserve(256);
     destroyQueue_.reserve(256);
     destroyScratch_.reserve(256);
@@ -228,6 +230,12 @@ void Engine::rebuildUpdateList() {
     if (active_)
         for (auto& r : active_->roots_) collectComponents(*r);
     for (auto& r : persistent_.roots_) collectComponents(*r);
+    frameUpdates_.clear();
+    fixedUpdates_.clear();
+    for (Component* c : updateList_) {
+        if (!c->noUpdate_) frameUpdates_.push_back(c);
+        if (!c->noFixedUpdate_) fixedUpdates_.push_back(c);
+    }
 }
 
 namespace {
@@ -254,16 +262,16 @@ void Engine::runStarts() {
 }
 
 void Engine::runUpdates() {
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
+    for (size_t i = 0; i < frameUpdates_.size(); ++i) {
+        Component* c = frameUpdates_[i];
         if (c->started_ && live(*c, *c->object_)) c->update();
     }
 }
 
 void Engine::runFixedUpdates() {
     rebuildUpdateList();
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
+    for (size_t i = 0; i < fixedUpdates_.size(); ++i) {
+        Component* c = fixedUpdates_[i];
         if (c->started_ && live(*c, *c->object_)) c->fixedUpdate();
     }
 }
@@ -526,7 +534,9 @@ void Engine::notifyQuit() {
 }
 
 void Engine::frame(float realDelta) {
-    auto t0 = Clock::now();
+    // Four clock reads a frame are a per cent of headless play: only for --stats.
+    const bool timed = stats_.enabled();
+    const auto t0 = timed ? Clock::now() : Clock::time_point{};
     uint64_t allocs0 = allocationCount();
 
     realDelta = std::clamp(realDelta, 0.0f, time_.maximumDeltaTime);
@@ -570,10 +580,10 @@ void Engine::frame(float realDelta) {
     app_.backKeyDownThisFrame = false;
     textInput_.clearFrame();
 
-    float simUs = microsSince(t0);
-    auto r0 = Clock::now();
+    const float simUs = timed ? microsSince(t0) : 0;
+    const auto r0 = timed ? Clock::now() : Clock::time_point{};
     for (auto& s : subsystems_) s->onRender();
-    float renderUs = microsSince(r0);
+    const float renderUs = timed ? microsSince(r0) : 0;
     stats_.record(simUs, renderUs, allocationCount() - allocs0);
 }
 

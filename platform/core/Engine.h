@@ -204,7 +204,9 @@ private:
     Scene* building_ = nullptr;
     SceneManager scenes_{*this};
 
-    std::vector<Component*> updateList_;
+    // Every live component in tree order (the start pass), and those of them whose
+    // update and fixedUpdate do something.
+    std::vector<Component*> updateList_, frameUpdates_, fixedUpdates_;
     bool updateListDirty_ = true;
     // A component can only become due for its start (added, enabled, activated, moved)
     // through a change of the tree; until one, the start pass has nothing to find.

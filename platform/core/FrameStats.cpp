@@ -18,6 +18,11 @@ void FrameStats::record(float simUs, float renderUs, uint64_t allocs) {
     if (!enabled_) return;
     if (frames_++ == 0) firstFrameEnd_ = std::chrono::steady_clock::now();
     allocs_ += allocs;
+    if (volleyFrame_) {
+        volleyFrame_ = false;
+        ++volleyFrames_;
+        volleyAllocs_ += allocs;
+    }
     // Past the reserved room the percentiles describe the first frames only.
     if (sim_.size() < sim_.capacity()) {
         sim_.push_back(simUs);
@@ -60,9 +65,10 @@ std::string FrameStats::json(double gameSeconds, double wallSeconds, double firs
     std::snprintf(buf, sizeof buf,
                   "{\"stats\": {\"frames\": %zu, \"game_seconds\": %.3f, \"wall_seconds\": %.3f, "
                   "\"sim_us_p50\": %.1f, \"sim_us_p99\": %.1f, \"render_us_p50\": %.1f, \"render_us_p99\": %.1f, "
-                  "\"allocs_per_frame\": %.3f, \"peak_rss_mb\": %.1f%s}}",
+                  "\"allocs_per_frame\": %.3f, \"volley_frames\": %zu, \"volley_allocs\": %llu, \"peak_rss_mb\": %.1f%s}}",
                   frames_, gameSeconds, wallSeconds, simPercentile(50), simPercentile(99), renderPercentile(50),
-                  renderPercentile(99), allocsPerFrame(), peakRssMb(), extra);
+                  renderPercentile(99), allocsPerFrame(), volleyFrames_,
+                  static_cast<unsigned long long>(volleyAllocs_), peakRssMb(), extra);
     return buf;
 }
 

@@ -13,6 +13,11 @@ public:
     void enable(size_t maxFrames = 1 << 18);
     bool enabled() const { return enabled_; }
     void record(float simUs, float renderUs, uint64_t allocs);
+    // The game marks the frames of a volley (balls in flight), where nothing may
+    // allocate; a frame counts when marked at any point in it.
+    void markVolleyFrame() { volleyFrame_ = true; }
+    size_t volleyFrames() const { return volleyFrames_; }
+    uint64_t volleyAllocations() const { return volleyAllocs_; }
 
     size_t frames() const { return frames_; }
     float simPercentile(float p) const { return percentile(sim_, p); }
@@ -33,6 +38,9 @@ private:
     bool enabled_ = false;
     size_t frames_ = 0;
     uint64_t allocs_ = 0;
+    bool volleyFrame_ = false;
+    size_t volleyFrames_ = 0;
+    uint64_t volleyAllocs_ = 0;
     std::chrono::steady_clock::time_point firstFrameEnd_{};
     std::vector<float> sim_, render_;
 };

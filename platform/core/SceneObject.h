@@ -29,7 +29,11 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer) {
+        if (layer == layer_) return;
+        layer_ = layer;
+        transform_.watchedChange();  // the physics refilters by layer
+    }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

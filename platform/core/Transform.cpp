@@ -46,6 +46,7 @@ void Transform::compose() const {
 
 void Transform::markStale() {
     world_.stale = true;
+    if (watched_ && this != quiet_) ++watchedChanges_;
     for (size_t i = 0; i < object_.childCount(); ++i) object_.child(i)->transform().worldChanged();
 }
 

@@ -2,6 +2,8 @@
 // Placement of a scene object: local position, rotation about z (degrees) and scale,
 // relative to the parent. World values are composed up the parent chain when first
 // read and kept until a local value here or above, or the parent, changes.
+#include <cstdint>
+
 #include "platform/core/Math.h"
 
 namespace engine {
@@ -72,6 +74,18 @@ public:
         if (!world_.stale) markStale();
     }
 
+    // Transforms the physics world reads: each time the world values of one go out
+    // of date (a change here or above) or its object's layer changes, it is counted,
+    // so the world can tell that nothing it would sync has changed since the last
+    // sync. The physics writing back a pose it already holds names that transform as
+    // a quiet one meanwhile (what hangs under it still counts).
+    void setWatched() { watched_ = true; }
+    void watchedChange() {
+        if (watched_) ++watchedChanges_;
+    }
+    static uint64_t watchedChanges() { return watchedChanges_; }
+    static void setQuiet(const Transform* t) { quiet_ = t; }
+
 private:
     struct World {
         Vec3 position{};
@@ -86,7 +100,11 @@ private:
     void compose() const;
     void markStale();
 
+    static inline uint64_t watchedChanges_ = 0;
+    static inline const Transform* quiet_ = nullptr;
+
     SceneObject& object_;
+    bool watched_ = false;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};

@@ -154,6 +154,8 @@ size_t PhysicsWorld::triggerOverlapCount() const {
 // ---------------------------------------------------------------- membership
 
 void PhysicsWorld::addBody(Rigidbody2D& body) {
+    body.transform().setWatched();
+    syncedAt_ = ~uint64_t{0};
     body.worldIndex_ = bodies_.size();
     bodies_.push_back(&body);
     // Every body counted is an upper bound on the dynamic ones: only when that could
@@ -199,6 +201,10 @@ void PhysicsWorld::reserveContacts(int contacts) {
     contactRoom_ = contacts;
 }
 
+void PhysicsWorld::makeContactRoomFor(int bodies) {
+    reserveContacts((dynamicBodyCount() + std::max(bodies, 0)) * contactRoomPerBody_);
+}
+
 void PhysicsWorld::removeBody(Rigidbody2D& body) {
     size_t i = body.worldIndex_;
     if (i >= bodies_.size() || bodies_[i] != &body) return;
@@ -208,6 +214,8 @@ void PhysicsWorld::removeBody(Rigidbody2D& body) {
 }
 
 void PhysicsWorld::addCollider(Collider2D& collider) {
+    collider.transform().setWatched();
+    syncedAt_ = ~uint64_t{0};
     collider.worldIndex_ = colliders_.size();
     colliders_.push_back(&collider);
 }
@@ -239,7 +247,7 @@ void PhysicsWorld::forget(Collider2D& c) {
 
 void PhysicsWorld::onFixedStep(float dt) {
     removeDestroyed();
-    pushPoses();
+    if (syncedAt_ != Transform::watchedChanges() || layers_.version() != filterVersion_) pushPoses();
     beforeStep();
     stepping_ = true;
     world_->Step(dt, kVelocityIterations, kPositionIterations);
@@ -361,6 +369,7 @@ void PhysicsWorld::pushPoses() {
             c->fixture_->Refilter();
         }
     }
+    syncedAt_ = Transform::watchedChanges();
 }
 
 bool PhysicsWorld::pushPose(Transform& t, b2Body& body, BodyPose& pose) {
@@ -397,8 +406,10 @@ void PhysicsWorld::pullPoses() {
         float angle = body.GetAngle();
         if (p.x == pose.bodyX && p.y == pose.bodyY && angle == pose.bodyAngle) continue;
         Transform& t = b->transform();
+        Transform::setQuiet(&t);
         t.setPosition({p.x, p.y, t.position().z});
         if (angle != pose.bodyAngle) t.setRotation(angle * kRad2Deg);
+        Transform::setQuiet(nullptr);
         pose.bodyX = p.x;
         pose.bodyY = p.y;
         pose.bodyAngle = angle;
@@ -572,7 +583,7 @@ void PhysicsWorld::compactOverlaps() {
 std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask) {
     if (!(length > 0) || !(direction.sqrLength() > 1e-12f) || world_->IsLocked()) return std::nullopt;
     length = std::min(length, kMaxRayLength);
-    pushPoses();
+    if (syncedAt_ != Transform::watchedChanges() || layers_.version() != filterVersion_) pushPoses();
     Vec2 d = direction.normalized();
     Vec2 end = origin + d * length;
     NearestRay ray(layerMask);

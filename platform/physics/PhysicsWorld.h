@@ -9,7 +9,7 @@
 //   1. bodies whose objects were destroyed this frame leave (with their trigger exits);
 //   2. every body whose transform moved since the last step is moved there (static and
 //      kinematic ones as well as teleported dynamic ones), scale and layer changes are
-//      applied;
+//      applied (nothing is walked when no watched transform changed: Transform counts);
 //   3. Box2D steps (8 velocity, 3 position iterations); a body that joins partway
 //      through the step moves at a share of its velocity for it, then at the whole;
 //   4. moving bodies write their pose back into their transforms;
@@ -75,7 +75,8 @@ public:
     // Nearest collider (triggers included) whose layer is in the mask along
     // origin + direction * t, 0 <= t <= length. Colliders that contain the origin are
     // not hit. Poses are brought up to date first, so a ray sees objects where their
-    // transforms are now.
+    // transforms are now (walked only when a watched transform changed since the last
+    // sync, as in the step: the guide line's rays every step would walk every body).
     std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float length,
                                         uint32_t layerMask = Layers::kAll);
     // Mirror of v about a surface with this unit normal.
@@ -90,6 +91,9 @@ public:
     // Grows Box2D's contact pool to hold this many live contacts without growing again.
     void reserveContacts(int contacts);
     int contactRoom() const { return contactRoom_; }
+    // The room above made now for `bodies` more dynamic bodies, so that none of a volley
+    // about to fly grows the pool when it joins (the doubling would, at a new peak).
+    void makeContactRoomFor(int bodies);
 
     // Moves Box2D bodies to their transforms now; the step and ray casts do it anyway.
     void syncTransforms();
@@ -167,6 +171,9 @@ private:
     int contactRoomPerBody_ = 0;
     int contactRoom_ = 0;
     uint64_t steps_ = 0;
+    // Transform::watchedChanges() when every pose was last in agreement; a join
+    // forgets it.
+    uint64_t syncedAt_ = ~uint64_t{0};
 };
 
 }  // namespace engine

@@ -415,6 +415,8 @@ void TweenManager::update(float scaledDelta, float unscaledDelta) {
     if (!(unscaledDelta > 0)) unscaledDelta = 0;
     const uint32_t end = used_;
     for (uint32_t i = 0; i < end; ++i) {
+        // The compact keys say which slots are active without touching the others.
+        if (!keys_[i].active) continue;
         Slot& s = slot(i);
         // Tweens created by this frame's callbacks first advance next frame.
         if (s.state != Slot::State::Active || s.bornFrame == frame_) continue;

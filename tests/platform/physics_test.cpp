@@ -826,6 +826,54 @@ TEST_F(Physics, RaycastNormalsFaceTheRayAndObjectsAreSeenWhereTheyAreNow) {
     EXPECT_FALSE(world.raycast({0, 0}, {0, 1}, 0).has_value()) << "no length";
 }
 
+// A ray skips the sync when no transform the world reads changed since the last
+// one; after a step, each of these changes must still be seen by the next ray.
+TEST_F(Physics, ARayAfterAStepSeesEveryWayABodyCanHaveMoved) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& parent, SceneObject& block, Ball& ball)> change;
+        float distance;  // from the ray's origin, straight up
+    };
+    const float r = kBallRadius;
+    const Case cases[] = {
+        {"nothing: the block", [](SceneObject&, SceneObject&, Ball&) {}, 4.75f},
+        {"its parent moved", [](SceneObject& p, SceneObject&, Ball&) { p.transform().translate({0, -1, 0}); }, 3.75f},
+        {"scaled", [](SceneObject&, SceneObject& b, Ball&) { b.transform().setLocalScale({1, 3, 1}); }, 4.25f},
+        {"moved, then read by someone",
+         [](SceneObject&, SceneObject& b, Ball&) {
+             b.transform().setLocalPosition({0, 3, 0});
+             (void)b.transform().position();
+         },
+         2.75f},
+        {"joined", [this](SceneObject& p, SceneObject&, Ball&) { box("Late", {p.transform().position().x, 2}, {1, 0.5f}, blockLayer); }, 1.75f},
+        {"a ball moved after the step wrote it back",
+         [](SceneObject& p, SceneObject&, Ball& ball) { ball.object->transform().setPosition({p.transform().position().x, 1, 0}); },
+         1 - r},
+    };
+    const uint32_t mask = world.layers().maskOf({"Block"});
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const float x = 10.0f * static_cast<float>(i);
+        SceneObject* parent = engine().createObject("Row");
+        parent->transform().setPosition({x, 0, 0});
+        SceneObject* block = box("Block", {x, 5}, {1, 0.5f}, blockLayer, parent);
+        // Below the ray's origin, rising slowly: the step writes it back.
+        Ball b = ball("Ball", {x, -2});
+        b.object->setLayer(blockLayer);
+        b.body->setLinearVelocity({0, 0.5f});
+        ASSERT_TRUE(world.raycast({x, 0}, {0, 1}, 20, mask).has_value());
+        steps(1);
+        c.change(*parent, *block, b);
+        auto hit = world.raycast({x, 0}, {0, 1}, 20, mask);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        engine().destroy(parent);
+        engine().destroy(b.object);
+        steps(1);
+    }
+}
+
 // ---------------------------------------------------------------- layers
 
 TEST_F(Physics, LayersHaveNamesAndMasks) {

@@ -5,6 +5,7 @@
 
 #include "PlayWorld.h"
 #include "app/GameData.h"
+#include "app/PlayManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/LineRenderer.h"
@@ -16,6 +17,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/RectTransform.h"
+#include "pool/CtrPool.h"
+#include "pool/Pool.h"
 #include "pool/PoolManager.h"
 #include "tools/driver/Inspect.h"
 
@@ -395,6 +398,42 @@ TEST_F(Volley, TheBallCountLabelStaysClearOfTheButtons) {
     hud().btnFastForward->transform().setLocalScale({1, 1, 1});
     EXPECT_TRUE(overlaps(label, screenRectOf("Click_FastForward"))) << "back beside the launcher";
     hud().btnFastForward->transform().setLocalScale({0, 0, 1});
+}
+
+// Before each aim the pools hold a break burst and a combo number for every block
+// on the board and a ball for the whole volley (here beyond the 50 made at the
+// start, all in the air at once here), so a volley that breaks a board of weak
+// blocks makes no copy in any of its frames (what `volley_allocs` counts over
+// seeded bot games).
+TEST_F(Volley, AVolleyThatBreaksABoardOfBlocksMakesNoPoolCopy) {
+    loadPlay();
+    setBalls(1);
+    fire(20);
+    game().turnCount = 400;  // six items a row, pickups among them
+    for (int row = 1; row <= 6; ++row) board().SpwanBlock(row, 1);
+    player().ballMaxCount = 70;  // the gathering makes this the next volley
+    ASSERT_TRUE(untilNextReady(60));
+    volley::CtrPool& pools = *volley::CtrPool::instance();
+    const engine::Prefab* kept[] = {pools.pFxBlockBoom, pools.pComboEffect, player().selectBall};
+    auto copies = [&] {
+        std::vector<int> n;
+        for (const engine::Prefab* p : kept) n.push_back(volley::PoolManager::find(p)->totalCount());
+        return n;
+    };
+    const std::vector<int> before = copies();
+    const int broken = volley::PlayManager::Instance()->countBreakeBrick;
+    // A floor under the launcher keeps every ball of it in the air at once.
+    engine().findObject("InTrigger")->getComponent<engine::Collider2D>()->setEnabled(false);
+    engine::SceneObject* floor = engine().createObject("Floor");
+    floor->transform().setPosition({0, volley::Player::kLauncherY - 0.7f, 0});
+    floor->setLayer(engine::PhysicsWorld::current()->layers().nameToLayer("Wall"));
+    floor->addComponent<engine::BoxCollider2D>(engine::Vec2{9, 1});
+    fire(20);
+    for (int i = 0; i < 5 * 60 && player().ballCount > 0; ++i) frames(1);
+    frames(60);
+    EXPECT_EQ(player().activeBall.size(), 71u) << "the whole volley in flight";
+    EXPECT_GT(volley::PlayManager::Instance()->countBreakeBrick - broken, 10);
+    EXPECT_EQ(copies(), before);
 }
 
 }  // namespace testing_support

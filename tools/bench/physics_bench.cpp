@@ -102,7 +102,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["contacts"] = board.world->contactCount();
     state.counters["bodies"] = board.world->bodyCount();
 }
-BENCHMARK(BM_PhysicsStep)->Arg(300)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Arg(300)->Arg(30)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // An aiming ray against the same board: brings poses up to date, then casts.
 void BM_PhysicsRaycast(benchmark::State& state) {

@@ -79,6 +79,7 @@ void fillBoardAndFire(engine::Engine& e, int turn, bool hideLabels, int health =
         for (auto* l : labels) l->setEnabled(false);
     }
     player->ballMaxCount = player->ballCount = balls;
+    game->MakeRoomForVolley();  // as before an aim, for the board made here
     // Close the board below the launcher so the volley stays in the air: every frame
     // then has all the balls bouncing off walls and blocks, hooks and all.
     if (auto* bottom = e.findObject("InTrigger"))
