@@ -386,6 +386,9 @@ public:
         if (registered_) return;
         SoundBank::shared().step();
         if (SoundBank::shared().ready()) registerAll();
+#ifdef __EMSCRIPTEN__
+        else engine::Engine::current().demand().nextFrame();  // the next clip, even on a still screen
+#endif
     }
     void registerAll() {
         if (registered_) return;

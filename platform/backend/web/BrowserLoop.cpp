@@ -101,8 +101,9 @@ void frame(void* arg) {
     pageInputBeforeFrame(*run.engine);
     run.engine->frame(delta);
     // A picture still to upload (BrowserPages) goes up after a frame, one a frame, so
-    // none has to take them all; one drawn before that went up as it was drawn.
-    run.renderer->fillOnePending();
+    // none has to take them all; one drawn before that went up as it was drawn. Another
+    // frame comes for the next, even on a still screen.
+    if (run.renderer->fillOnePending()) run.engine->demand().nextFrame();
     pageInputAfterFrame(*run.engine);
     run.sleptMs = run.engine->demand().sleep() * 1000.0;
     run.dueMs = now + run.sleptMs;
