@@ -79,12 +79,34 @@ const std::vector<Setting>& settings() {
         number("max-connections", "open connections at most; past it a new one gets 503", 1, 1000000,
                [](const C& c) { return static_cast<long>(c.options.http.maxConnections); },
                [](C& c, long n) { c.options.http.maxConnections = static_cast<size_t>(n); }),
-        number("address-rate", "requests a second per address (0: no limit)", 0, 1000000,
-               [](const C& c) { return static_cast<long>(c.options.requestsPerAddress); },
-               [](C& c, long n) { c.options.requestsPerAddress = static_cast<double>(n); }),
-        number("player-rate", "score submissions a second per player (0: no limit)", 0, 1000000,
-               [](const C& c) { return static_cast<long>(c.options.submissionsPerPlayer); },
-               [](C& c, long n) { c.options.submissionsPerPlayer = static_cast<double>(n); }),
+        {"redis-sentinels",
+         "Sentinels that name the Redis primary, comma-separated host:port (then redis-host and redis-port"
+         " are not used)",
+         [](C& c, const std::string& value) -> std::string {
+             c.options.sentinels = parseAddresses(value);
+             if (c.options.sentinels.empty() && !value.empty()) return "takes host:port items, comma-separated";
+             return {};
+         },
+         [](const C& c) {
+             std::string out;
+             for (const Address& a : c.options.sentinels)
+                 out += (out.empty() ? "" : ",") + a.host + ":" + std::to_string(a.port);
+             return out.empty() ? std::string("none") : out;
+         }},
+        host("redis-primary-name", "the name the Sentinels know the primary by",
+             [](auto& c) -> auto& { return c.options.primaryName; }),
+        number("redis-replicas", "replicas that must have a change before it is answered (0: none)", 0, 16,
+               [](const C& c) { return c.options.redis.replicas; },
+               [](C& c, long n) { c.options.redis.replicas = static_cast<int>(n); }),
+        number("redis-replica-wait-ms", "how long a change waits for the replicas before it is answered 503", 1,
+               10000, [](const C& c) { return static_cast<long>(c.options.redis.replicaWait.count()); },
+               [](C& c, long n) { c.options.redis.replicaWait = std::chrono::milliseconds(n); }),
+        number("address-rate", "requests a second per address, counted in Redis (0: no limit)", 0, 1000000,
+               [](const C& c) { return c.options.requestsPerAddress; },
+               [](C& c, long n) { c.options.requestsPerAddress = static_cast<int>(n); }),
+        number("player-rate", "score submissions a second per player, counted in Redis (0: no limit)", 0, 1000000,
+               [](const C& c) { return c.options.submissionsPerPlayer; },
+               [](C& c, long n) { c.options.submissionsPerPlayer = static_cast<int>(n); }),
         number("registrations-per-hour", "new players an address may register in an hour (0: no limit)", 0, 1000000,
                [](const C& c) { return c.options.registrationsPerHour; },
                [](C& c, long n) { c.options.registrationsPerHour = static_cast<int>(n); }),

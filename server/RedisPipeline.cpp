@@ -35,11 +35,13 @@ std::string sha1Hex(const std::string& text) {
 }
 
 struct Command {
-    const RedisPipeline::Script* script;
-    std::vector<std::string> argv;  // after the script: key count, keys, args
+    const RedisPipeline::Script* script;  // none for a WAIT
+    std::vector<std::string> argv;        // after the script: key count, keys, args; a WAIT's own
     RedisPipeline::Done done;
     bool byBody = false;  // EVAL with the body, as Redis did not know the hash
     bool resent = false;  // already sent once more after a connection Redis closed
+    bool isWait() const { return !script; }
+    bool waits() const { return script && script->waits(); }
 };
 
 // The command in Redis's wire form, added to `out`.
@@ -52,8 +54,13 @@ void encode(const Command& c, std::string& out) {
         out += "\r\n";
     };
     out += '*';
-    out += std::to_string(c.argv.size() + 2);
+    out += std::to_string(c.argv.size() + (c.isWait() ? 1 : 2));
     out += "\r\n";
+    if (c.isWait()) {
+        arg("WAIT");
+        for (const std::string& a : c.argv) arg(a);
+        return;
+    }
     arg(c.byBody ? "EVAL" : "EVALSHA");
     arg(c.byBody ? c.script->body() : c.script->sha());
     for (const std::string& a : c.argv) arg(a);
@@ -65,7 +72,7 @@ struct FreeReader {
 
 }  // namespace
 
-RedisPipeline::Script::Script(std::string body) : body_(std::move(body)), sha_(sha1Hex(body_)) {}
+RedisPipeline::Script::Script(std::string body, Ack ack) : body_(std::move(body)), sha_(sha1Hex(body_)), ack_(ack) {}
 
 namespace {
 
@@ -97,8 +104,10 @@ private:
 
     void enqueue(Command c) {
         if (closed_) return deliver(c, nullptr, std::make_exception_ptr(StoreDown("the service is stopping")));
+        if (moved()) broken("the Redis primary moved", false, true);
         if (inFlight_.empty()) progress_ = Clock::now();
         encode(c, out_);
+        if (c.waits() && options_.replicas > 0) ++unwaited_;
         inFlight_.push_back(std::move(c));
         watch();
         if (state_ == State::Idle) return connect();
@@ -109,7 +118,20 @@ private:
         state_ = State::Connecting;
         progress_ = Clock::now();
         reader_.reset(redisReaderCreate());
-        resolver_.async_resolve(options_.host, std::to_string(options_.port),
+        target_ = {options_.host, options_.port};
+        if (options_.sentinel) {
+            // Read first: a move between the two is then seen as one.
+            movesAtConnect_ = options_.sentinel->moves();
+            std::optional<Address> primary = options_.sentinel->primary();
+            if (!primary) {
+                // Later, not here: a failure's callback may send again, and so connect again.
+                return net::post(io_, [self = shared_from_this(), gen = gen_] {
+                    if (gen == self->gen_) self->broken("no Sentinel names a Redis primary", false);
+                });
+            }
+            target_ = *primary;
+        }
+        resolver_.async_resolve(target_.host, std::to_string(target_.port),
                                 [self = shared_from_this(), gen = gen_](boost::system::error_code ec,
                                                                         const tcp::resolver::results_type& found) {
                                     if (gen != self->gen_) return;
@@ -137,7 +159,16 @@ private:
     }
 
     void flush() {
-        if (writing_ || out_.empty() || state_ != State::Up) return;
+        if (writing_ || state_ != State::Up) return;
+        if (unwaited_ > 0) {
+            // One WAIT for every script written since the last: Redis blocks this
+            // connection until the replicas have them, and what follows is already here.
+            Command wait{nullptr, {std::to_string(options_.replicas), std::to_string(options_.replicaWait.count())}, {}};
+            encode(wait, out_);
+            inFlight_.push_back(std::move(wait));
+            unwaited_ = 0;
+        }
+        if (out_.empty()) return;
         writing_ = true;
         sending_.swap(out_);
         net::async_write(socket_, net::buffer(sending_),
@@ -178,14 +209,33 @@ private:
             inFlight_.pop_front();
             served_ = true;
             progress_ = Clock::now();
-            answered(c, std::move(r));
+            if (c.isWait()) waited(std::move(r));
+            else answered(c, std::move(r));
+            if (notPrimary_) {
+                notPrimary_ = false;
+                broken("Redis at " + where() + " is no longer the primary", false, true);
+                return false;
+            }
         }
+    }
+
+    // The scripts before this WAIT are answered: done if enough replicas have them.
+    void waited(RedisPipeline::Reply r) {
+        const bool enough = r->type == REDIS_REPLY_INTEGER && r->integer >= options_.replicas;
+        // An error here is a replica refusing WAIT: the primary moved.
+        if (r->type == REDIS_REPLY_ERROR) notPrimary_ = true;
+        const auto late = std::make_exception_ptr(NotReplicated(
+            "no replica confirmed the write within " + std::to_string(options_.replicaWait.count()) + " ms"));
+        for (auto& [c, reply] : std::exchange(held_, {}))
+            enough ? deliver(c, std::move(reply), nullptr) : deliver(c, nullptr, late);
     }
 
     void answered(Command& c, RedisPipeline::Reply r) {
         if (r->type != REDIS_REPLY_ERROR) {
             say_(false, {});
-            return deliver(c, std::move(r), nullptr);
+            if (!c.waits() || options_.replicas == 0) return deliver(c, std::move(r), nullptr);
+            held_.emplace_back(std::move(c), std::move(r));
+            return;
         }
         const std::string text(r->str, r->len);
         // A Redis still loading its file after a restart, or one that cannot write its
@@ -194,10 +244,16 @@ private:
             say_(true, "Redis: " + text);
             return deliver(c, nullptr, std::make_exception_ptr(StoreDown("Redis: " + text)));
         }
+        // A primary demoted by a fail-over: the rest goes to the new one.
+        if (text.starts_with("READONLY")) {
+            notPrimary_ = true;
+            return deliver(c, nullptr, std::make_exception_ptr(StoreDown("Redis: " + text)));
+        }
         say_(false, {});
         if (text.starts_with("NOSCRIPT") && !c.byBody) {
             c.byBody = true;  // behind what is on its way: replies still come in order
             encode(c, out_);
+            if (c.waits() && options_.replicas > 0) ++unwaited_;
             inFlight_.push_back(std::move(c));
             return flush();
         }
@@ -214,6 +270,7 @@ private:
         timer_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
             self->watching_ = false;
             if (ec || self->closed_ || self->inFlight_.empty()) return;
+            if (self->moved()) self->broken("the Redis primary moved", false, true);
             const bool connecting = self->state_ == State::Connecting;
             const auto limit = connecting ? self->options_.connectTimeout : self->options_.commandTimeout;
             if (Clock::now() - self->progress_ >= limit) {
@@ -225,19 +282,32 @@ private:
         });
     }
 
-    void unreachable(const std::string& why) {
-        broken("Redis at " + options_.host + ":" + std::to_string(options_.port) + " cannot be reached: " + why, false);
+    std::string where() const { return target_.host + ":" + std::to_string(target_.port); }
+
+    void unreachable(const std::string& why) { broken("Redis at " + where() + " cannot be reached: " + why, false); }
+
+    bool moved() const {
+        return options_.sentinel && state_ != State::Idle && options_.sentinel->moves() != movesAtConnect_;
     }
 
     // The connection is gone. One that had answered and was then closed by Redis (a
-    // restart) sends what it had left again, once; otherwise all of it fails.
-    void broken(const std::string& why, bool byPeer) {
-        const bool stale = served_ && byPeer;
+    // restart), or one to a primary that moved (`resend`), sends what it had left again,
+    // once; otherwise all of it fails. Scripts answered but not yet confirmed by a WAIT
+    // count as left: every script gives the same outcome twice.
+    void broken(const std::string& why, bool byPeer, bool resend = false) {
+        const bool stale = resend || (served_ && byPeer);
+        if (options_.sentinel) options_.sentinel->poke();
         cut();
+        std::deque<Command> left;
+        for (auto& held : std::exchange(held_, {})) left.push_back(std::move(held.first));
+        for (Command& c : std::exchange(inFlight_, {}))
+            if (!c.isWait()) left.push_back(std::move(c));
         // Sorted out before any callback runs: a callback may send again.
         std::deque<Command> failed;
-        for (Command& c : std::exchange(inFlight_, {})) {
+        unwaited_ = 0;
+        for (Command& c : left) {
             if (stale && !c.resent) {
+                if (c.waits() && options_.replicas > 0) ++unwaited_;
                 c.resent = true;
                 inFlight_.push_back(std::move(c));
             } else {
@@ -263,7 +333,10 @@ private:
 
     void failAll(const std::string& why) {
         const auto e = std::make_exception_ptr(StoreDown(why));
-        for (Command& c : std::exchange(inFlight_, {})) deliver(c, nullptr, e);
+        for (auto& held : std::exchange(held_, {})) deliver(held.first, nullptr, e);
+        for (Command& c : std::exchange(inFlight_, {}))
+            if (!c.isWait()) deliver(c, nullptr, e);
+        unwaited_ = 0;
     }
 
     void deliver(Command& c, RedisPipeline::Reply r, std::exception_ptr e) {
@@ -286,11 +359,16 @@ private:
     net::steady_timer timer_;
     std::unique_ptr<redisReader, FreeReader> reader_;
     std::deque<Command> inFlight_;  // sent or to be sent, in order; replies come in this order
+    // Answered scripts whose writes wait for the next WAIT's reply.
+    std::deque<std::pair<Command, RedisPipeline::Reply>> held_;
+    size_t unwaited_ = 0;  // scripts in inFlight_ that want a WAIT and have none after them yet
+    Address target_;
+    uint64_t movesAtConnect_ = 0;
     std::string out_, sending_;     // to write; being written
     std::array<char, 64 * 1024> incoming_{};
     State state_ = State::Idle;
     uint64_t gen_ = 0;  // a callback from a connection since cut is ignored
-    bool writing_ = false, served_ = false, watching_ = false, closed_ = false;
+    bool writing_ = false, served_ = false, watching_ = false, closed_ = false, notPrimary_ = false;
     Clock::time_point progress_;
 };
 
