@@ -36,6 +36,20 @@ std::string trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
+// The non-empty items of a comma-separated list, and back.
+std::vector<std::string> list(const std::string& value) {
+    std::vector<std::string> out;
+    std::string item;
+    for (std::istringstream in(value); std::getline(in, item, ',');)
+        if (!(item = trim(item)).empty()) out.push_back(item);
+    return out;
+}
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& i : items) out += (out.empty() ? "" : ",") + i;
+    return out.empty() ? std::string("none") : out;
+}
+
 // A whole number in [min, max], read and written through `get` and `set`.
 template <class Get, class Set>
 Setting number(const char* name, const char* help, long min, long max, Get get, Set set) {
@@ -113,19 +127,18 @@ const std::vector<Setting>& settings() {
         number("ranking-cache-ms", "how often the top 100 are read from Redis", 0, 60000,
                [](const C& c) { return static_cast<long>(c.options.rankingCache.count()); },
                [](C& c, long n) { c.options.rankingCache = std::chrono::milliseconds(n); }),
-        {"allow-origin", "pages that may call it from a browser, comma-separated (e.g. http://127.0.0.1:8019)",
+        {"trusted-proxy", "balancers whose X-Real-IP header names the client, comma-separated addresses",
          [](C& c, const std::string& value) -> std::string {
-             c.options.allowedOrigins.clear();
-             std::string item;
-             for (std::istringstream list(value); std::getline(list, item, ',');)
-                 if (!(item = trim(item)).empty()) c.options.allowedOrigins.push_back(item);
+             c.options.trustedProxies = list(value);
              return {};
          },
-         [](const C& c) {
-             std::string out;
-             for (const std::string& o : c.options.allowedOrigins) out += (out.empty() ? "" : ",") + o;
-             return out.empty() ? std::string("none") : out;
-         }},
+         [](const C& c) { return joined(c.options.trustedProxies); }},
+        {"allow-origin", "pages that may call it from a browser, comma-separated (e.g. http://127.0.0.1:8019)",
+         [](C& c, const std::string& value) -> std::string {
+             c.options.allowedOrigins = list(value);
+             return {};
+         },
+         [](const C& c) { return joined(c.options.allowedOrigins); }},
     };
     return table;
 }

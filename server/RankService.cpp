@@ -1,5 +1,7 @@
 #include "server/RankService.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -49,6 +51,13 @@ std::optional<std::string> bearer(const http::Request& req) {
     std::string secret = header.substr(kScheme.size());
     if (!isToken(secret)) return std::nullopt;
     return secret;
+}
+
+// An IPv4 or IPv6 address as a balancer writes it.
+bool isAddress(const std::string& s) {
+    return !s.empty() && s.size() <= 45 && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':';
+    });
 }
 
 }  // namespace
@@ -131,6 +140,9 @@ void RankService::route() {
 
 // The request outlives the callback: its responder holds it until answered.
 void RankService::handle(http::Request& req, http::Respond respond) {
+    if (std::find(options_.trustedProxies.begin(), options_.trustedProxies.end(), req.remote_addr) !=
+        options_.trustedProxies.end())
+        if (std::string real = req.get_header_value("X-Real-IP"); isAddress(real)) req.remote_addr = real;
     if (options_.requestsPerAddress <= 0) return router_.dispatch(req, std::move(respond));
     store_->allow("address:" + req.remote_addr, options_.requestsPerAddress, options_.rateClock(),
                   [this, &req, respond](const Outcome<bool>& allowed) {

@@ -39,6 +39,8 @@ public:
         std::chrono::seconds unusedPlayerKept = std::chrono::days(7);
         // Connections, limits and timeouts; the service fills in the hooks.
         http::Server::Options http;
+        // Balancers whose X-Real-IP names the client: the address limits count that one.
+        std::vector<std::string> trustedProxies;
         // Pages from these origins may call the service from a browser.
         std::vector<std::string> allowedOrigins;
         // The top 100 are read from Redis at most this often; a read waits for a fresh
