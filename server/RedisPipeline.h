@@ -100,8 +100,6 @@ public:
     // From any thread; the script must live as long as the pipeline.
     void send(const Script& script, const std::vector<std::string>& keys, const std::vector<std::string>& args,
               Done done);
-    // False from a failure to reach Redis until a command gets through again.
-    bool reachable() const { return !down_; }
 
     struct Impl;  // the Asio side, in the .cpp
 

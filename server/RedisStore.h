@@ -107,8 +107,6 @@ public:
     void standingOf(const std::string& id, Then<std::optional<Standing>> then);
     // The best `limit` named players, best first; a rank is the one standingOf answers.
     void top(int limit, Then<std::vector<Entry>> then);
-    // False from a failure to reach Redis until a command gets through again.
-    bool reachable() const { return pipe_.reachable(); }
 
 private:
     // Runs the script and hands `then` what `read` makes of its reply.

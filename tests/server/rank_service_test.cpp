@@ -310,6 +310,27 @@ TEST_F(RankService, SubmissionsPerPlayerAndRequestsPerAddressAreLimitedAcrossIns
     EXPECT_EQ(send("GET", "/v1/ranking")->status, 200) << "the next second has its own allowance";
 }
 
+// Behind a balancer every request comes from its address: the client is the one it names.
+TEST_F(RankService, TheAddressLimitCountsTheClientATrustedBalancerNames) {
+    for (bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+        start(2, [&](rank::RankService::Options& o) {
+            if (trusted) o.trustedProxies = {"127.0.0.1"};
+        });
+        auto from = [&](const std::string& client) {
+            return server_->client().Get("/v1/ranking", {{"X-Real-IP", client}})->status;
+        };
+        EXPECT_EQ(from("192.0.2.1"), 200);
+        EXPECT_EQ(from("192.0.2.1"), 200);
+        EXPECT_EQ(from("192.0.2.1"), 429);
+        EXPECT_EQ(from("2001:db8::7"), trusted ? 200 : 429) << "another client has an allowance of its own";
+        if (!trusted) continue;
+        EXPECT_EQ(from("not an address"), 200) << "counted as the balancer's own";
+        EXPECT_EQ(from("neither this"), 200);
+        EXPECT_EQ(from("nor that"), 429);
+    }
+}
+
 TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItIsBack) {
     Player p = registerPlayer();
     ASSERT_EQ(rename(p, "Kitebird", "kr"), 200);
