@@ -162,11 +162,10 @@ void RankService::failed(http::Response& res, std::exception_ptr failure) {
     res = http::Response{};
     try {
         std::rethrow_exception(failure);
-    } catch (const NotReplicated& e) {
+    } catch (const NotReplicated&) {
         // Kept by the primary, but a fail-over could still lose it: not acknowledged, and
-        // sent again it changes nothing.
+        // sent again it changes nothing. The pipeline logs it once.
         metrics_.redisError();
-        log(e.what());
         res.set_header("Retry-After", "1");
         refuse(res, 503, "the ranking store could not copy the change in time");
     } catch (const StoreDown&) {

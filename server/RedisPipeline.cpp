@@ -79,9 +79,11 @@ namespace {
 // One connection. Everything it does runs on its context's one thread.
 class Link : public std::enable_shared_from_this<Link> {
 public:
-    using Say = std::function<void(bool down, const std::string& why)>;
-    Link(net::io_context& io, const RedisPipeline::Options& o, Say say)
-        : options_(o), say_(std::move(say)), io_(io), socket_(io), resolver_(io), timer_(io) {}
+    // Whether Redis is down, and apart from that whether the replicas are behind.
+    using Say = std::function<void(bool bad, const std::string& why)>;
+    Link(net::io_context& io, const RedisPipeline::Options& o, Say say, Say sayLate)
+        : options_(o), say_(std::move(say)), sayLate_(std::move(sayLate)), io_(io), socket_(io), resolver_(io),
+          timer_(io) {}
 
     bool onThisThread() const { return io_.get_executor().running_in_this_thread(); }
     // On the link's own thread only.
@@ -224,8 +226,10 @@ private:
         const bool enough = r->type == REDIS_REPLY_INTEGER && r->integer >= options_.replicas;
         // An error here is a replica refusing WAIT: the primary moved.
         if (r->type == REDIS_REPLY_ERROR) notPrimary_ = true;
-        const auto late = std::make_exception_ptr(NotReplicated(
-            "no replica confirmed the write within " + std::to_string(options_.replicaWait.count()) + " ms"));
+        const std::string why =
+            "no replica confirmed the write within " + std::to_string(options_.replicaWait.count()) + " ms";
+        sayLate_(!enough, why);
+        const auto late = std::make_exception_ptr(NotReplicated(why));
         for (auto& [c, reply] : std::exchange(held_, {}))
             enough ? deliver(c, std::move(reply), nullptr) : deliver(c, nullptr, late);
     }
@@ -352,7 +356,7 @@ private:
     }
 
     const RedisPipeline::Options& options_;
-    Say say_;
+    Say say_, sayLate_;
     net::io_context& io_;
     tcp::socket socket_;
     tcp::resolver resolver_;
@@ -375,28 +379,33 @@ private:
 }  // namespace
 
 struct RedisPipeline::Impl {
-    Impl(Options o, std::atomic<bool>& down, const std::vector<net::io_context*>& contexts)
-        : options(std::move(o)), down_(down) {
+    Impl(Options o, const std::vector<net::io_context*>& contexts)
+        : options(std::move(o)) {
         for (net::io_context* c : contexts)
-            links.push_back(std::make_shared<Link>(*c, options, [this](bool isDown, const std::string& why) {
-                // Told once each way, whichever connection notices first; read first, as
-                // every reply says so and a write would bounce between the threads.
-                if (down_.load(std::memory_order_relaxed) == isDown) return;
-                if (down_.exchange(isDown) != isDown && options.log) options.log(isDown ? why : "Redis is back");
-            }));
+            links.push_back(std::make_shared<Link>(
+                *c, options, [this](bool isDown, const std::string& why) { tell(down_, isDown, why, "Redis is back"); },
+                [this](bool isLate, const std::string& why) {
+                    tell(late_, isLate, why, "the replicas confirm the writes again");
+                }));
     }
     ~Impl() {
         for (auto& l : links) l->close();
     }
+    // Told once each way, whichever connection notices first; read first, as every
+    // reply says so and a write would bounce between the threads.
+    void tell(std::atomic<bool>& state, bool bad, const std::string& why, const char* good) {
+        if (state.load(std::memory_order_relaxed) == bad) return;
+        if (state.exchange(bad) != bad && options.log) options.log(bad ? why : good);
+    }
 
     Options options;
-    std::atomic<bool>& down_;
+    std::atomic<bool> down_{false}, late_{false};
     std::vector<std::shared_ptr<Link>> links;
     std::atomic<size_t> next{0};
 };
 
 RedisPipeline::RedisPipeline(Options options, const std::vector<net::io_context*>& contexts)
-    : impl_(std::make_unique<Impl>(std::move(options), down_, contexts)) {
+    : impl_(std::make_unique<Impl>(std::move(options), contexts)) {
     if (impl_->links.empty()) throw std::invalid_argument("a Redis pipeline needs at least one context");
 }
 

@@ -22,7 +22,6 @@
 // fail-over cannot lose it; one WAIT covers every such script written before it.
 #include <hiredis.h>
 
-#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -104,7 +103,6 @@ public:
     struct Impl;  // the Asio side, in the .cpp
 
 private:
-    std::atomic<bool> down_{false};
     std::unique_ptr<Impl> impl_;
 };
 
