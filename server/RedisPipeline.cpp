@@ -155,20 +155,22 @@ private:
         progress_ = Clock::now();
         // Everything on its way goes on the new connection, in order.
         out_.clear();
+        waitOut_ = false;
         for (const Command& c : inFlight_) encode(c, out_);
         read();
         flush();
     }
 
     void flush() {
-        if (writing_ || state_ != State::Up) return;
+        // Redis holds this connection until the WAIT on it is answered: what comes
+        // meanwhile would wait there anyway, so it waits here and goes under one WAIT.
+        if (writing_ || state_ != State::Up || waitOut_) return;
         if (unwaited_ > 0) {
-            // One WAIT for every script written since the last: Redis blocks this
-            // connection until the replicas have them, and what follows is already here.
             Command wait{nullptr, {std::to_string(options_.replicas), std::to_string(options_.replicaWait.count())}, {}};
             encode(wait, out_);
             inFlight_.push_back(std::move(wait));
             unwaited_ = 0;
+            waitOut_ = true;
         }
         if (out_.empty()) return;
         writing_ = true;
@@ -230,8 +232,10 @@ private:
             "no replica confirmed the write within " + std::to_string(options_.replicaWait.count()) + " ms";
         sayLate_(!enough, why);
         const auto late = std::make_exception_ptr(NotReplicated(why));
+        waitOut_ = false;
         for (auto& [c, reply] : std::exchange(held_, {}))
             enough ? deliver(c, std::move(reply), nullptr) : deliver(c, nullptr, late);
+        flush();
     }
 
     void answered(Command& c, RedisPipeline::Reply r) {
@@ -330,7 +334,7 @@ private:
         resolver_.cancel();
         socket_.close(ignored);
         state_ = State::Idle;
-        writing_ = false;
+        writing_ = waitOut_ = false;
         sending_.clear();
         out_.clear();
     }
@@ -373,6 +377,7 @@ private:
     State state_ = State::Idle;
     uint64_t gen_ = 0;  // a callback from a connection since cut is ignored
     bool writing_ = false, served_ = false, watching_ = false, closed_ = false, notPrimary_ = false;
+    bool waitOut_ = false;  // a WAIT written and not yet answered
     Clock::time_point progress_;
 };
 

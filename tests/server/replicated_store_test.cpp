@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -113,6 +114,24 @@ TEST_F(ReplicatedStore, ABestIsAcknowledgedOnlyOnceAReplicaHasIt) {
     EXPECT_EQ(r->status, 200) << "sent again once the replica answers";
     EXPECT_EQ(json::parse(r->body)["score"], 800);
     EXPECT_EQ(best(*copy, p), "800");
+}
+
+// A connection carries many changes at once under one WAIT: each still gets its own answer.
+TEST_F(ReplicatedStore, ManyChangesInFlightAreEachAnsweredOnceAReplicaHasThem) {
+    auto copy = replica();
+    serve([](rank::RankService::Options& o) { o.http.ioThreads = 1; });
+    std::vector<Player> players;
+    for (int i = 0; i < 32; ++i) players.push_back(named("Many" + std::to_string(i)));
+    std::vector<std::future<int>> answers;
+    for (size_t i = 0; i < players.size(); ++i)
+        answers.push_back(std::async(std::launch::async, [&, i] {
+            auto r = submit(players[i], 1000 + int(i));
+            return r && r->status == 200 ? json::parse(r->body)["score"].get<int>() : -1;
+        }));
+    for (size_t i = 0; i < players.size(); ++i) {
+        EXPECT_EQ(answers[i].get(), 1000 + int(i));
+        EXPECT_EQ(best(*copy, players[i]), std::to_string(1000 + i));
+    }
 }
 
 // Killed, or frozen (its connections stay open and never answer): either way the
