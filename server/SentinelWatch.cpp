@@ -2,7 +2,9 @@
 
 #include <hiredis.h>
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
