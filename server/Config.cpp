@@ -36,6 +36,20 @@ std::string trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
+// The non-empty items of a comma-separated list, and back.
+std::vector<std::string> list(const std::string& value) {
+    std::vector<std::string> out;
+    std::string item;
+    for (std::istringstream in(value); std::getline(in, item, ',');)
+        if (!(item = trim(item)).empty()) out.push_back(item);
+    return out;
+}
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& i : items) out += (out.empty() ? "" : ",") + i;
+    return out.empty() ? std::string("none") : out;
+}
+
 // A whole number in [min, max], read and written through `get` and `set`.
 template <class Get, class Set>
 Setting number(const char* name, const char* help, long min, long max, Get get, Set set) {
@@ -79,31 +93,52 @@ const std::vector<Setting>& settings() {
         number("max-connections", "open connections at most; past it a new one gets 503", 1, 1000000,
                [](const C& c) { return static_cast<long>(c.options.http.maxConnections); },
                [](C& c, long n) { c.options.http.maxConnections = static_cast<size_t>(n); }),
-        number("address-rate", "requests a second per address (0: no limit)", 0, 1000000,
-               [](const C& c) { return static_cast<long>(c.options.requestsPerAddress); },
-               [](C& c, long n) { c.options.requestsPerAddress = static_cast<double>(n); }),
-        number("player-rate", "score submissions a second per player (0: no limit)", 0, 1000000,
-               [](const C& c) { return static_cast<long>(c.options.submissionsPerPlayer); },
-               [](C& c, long n) { c.options.submissionsPerPlayer = static_cast<double>(n); }),
+        {"redis-sentinels",
+         "Sentinels that name the Redis primary, comma-separated host:port (then redis-host and redis-port"
+         " are not used)",
+         [](C& c, const std::string& value) -> std::string {
+             c.options.sentinels = parseAddresses(value);
+             if (c.options.sentinels.empty() && !value.empty()) return "takes host:port items, comma-separated";
+             return {};
+         },
+         [](const C& c) {
+             std::string out;
+             for (const Address& a : c.options.sentinels)
+                 out += (out.empty() ? "" : ",") + a.host + ":" + std::to_string(a.port);
+             return out.empty() ? std::string("none") : out;
+         }},
+        host("redis-primary-name", "the name the Sentinels know the primary by",
+             [](auto& c) -> auto& { return c.options.primaryName; }),
+        number("redis-replicas", "replicas that must have a change before it is answered (0: none)", 0, 16,
+               [](const C& c) { return c.options.redis.replicas; },
+               [](C& c, long n) { c.options.redis.replicas = static_cast<int>(n); }),
+        number("redis-replica-wait-ms", "how long a change waits for the replicas before it is answered 503", 1,
+               10000, [](const C& c) { return static_cast<long>(c.options.redis.replicaWait.count()); },
+               [](C& c, long n) { c.options.redis.replicaWait = std::chrono::milliseconds(n); }),
+        number("address-rate", "requests a second per address, counted in Redis (0: no limit)", 0, 1000000,
+               [](const C& c) { return c.options.requestsPerAddress; },
+               [](C& c, long n) { c.options.requestsPerAddress = static_cast<int>(n); }),
+        number("player-rate", "score submissions a second per player, counted in Redis (0: no limit)", 0, 1000000,
+               [](const C& c) { return c.options.submissionsPerPlayer; },
+               [](C& c, long n) { c.options.submissionsPerPlayer = static_cast<int>(n); }),
         number("registrations-per-hour", "new players an address may register in an hour (0: no limit)", 0, 1000000,
                [](const C& c) { return c.options.registrationsPerHour; },
                [](C& c, long n) { c.options.registrationsPerHour = static_cast<int>(n); }),
         number("ranking-cache-ms", "how often the top 100 are read from Redis", 0, 60000,
                [](const C& c) { return static_cast<long>(c.options.rankingCache.count()); },
                [](C& c, long n) { c.options.rankingCache = std::chrono::milliseconds(n); }),
-        {"allow-origin", "pages that may call it from a browser, comma-separated (e.g. http://127.0.0.1:8019)",
+        {"trusted-proxy", "balancers whose X-Real-IP header names the client, comma-separated addresses",
          [](C& c, const std::string& value) -> std::string {
-             c.options.allowedOrigins.clear();
-             std::string item;
-             for (std::istringstream list(value); std::getline(list, item, ',');)
-                 if (!(item = trim(item)).empty()) c.options.allowedOrigins.push_back(item);
+             c.options.trustedProxies = list(value);
              return {};
          },
-         [](const C& c) {
-             std::string out;
-             for (const std::string& o : c.options.allowedOrigins) out += (out.empty() ? "" : ",") + o;
-             return out.empty() ? std::string("none") : out;
-         }},
+         [](const C& c) { return joined(c.options.trustedProxies); }},
+        {"allow-origin", "pages that may call it from a browser, comma-separated (e.g. http://127.0.0.1:8019)",
+         [](C& c, const std::string& value) -> std::string {
+             c.options.allowedOrigins = list(value);
+             return {};
+         },
+         [](const C& c) { return joined(c.options.allowedOrigins); }},
     };
     return table;
 }

@@ -1,5 +1,7 @@
 #include "server/RankService.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -51,19 +53,29 @@ std::optional<std::string> bearer(const http::Request& req) {
     return secret;
 }
 
+// An IPv4 or IPv6 address as a balancer writes it.
+bool isAddress(const std::string& s) {
+    return !s.empty() && s.size() <= 45 && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':';
+    });
+}
+
 }  // namespace
 
 namespace {
-RedisStore::Options storeOptions(RedisStore::Options o, std::function<void(const std::string&)> log) {
+RedisStore::Options storeOptions(const RankService::Options& service, std::function<void(const std::string&)> log) {
+    RedisStore::Options o = service.redis;
     if (!o.log) o.log = std::move(log);
+    if (!service.sentinels.empty() && !o.sentinel)
+        o.sentinel = std::make_shared<SentinelWatch>(
+            SentinelWatch::Options{service.sentinels, service.primaryName, std::chrono::milliseconds(100),
+                                   std::chrono::milliseconds(200), o.log});
     return o;
 }
 }  // namespace
 
 RankService::RankService(Options options)
     : options_(std::move(options)),
-      perAddress_(options_.requestsPerAddress, options_.clock),
-      perPlayer_(options_.submissionsPerPlayer, options_.clock),
       router_(refuse),
       cors_(options_.allowedOrigins) {
     route();
@@ -78,7 +90,7 @@ RankService::RankService(Options options)
     };
     o.log = [this](const std::string& line) { log(line); };
     http_ = std::make_unique<http::Server>(std::move(o));
-    store_ = std::make_unique<RedisStore>(storeOptions(options_.redis, [this](const std::string& line) { log(line); }),
+    store_ = std::make_unique<RedisStore>(storeOptions(options_, [this](const std::string& line) { log(line); }),
                                           http_->contexts());
     metrics_.connectionsFrom([this] { return http_->openConnections(); });
 }
@@ -126,23 +138,36 @@ void RankService::route() {
     });
 }
 
-bool RankService::admit(const http::Request& req, http::Response& res) {
-    if (perAddress_.allow(req.remote_addr)) return true;
-    res.set_header("Retry-After", "1");
-    refuse(res, 429, "too many requests from this address");
-    return false;
-}
-
+// The request outlives the callback: its responder holds it until answered.
 void RankService::handle(http::Request& req, http::Respond respond) {
-    http::Response res;
-    if (!admit(req, res)) return respond(std::move(res));
-    router_.dispatch(req, std::move(respond));
+    if (std::find(options_.trustedProxies.begin(), options_.trustedProxies.end(), req.remote_addr) !=
+        options_.trustedProxies.end())
+        if (std::string real = req.get_header_value("X-Real-IP"); isAddress(real)) req.remote_addr = real;
+    if (options_.requestsPerAddress <= 0) return router_.dispatch(req, std::move(respond));
+    store_->allow("address:" + req.remote_addr, options_.requestsPerAddress, options_.rateClock(),
+                  [this, &req, respond](const Outcome<bool>& allowed) {
+                      // Uncounted while Redis is down: whatever the request needs of Redis
+                      // fails by itself, and the rest (health, a cached list) still serves.
+                      if (allowed.ok() && !allowed.get()) {
+                          http::Response res;
+                          res.set_header("Retry-After", "1");
+                          refuse(res, 429, "too many requests from this address");
+                          return respond(std::move(res));
+                      }
+                      router_.dispatch(req, respond);
+                  });
 }
 
 void RankService::failed(http::Response& res, std::exception_ptr failure) {
     res = http::Response{};
     try {
         std::rethrow_exception(failure);
+    } catch (const NotReplicated&) {
+        // Kept by the primary, but a fail-over could still lose it: not acknowledged, and
+        // sent again it changes nothing. The pipeline logs it once.
+        metrics_.redisError();
+        res.set_header("Retry-After", "1");
+        refuse(res, 503, "the ranking store could not copy the change in time");
     } catch (const StoreDown&) {
         metrics_.redisError();
         // Nothing is served from before the failure: the next read goes to Redis again.
@@ -242,14 +267,23 @@ void RankService::submitScore(const http::Request& req, const http::Respond& res
         refuse(early, 400, *why);
         return respond(std::move(early));
     }
-    if (!perPlayer_.allow(hash)) {
-        // While Redis is down that is the answer, not the limit: the game tries a 429 again
-        // within seconds, a 503 at its next sync.
-        if (!store_->reachable()) throw StoreDown("Redis is down");
-        tooMany(early, std::chrono::seconds(1), "at most one submission a second");
-        return respond(std::move(early));
-    }
     const Score s = std::get<Score>(parsed);
+    if (options_.submissionsPerPlayer <= 0) return submitAllowed(hash, s, respond);
+    store_->allow("player:" + hash, options_.submissionsPerPlayer, options_.rateClock(),
+                  [this, hash, s, respond](const Outcome<bool>& allowed) {
+                      // While Redis is down get() throws, so the answer is 503, not the
+                      // limit: the game tries a 429 again within seconds, a 503 at its
+                      // next sync.
+                      guarded(respond, [&] {
+                          if (allowed.get()) return submitAllowed(hash, s, respond);
+                          http::Response res;
+                          tooMany(res, std::chrono::seconds(1), "at most one submission a second");
+                          respond(std::move(res));
+                      });
+                  });
+}
+
+void RankService::submitAllowed(const std::string& hash, const Score& s, const http::Respond& respond) {
     const auto now = options_.wallClock();
     const Attempt attempt{hash, s.score, s.turn, now - playTimeFor(s.turn)};
     store_->submit(attempt, [this, respond, s, now](const Outcome<Submission>& out) {

@@ -7,6 +7,7 @@
 //   int port = service.bind("127.0.0.1", 8080);   // 0: any free port
 //   service.run();                                 // until stop()
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,9 +16,9 @@
 #include "server/Cors.h"
 #include "server/HttpServer.h"
 #include "server/Metrics.h"
-#include "server/RateLimiter.h"
 #include "server/RedisStore.h"
 #include "server/Router.h"
+#include "server/Validation.h"
 
 namespace rank {
 
@@ -27,19 +28,29 @@ public:
 
     struct Options {
         RedisStore::Options redis;
-        double requestsPerAddress = 50;  // a second; 0 for no limit
-        double submissionsPerPlayer = 1;  // a second
+        // Set: the Redis primary is the one these Sentinels name for `primaryName`.
+        std::vector<Address> sentinels;
+        std::string primaryName = "volley";
+        // A second, counted in Redis, so they hold across instances; 0 for no limit.
+        int requestsPerAddress = 50;
+        int submissionsPerPlayer = 1;
         int registrationsPerHour = 20;     // per address, counted in Redis; 0 for no limit
         // A player who sends neither a score nor a name is forgotten after this.
         std::chrono::seconds unusedPlayerKept = std::chrono::days(7);
         // Connections, limits and timeouts; the service fills in the hooks.
         http::Server::Options http;
+        // Balancers whose X-Real-IP names the client: the address limits count that one.
+        std::vector<std::string> trustedProxies;
         // Pages from these origins may call the service from a browser.
         std::vector<std::string> allowedOrigins;
         // The top 100 are read from Redis at most this often; a read waits for a fresh
         // copy only when the one it has is older than twice this.
         std::chrono::milliseconds rankingCache{250};
-        Clock clock = [] { return std::chrono::steady_clock::now(); };
+        std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
+        // The seconds the allowances count in: the wall clock, which the instances share.
+        std::function<std::chrono::system_clock::time_point()> rateClock = [] {
+            return std::chrono::system_clock::now();
+        };
         // What Redis keeps times in (when a player registered).
         std::function<std::chrono::system_clock::time_point()> wallClock = [] {
             return std::chrono::system_clock::now();
@@ -77,14 +88,13 @@ private:
     void registerAttempt(const std::string& address, const http::Respond& respond, int attemptsLeft);
     void renamePlayer(const http::Request& req, const http::Respond& respond);
     void submitScore(const http::Request& req, const http::Respond& respond);
+    void submitAllowed(const std::string& hash, const Score& s, const http::Respond& respond);
     void ranking(const http::Request& req, const http::Respond& respond);
     void standing(const http::Request& req, const http::Respond& respond);
     void ready(const http::Request& req, const http::Respond& respond);
     // The hash of the request's bearer secret, or empty (answered 401). Whose it is, Redis
     // tells in the same script as the change it allows.
     std::string authenticate(const http::Request& req, http::Response& res);
-    // False when the address is past its allowance; the answer is then the 429.
-    bool admit(const http::Request& req, http::Response& res);
     // The top as a copy at most twice the cache's age, now or once Redis has answered;
     // one read of Redis at a time serves every request that waits for it.
     void withTop(Then<std::shared_ptr<const Cached>> then);
@@ -92,8 +102,6 @@ private:
     void log(const std::string& line);
 
     Options options_;
-    RateLimiter perAddress_;
-    RateLimiter perPlayer_;
     http::Router router_;
     http::Cors cors_;
     Metrics metrics_;

@@ -15,9 +15,13 @@
 // back. A connection Redis closed (a restart) that had answered before sends what it
 // had left once more on a fresh one: every command sent here must give the same
 // outcome twice.
+//
+// With Sentinels named, the primary is wherever they say (SentinelWatch), and a
+// connection to one that moved is dropped and what it had is sent to the new one. A
+// script marked Ack::Replicas is answered only after `WAIT` says enough replicas have it, so a
+// fail-over cannot lose it; one WAIT covers every such script written before it.
 #include <hiredis.h>
 
-#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -25,6 +29,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "server/SentinelWatch.h"
 
 namespace boost::asio {
 class io_context;
@@ -35,6 +41,11 @@ namespace rank {
 struct StoreDown : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The primary has the write (and fsynced it) but no replica said so in time: it may be
+// lost to a fail-over, so it is not acknowledged. Sent again, it gives the same outcome.
+struct NotReplicated : StoreDown {
+    using StoreDown::StoreDown;
+};
 
 class RedisPipeline {
 public:
@@ -44,6 +55,12 @@ public:
         std::chrono::milliseconds connectTimeout{250};
         // A connection with commands on it that hears nothing for this long is given up.
         std::chrono::milliseconds commandTimeout{2000};
+        // Set: the primary is the one these Sentinels name, not host and port.
+        std::shared_ptr<SentinelWatch> sentinel;
+        // Replicas that must have an Ack::Replicas script's writes before it is answered (0: none),
+        // and how long to wait for them.
+        int replicas = 0;
+        std::chrono::milliseconds replicaWait{500};
         // Told once when Redis goes away and once when it is back.
         std::function<void(const std::string&)> log;
     };
@@ -57,15 +74,19 @@ public:
     using Done = std::function<void(Reply, std::exception_ptr)>;
 
     // A Lua script, sent by its hash; Redis is given the body whenever it does not
-    // know the hash (after a restart, or a SCRIPT FLUSH).
+    // know the hash (after a restart, or a SCRIPT FLUSH). Ack::Replicas: answered only
+    // once the replicas have its writes.
+    enum class Ack { Primary, Replicas };
     class Script {
     public:
-        explicit Script(std::string body);
+        explicit Script(std::string body, Ack ack = Ack::Primary);
         const std::string& body() const { return body_; }
         const std::string& sha() const { return sha_; }
+        bool waits() const { return ack_ == Ack::Replicas; }
 
     private:
         std::string body_, sha_;
+        Ack ack_;
     };
 
     // A connection on each context, each run by one thread.
@@ -78,13 +99,10 @@ public:
     // From any thread; the script must live as long as the pipeline.
     void send(const Script& script, const std::vector<std::string>& keys, const std::vector<std::string>& args,
               Done done);
-    // False from a failure to reach Redis until a command gets through again.
-    bool reachable() const { return !down_; }
 
     struct Impl;  // the Asio side, in the .cpp
 
 private:
-    std::atomic<bool> down_{false};
     std::unique_ptr<Impl> impl_;
 };
 

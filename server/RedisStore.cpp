@@ -10,6 +10,7 @@ const std::string kAuth = "volley:auth:";
 const std::string kScores = "volley:scores";  // named players: the ranking
 const std::string kUnnamed = "volley:scores:unnamed";
 const std::string kRegistrations = "volley:registrations:";  // per address, for an hour
+const std::string kAllowance = "volley:allowance:";  // a key's events in one second
 
 // The standing of a player in the sets KEYS[2] (named) and KEYS[3] (unnamed): the
 // 0-based rank, score, turn; false without a score.
@@ -58,7 +59,7 @@ end
 local rank
 if named then rank = redis.call('ZREVRANK', KEYS[2], id) else rank = redis.call('ZCOUNT', KEYS[2], '(' .. best, '+inf') end
 return {2, rank, best, turn}
-)");
+)", RedisPipeline::Ack::Replicas);
 
 // KEYS: player, named, unnamed. ARGV: id.
 const RedisPipeline::Script kStandingScript(kStandingLua + "return standing(ARGV[1], KEYS[1])");
@@ -77,7 +78,7 @@ if score then
   redis.call('ZREM', KEYS[4], ARGV[2])
 end
 return 1
-)");
+)", RedisPipeline::Ack::Replicas);
 
 // The same registration run twice is one. The address's count starts an hour at its
 // first registration.
@@ -106,7 +107,7 @@ if kept > 0 then
   redis.call('EXPIRE', KEYS[2], kept)
 end
 return 1
-)");
+)", RedisPipeline::Ack::Replicas);
 
 // The best ARGV[2] named players of KEYS[1], read past any whose record was removed by
 // hand: {rank, name, country, score, turn} each, flat. ARGV[1]: player key prefix.
@@ -126,6 +127,16 @@ while #out < 5 * wanted do
   if #ids < 2 * wanted then break end
 end
 return out
+)");
+
+// Counts one event in KEYS[1], a key of its own for each second, gone two seconds
+// later; 1 while the count stays within ARGV[1]. A count lost to a fail-over only lets
+// a few more through for a second, so it waits for no replica.
+const RedisPipeline::Script kAllowScript(R"(
+local n = redis.call('INCR', KEYS[1])
+if n == 1 then redis.call('EXPIRE', KEYS[1], 2) end
+if n > tonumber(ARGV[1]) then return 0 end
+return 1
 )");
 
 int64_t millis(std::chrono::system_clock::time_point t) {
@@ -213,6 +224,13 @@ void RedisStore::submit(const Attempt& a, Then<Submission> then) {
                          }
                          return s;
                      });
+}
+
+void RedisStore::allow(const std::string& key, int perSecond, std::chrono::system_clock::time_point now,
+                       Then<bool> then) {
+    const int64_t second = millis(now) / 1000;
+    call<bool>(kAllowScript, {kAllowance + key + ":" + std::to_string(second)}, {std::to_string(perSecond)},
+               std::move(then), [](const redisReply* r) { return number(r) == 1; });
 }
 
 void RedisStore::standingOf(const std::string& id, Then<std::optional<Standing>> then) {

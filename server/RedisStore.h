@@ -2,7 +2,8 @@
 // Everything the service keeps, in one Redis: each player's hash (the secret's hash,
 // name, country, best turn, when registered), an index from the secret's hash to the
 // player, and the best scores in two sorted sets, named players' and unnamed ones'.
-// Every call is one Lua script, so what a client sent is only ever a value, never part
+// Every write that matters is answered only once the replicas have it (when the
+// pipeline is told to wait for them). Every call is one Lua script, so what a client sent is only ever a value, never part
 // of a command, and whatever checks a secret runs in the same step as what it guards:
 // a player removed from Redis is refused at once. Calls answer by callback, through the
 // pipelined connections of RedisPipeline; each gives the same outcome when run twice.
@@ -99,12 +100,13 @@ public:
     // Keeps the score only above the player's best (with this game's turn); answers the
     // player's standing after it. Refused: WrongSecret, TooManyTurns.
     void submit(const Attempt& a, Then<Submission> then);
+    // True while `key` has had at most `perSecond` events in the second of `now` (this
+    // one counted), on every instance together: the wall clock is theirs in common.
+    void allow(const std::string& key, int perSecond, std::chrono::system_clock::time_point now, Then<bool> then);
     // An unnamed player ranks just below the named players with a higher score.
     void standingOf(const std::string& id, Then<std::optional<Standing>> then);
     // The best `limit` named players, best first; a rank is the one standingOf answers.
     void top(int limit, Then<std::vector<Entry>> then);
-    // False from a failure to reach Redis until a command gets through again.
-    bool reachable() const { return pipe_.reachable(); }
 
 private:
     // Runs the script and hands `then` what `read` makes of its reply.

@@ -57,8 +57,11 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         service.stop();
     });
-    rank::logEvent("listening on http://" + config.host + ":" + std::to_string(bound) + " (Redis at " +
-                   config.options.redis.host + ":" + std::to_string(config.options.redis.port) + ")");
+    const auto& o = config.options;
+    rank::logEvent("listening on http://" + config.host + ":" + std::to_string(bound) +
+                   (o.sentinels.empty() ? " (Redis at " + o.redis.host + ":" + std::to_string(o.redis.port) + ")"
+                                        : " (the Redis primary '" + o.primaryName + "' that " +
+                                              std::to_string(o.sentinels.size()) + " Sentinels name)"));
     const bool served = service.run();
     rank::logEvent(served ? "stopped" : "could not serve");
     // Stopped some other way: wake the signal thread so it can end.

@@ -1,5 +1,5 @@
-# The ranking service's deployment: its binary, a systemd unit for it and one for its
-# Redis, and their settings. Only `cmake --install <build> --component server` installs
+# The ranking service's deployment: its binary, a systemd unit for it, one for its
+# Redis and one for a Sentinel of that Redis (the replicated set), and their settings. Only `cmake --install <build> --component server` installs
 # them; the game's own install and package never do. The units are made at install
 # time, so they name the binaries where that install put them.
 install(TARGETS volley-rank RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server EXCLUDE_FROM_ALL)
@@ -17,11 +17,11 @@ install(CODE "
   endif()
   find_program(VOLLEY_RANK_REDIS redis-server PATHS /usr/bin NO_CACHE REQUIRED)
   set(VOLLEY_RANK_REDIS_PORT 6390)
-  foreach(unit volley-rank.service volley-rank-redis.service)
+  foreach(unit volley-rank.service volley-rank-redis.service volley-rank-sentinel.service)
     message(STATUS \"Installing: \${root}/lib/systemd/system/\${unit}\")
     configure_file(\"\${deploy}/\${unit}.in\" \"\${root}/lib/systemd/system/\${unit}\" @ONLY)
   endforeach()
-  foreach(conf volley-rank.conf redis.conf)
+  foreach(conf volley-rank.conf redis.conf sentinel.conf)
     if(EXISTS \"\${confroot}/\${conf}\")
       message(STATUS \"Kept: \${confroot}/\${conf}\")  # an operator's settings are never replaced
     else()

@@ -43,7 +43,8 @@ TEST_F(Config, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
     env["VOLLEY_RANK_REDIS_PORT"] = "7002";
     env["VOLLEY_RANK_RANKING_CACHE_MS"] = "40";
     const auto r = read({"--redis-port", "7003", "--config", conf, "--address-rate", "0", "--allow-origin",
-                         " http://127.0.0.1:8019 ,https://volley.example"});
+                         " http://127.0.0.1:8019 ,https://volley.example", "--redis-sentinels",
+                         "127.0.0.1:26379,sentinel.example:26380", "--redis-replicas", "1"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.config.port, 9001);
     EXPECT_EQ(r.config.host, "0.0.0.0");
@@ -53,6 +54,9 @@ TEST_F(Config, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
     EXPECT_EQ(r.config.options.requestsPerAddress, 0);
     EXPECT_EQ(r.config.options.allowedOrigins,
               (std::vector<std::string>{"http://127.0.0.1:8019", "https://volley.example"}));
+    EXPECT_EQ(r.config.options.sentinels,
+              (std::vector<rank::Address>{{"127.0.0.1", 26379}, {"sentinel.example", 26380}}));
+    EXPECT_EQ(r.config.options.redis.replicas, 1);
 
     env["VOLLEY_RANK_CONFIG"] = conf;
     EXPECT_EQ(read({}).config.port, 9001) << "the file named by the environment";
@@ -78,6 +82,9 @@ TEST_F(Config, EveryBadValueIsRefusedNamingWhereItCameFrom) {
         {{"--nope", "1"}, {}, "--nope: unknown setting 'nope'"},
         {{"8080"}, {}, "unexpected argument '8080'"},
         {{"--host", ""}, {}, "--host: host takes a host name or address"},
+        {{"--redis-sentinels", "127.0.0.1"}, {}, "--redis-sentinels: redis-sentinels takes host:port items, comma-separated"},
+        {{"--redis-sentinels", "127.0.0.1:26379,:1"}, {},
+         "--redis-sentinels: redis-sentinels takes host:port items, comma-separated"},
         {{"--config"}, {}, "a file must follow --config"},
         {{}, {{"VOLLEY_RANK_IO_THREADS", "65"}}, "$VOLLEY_RANK_IO_THREADS: io-threads takes a whole number from 0 to 64"},
         {{"--config", badLine}, {}, badLine + ":2: expected 'name = value'"},

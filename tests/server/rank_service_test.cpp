@@ -40,19 +40,23 @@ protected:
         start(0);
     }
     // 0 leaves a limit out of the tests that are not about it.
-    void start(double requestsPerAddress, const std::function<void(rank::RankService::Options&)>& tweak = {}) {
+    void start(int requestsPerAddress, const std::function<void(rank::RankService::Options&)>& tweak = {}) {
         server_.reset();
+        auto o = options(requestsPerAddress);
+        if (tweak) tweak(o);
+        server_ = std::make_unique<RankServer>(o);
+        ASSERT_TRUE(server_->ready()) << server_->why();
+    }
+    rank::RankService::Options options(int requestsPerAddress) {
         auto o = RankServer::testOptions();
         o.requestsPerAddress = requestsPerAddress;
         o.registrationsPerHour = 0;
-        if (tweak) tweak(o);
         auto clock = clock_;
         o.clock = [clock] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clock->ms.load())); };
-        o.wallClock = [clock] {
+        o.wallClock = o.rateClock = [clock] {
             return std::chrono::system_clock::time_point(std::chrono::milliseconds(clock->ms.load()));
         };
-        server_ = std::make_unique<RankServer>(o);
-        ASSERT_TRUE(server_->ready()) << server_->why();
+        return o;
     }
 
     std::optional<rank_testing::Reply> send(const std::string& method, const std::string& path, const std::string& body = {},
@@ -264,13 +268,22 @@ TEST_F(RankService, EveryRefusalIsAJsonErrorAndStoresNothing) {
     EXPECT_EQ(submit(p, 22001, 1)->status, 400);
 }
 
-TEST_F(RankService, SubmissionsPerPlayerAndRequestsPerAddressAreLimited) {
+// The allowances are counted in Redis, so a second instance shares them.
+TEST_F(RankService, SubmissionsPerPlayerAndRequestsPerAddressAreLimitedAcrossInstances) {
     Player p = registerPlayer();
     playAnHour();
+    auto o = options(0);
+    o.redis.port = server_->redis().port();
+    RankServer other(o, RankServer::Shared{});
+    ASSERT_TRUE(other.ready()) << other.why();
     ASSERT_EQ(submit(p, 100, 5)->status, 200);
     auto again = send("POST", "/v1/scores", R"({"score": 200, "turn": 6})", p.secret);
     EXPECT_EQ(again->status, 429) << "a second submission within the second";
     EXPECT_TRUE(json::parse(again->body).contains("error"));
+    auto elsewhere = other.client().Post("/v1/scores", {{"Authorization", "Bearer " + p.secret}},
+                                         R"({"score": 300, "turn": 7})", "application/json");
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(elsewhere->status, 429) << "the other instance counts the same allowance";
     EXPECT_EQ(standing(p)["score"], 100);
     clock_->advance(999);
     EXPECT_EQ(send("POST", "/v1/scores", R"({"score": 200, "turn": 6})", p.secret)->status, 429);
@@ -278,14 +291,44 @@ TEST_F(RankService, SubmissionsPerPlayerAndRequestsPerAddressAreLimited) {
     EXPECT_EQ(send("POST", "/v1/scores", R"({"score": 200, "turn": 6})", p.secret)->status, 200);
 
     start(50);
+    o = options(50);
+    o.redis.port = server_->redis().port();
+    RankServer second(o, RankServer::Shared{});
+    ASSERT_TRUE(second.ready()) << second.why();
     int ok = 0;
-    for (int i = 0; i < 50; ++i) ok += send("GET", "/v1/ranking")->status == 200;
-    EXPECT_EQ(ok, 50);
+    for (int i = 0; i < 50; ++i) {
+        auto r = i % 2 ? second.client().Get("/v1/ranking", {}) : send("GET", "/v1/ranking");
+        ok += r && r->status == 200;
+    }
+    EXPECT_EQ(ok, 50) << "half of them on each instance";
     auto over = send("GET", "/v1/ranking");
     EXPECT_EQ(over->status, 429) << "the 51st in the same second";
+    EXPECT_EQ(over->get_header_value("Retry-After"), "1");
     EXPECT_TRUE(json::parse(over->body).contains("error"));
-    clock_->advance(100);
-    EXPECT_EQ(send("GET", "/v1/ranking")->status, 200) << "a tenth of a second buys five more";
+    EXPECT_EQ(second.client().Get("/v1/ranking", {})->status, 429);
+    clock_->advance(1000);
+    EXPECT_EQ(send("GET", "/v1/ranking")->status, 200) << "the next second has its own allowance";
+}
+
+// Behind a balancer every request comes from its address: the client is the one it names.
+TEST_F(RankService, TheAddressLimitCountsTheClientATrustedBalancerNames) {
+    for (bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+        start(2, [&](rank::RankService::Options& o) {
+            if (trusted) o.trustedProxies = {"127.0.0.1"};
+        });
+        auto from = [&](const std::string& client) {
+            return server_->client().Get("/v1/ranking", {{"X-Real-IP", client}})->status;
+        };
+        EXPECT_EQ(from("192.0.2.1"), 200);
+        EXPECT_EQ(from("192.0.2.1"), 200);
+        EXPECT_EQ(from("192.0.2.1"), 429);
+        EXPECT_EQ(from("2001:db8::7"), trusted ? 200 : 429) << "another client has an allowance of its own";
+        if (!trusted) continue;
+        EXPECT_EQ(from("not an address"), 200) << "counted as the balancer's own";
+        EXPECT_EQ(from("neither this"), 200);
+        EXPECT_EQ(from("nor that"), 429);
+    }
 }
 
 TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItIsBack) {

@@ -26,6 +26,12 @@ RankServer::RankServer(rank::RankService::Options options) {
         return;
     }
     options.redis.port = redis_.port();
+    serve(std::move(options));
+}
+
+RankServer::RankServer(rank::RankService::Options options, Shared) { serve(std::move(options)); }
+
+void RankServer::serve(rank::RankService::Options options) {
     service_ = std::make_unique<rank::RankService>(std::move(options));
     const int port = service_->bind("127.0.0.1", 0);
     if (port <= 0) {

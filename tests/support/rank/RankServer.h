@@ -19,6 +19,9 @@ public:
     static rank::RankService::Options testOptions();
 
     explicit RankServer(rank::RankService::Options options = testOptions());
+    // Over the Redis that `options` name (another server's, or the Sentinels'), not one of its own.
+    struct Shared {};
+    RankServer(rank::RankService::Options options, Shared);
     ~RankServer();
     RankServer(const RankServer&) = delete;
     RankServer& operator=(const RankServer&) = delete;
@@ -33,6 +36,7 @@ public:
     void stop();
 
 private:
+    void serve(rank::RankService::Options options);
     RedisProcess redis_;
     std::unique_ptr<rank::RankService> service_;
     std::thread thread_;

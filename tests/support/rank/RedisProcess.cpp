@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -60,7 +61,7 @@ bool answersPing(int port) {
 }
 }  // namespace
 
-RedisProcess::RedisProcess() {
+RedisProcess::RedisProcess(Role role) : role_(role) {
     dir_ = (fs::temp_directory_path() / ("volley-redis-" + std::to_string(::getpid()) + "-" +
                                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
                .string();
@@ -83,10 +84,22 @@ bool RedisProcess::start() {
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (port_ == 0 || attempt > 0) port_ = freeLoopbackPort();
         const std::string port = std::to_string(port_);
-        std::vector<std::string> args = {bin,        "--port",       port,     "--bind",       "127.0.0.1",
-                                         "--dir",    dir_,           "--save", "",             "--appendonly",
-                                         "yes",      "--appendfsync", "always", "--daemonize", "no",
-                                         "--logfile", dir_ + "/redis.log"};
+        std::vector<std::string> args = {bin,       "--port",        port,  "--bind", "127.0.0.1", "--dir", dir_,
+                                         "--daemonize", "no",        "--logfile", dir_ + "/redis.log"};
+        if (role_.watches) {
+            // A Sentinel rewrites its file with what it learns: written once, kept across a restart.
+            const std::string conf = dir_ + "/sentinel.conf";
+            if (!fs::exists(conf))
+                std::ofstream(conf) << "sentinel monitor volley 127.0.0.1 " << role_.watches << " 1\n"
+                                    << "sentinel down-after-milliseconds volley 500\n"
+                                    << "sentinel failover-timeout volley 2000\n";
+            args.insert(args.begin() + 1, {conf, "--sentinel"});
+        } else {
+            // A replica is given the data at once, not after the usual wait for others.
+            args.insert(args.end(), {"--save", "", "--appendonly", "yes", "--appendfsync", "always",
+                                     "--repl-diskless-sync-delay", "0"});
+            if (role_.replicaOf) args.insert(args.end(), {"--replicaof", "127.0.0.1", std::to_string(role_.replicaOf)});
+        }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // A redis-server of the test's own on a free loopback port, with its data directory and
-// its append-only file fsynced on every write, as the service runs it. Stopping and
-// starting again keeps the port and the data.
+// its append-only file fsynced on every write, as the service runs it; or a replica of
+// another, or a Sentinel watching one. Stopping and starting again keeps the port and
+// the data.
 #include <sys/types.h>
 
 #include <optional>
@@ -15,7 +16,14 @@ public:
     // Empty when there is no redis-server to run.
     static std::string binary();
 
-    RedisProcess();
+    // Both 0: a primary. replicaOf: the primary's port. watches: a Sentinel (quorum 1,
+    // a primary silent for 500 ms is down) of the primary on that port, named "volley".
+    struct Role {
+        int replicaOf = 0;
+        int watches = 0;
+    };
+    RedisProcess() : RedisProcess(Role{0, 0}) {}
+    explicit RedisProcess(Role role);
     ~RedisProcess();
     RedisProcess(const RedisProcess&) = delete;
     RedisProcess& operator=(const RedisProcess&) = delete;
@@ -36,6 +44,7 @@ public:
     const std::string& why() const { return why_; }
 
 private:
+    Role role_;
     pid_t pid_ = -1;
     int port_ = 0;
     std::string dir_;
