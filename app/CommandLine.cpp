@@ -92,6 +92,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.autoplayContinue = true;
         } else if (a == "--autoplay-quick") {
             o.autoplayQuick = true;
+        } else if (a == "--replay") {
+            const std::string* v = value("a file, best or last");
+            if (!v) return r;
+            if (v->empty()) return fail(r, "--replay needs a non-empty file name");
+            o.replay = *v;
+            o.headless = true;
         } else {
             r.error = "unknown option " + q(a);
             return r;
@@ -114,6 +120,8 @@ const char* usageText() {
            "  --autoplay N          the bot plays N games headless, a line each (0: the play scene, for a script)\n"
            "  --autoplay-continue   at a game over the bot continues for a gem while it has one\n"
            "  --autoplay-quick      the bot recalls every volley after a moment: short games\n"
+           "  --replay FILE         play a replay back headless and print its score, turn and first\n"
+           "                        diverging turn (best or last: the player's stored games)\n"
            "  --version             the game's version\n"
            "  --help                this text\n";
 }

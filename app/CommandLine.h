@@ -24,6 +24,7 @@ struct CommandLine {
     int autoplay = -1;         // --autoplay N: the bot plays N games headless; 0 opens the play scene for a script
     bool autoplayContinue = false;  // --autoplay-continue: the bot pays gems to continue while it has them
     bool autoplayQuick = false;     // --autoplay-quick: the bot recalls every volley at once, for short games
+    std::string replay;        // --replay FILE|best|last: play a replay back headless
 };
 
 struct ParseResult {

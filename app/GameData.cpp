@@ -97,6 +97,10 @@ int GameData::RankSentScore() { return geti("Rank_SentScore"); }
 void GameData::RankSentScore(int v) { seti("Rank_SentScore", v); }
 std::string GameData::RankSentProfile() { return store().getString("Rank_SentProfile", ""); }
 void GameData::RankSentProfile(const std::string& v) { store().setString("Rank_SentProfile", v); }
+std::string GameData::ReplayBest() { return store().getString("Replay_Best", ""); }
+void GameData::ReplayBest(const std::string& v) { store().setString("Replay_Best", v); }
+std::string GameData::ReplayLast() { return store().getString("Replay_Last", ""); }
+void GameData::ReplayLast(const std::string& v) { store().setString("Replay_Last", v); }
 bool GameData::HapticOff() { return PrefsBool::GetBool("HapticOff"); }
 void GameData::HapticOff(bool v) { PrefsBool::SetBool("HapticOff", v); }
 int GameData::Coin() { return geti("Coin"); }

@@ -67,6 +67,12 @@ public:
     static void RankSentScore(int v);
     static std::string RankSentProfile();
     static void RankSentProfile(const std::string& v);
+    // The replays (as text) of the best-scoring game and of the last game; empty
+    // before the first, and in stores from before replays.
+    static std::string ReplayBest();
+    static void ReplayBest(const std::string& v);
+    static std::string ReplayLast();
+    static void ReplayLast(const std::string& v);
     static bool HapticOff();
     static void HapticOff(bool v);
     static int Coin();

@@ -36,6 +36,7 @@
 #include "tools/driver/Inspect.h"
 #include "tools/autoplay/Autoplay.h"
 #include "tools/driver/ScriptDriver.h"
+#include "tools/replay/Playback.h"
 
 #ifndef VOLLEY_ASSET_DIR
 #define VOLLEY_ASSET_DIR "assets"
@@ -105,8 +106,9 @@ void setUpApp(Engine& eng, const CommandLine& opt, const std::filesystem::path& 
     app.streamingAssetsPath = streamingAssets();
     if (opt.screenWidth > 0) engine::setDisplaySize(app, opt.screenWidth, opt.screenHeight);
     // Pictures never write a player's data: a fresh player, or a copy in memory of the
-    // one in a data directory named on purpose.
-    if (pictures && opt.dataDir.empty()) eng.setStore(std::make_unique<engine::MemoryStore>());
+    // one in a data directory named on purpose. A playback reads the player's kept
+    // games from a copy.
+    if (pictures && opt.dataDir.empty() && opt.replay.empty()) eng.setStore(std::make_unique<engine::MemoryStore>());
     else if (pictures) eng.setStore(engine::SqliteStore::openCopy(dataDir / "player.db"));
     else eng.setStore(engine::SqliteStore::open(dataDir / "player.db"));
     if (opt.stats) eng.stats().enable();
@@ -162,11 +164,12 @@ int takeShots(Engine& eng, const std::string& dir) {
 int runVolley(const CommandLine& opt) {
     auto wallStart = std::chrono::steady_clock::now();
     Mode mode = !opt.shotsDir.empty() ? Mode::Shots : opt.headless ? Mode::Headless : Mode::Window;
-    // Held until the run is over; pictures only ever read a copy of the data.
+    // Held until the run is over; pictures and playback only ever read a copy of the data.
     const std::filesystem::path dataDir =
         opt.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(opt.dataDir);
+    const bool readOnly = mode == Mode::Shots || !opt.replay.empty();
     engine::DataDirLock dataLock;
-    if (mode != Mode::Shots) {
+    if (!readOnly) {
         dataLock = engine::DataDirLock::acquire(dataDir);
         if (dataLock.state() == engine::DataDirLock::State::Taken) return refuseSecondGame(mode, dataDir);
         if (dataLock.state() == engine::DataDirLock::State::Unlocked) {
@@ -183,7 +186,7 @@ int runVolley(const CommandLine& opt) {
 #endif
     auto engine = std::make_unique<Engine>(seedFrom(opt));
     Engine& eng = *engine;
-    setUpApp(eng, opt, dataDir, mode == Mode::Shots);
+    setUpApp(eng, opt, dataDir, readOnly);
     registerScenes(eng);
 
     std::unique_ptr<ScriptDriver> driver;
@@ -258,6 +261,8 @@ int runVolley(const CommandLine& opt) {
         registerGame(eng);
         if (mode == Mode::Shots) {
             code = takeShots(eng, opt.shotsDir);
+        } else if (!opt.replay.empty()) {
+            code = runReplay(eng, opt.replay, std::cout);
         } else if (opt.autoplay > 0) {
             code = runAutoplay(eng, opt.autoplay, std::cout, {opt.autoplayContinue, opt.autoplayQuick});
         } else {

@@ -4,6 +4,7 @@
 #include "assets/scenes/PlayScene.h"
 #include "assets/scenes/ResultScene.h"
 #include "platform/core/Engine.h"
+#include "play/ReplayRecorder.h"
 #ifndef VOLLEY_NO_CAIRO
 #include "platform/art/ArtCanvas.h"
 #include "platform/render/RenderSystem.h"
@@ -23,6 +24,8 @@ void registerGame(engine::Engine& engine) {
     engine::ArtCanvas::setDefaultScale(seen ? engine::ArtCanvas::scaleFor(engine.app().screenWidth)
                                             : engine::ArtCanvas::kUnseenScale);
 #endif
+    // Every game keeps its replay.
+    if (!engine.subsystem<ReplayRecorder>()) engine.addSubsystem<ReplayRecorder>();
     // Each part of the game adds its resources and scenes here, one call each.
     registerAppFrame(engine);
     registerPlay(engine);

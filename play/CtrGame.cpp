@@ -19,6 +19,7 @@
 #include "play/CtrBlock.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
+#include "play/ReplayRecorder.h"
 #include "play_ui/ButtonRocket.h"
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/CtrUI.h"
@@ -44,7 +45,8 @@ void CtrGame::awake() {
     pm->countAllClear = 0;
     pm->countLuckyBonus = 0;
     pm->countHighestCombo = 0;
-    if (pm->isSaveGameStart) {
+    const bool resumed = pm->isSaveGameStart;
+    if (resumed) {
         pm->isSaveGameStart = false;
         // A damaged save resumes at turn 1 rather than before the first.
         turnCount = std::max(1, GameData::Save_Turn());
@@ -69,6 +71,7 @@ void CtrGame::awake() {
     } else {
         pm->score = 0;
     }
+    if (ReplayRecorder* r = ReplayRecorder::of()) r->BeginGame(resumed, turnCount, pm->score);
 }
 
 void CtrGame::start() {
@@ -108,6 +111,7 @@ engine::Co CtrGame::OpeningCo() {
         pm->commonUI->_CoinGem->Hide();
     if (Player* p = Player::instance()) p->SetData();
     co_await engine::wait(0.01f);
+    if (ReplayRecorder* r = ReplayRecorder::of()) r->FirstRow();
     if (CtrBlock* b = CtrBlock::instance()) b->SpwanBlock(0, turnCount);
     co_await engine::wait(0.5f);
     isStart = true;
@@ -116,6 +120,7 @@ engine::Co CtrGame::OpeningCo() {
 }
 
 void CtrGame::NextTurn() {
+    if (ReplayRecorder* r = ReplayRecorder::of()) r->TurnEnd(turnCount);
     isLock = true;
     turnCount = SaturatingAdd(turnCount, 1);
     if (CtrUI* ui = CtrUI::instance()) ui->SetTurn(turnCount);
@@ -158,6 +163,7 @@ void CtrGame::GameOver() {
 }
 
 void CtrGame::Continue() {
+    if (ReplayRecorder* r = ReplayRecorder::of()) r->Continue();
     if (SoundManager* sm = SoundManager::Instance()) sm->ResumeBGM();
     if (CtrUI* ui = CtrUI::instance()) ui->CloseContinuePopup();
     startCo(ContinueCo());

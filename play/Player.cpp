@@ -18,6 +18,7 @@
 #include "play/BlockBase.h"
 #include "play/CtrGame.h"
 #include "play/GuideLine.h"
+#include "play/ReplayRecorder.h"
 #include "play_ui/CtrUI.h"
 #include "pool/PoolManager.h"
 
@@ -50,6 +51,7 @@ void Player::SetData() {
 }
 
 void Player::ShotBall() {
+    if (ReplayRecorder* r = ReplayRecorder::of(); r && guideLine) r->Shot(guideLine->transform().rotation());
     CtrUI* ui = CtrUI::instance();
     if (ui) ui->SetReturnBallButton(true);
     isReturnBall = false;

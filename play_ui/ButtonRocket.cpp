@@ -16,6 +16,7 @@
 #include "play/BlockBase.h"
 #include "play/CtrGame.h"
 #include "play/Player.h"
+#include "play/ReplayRecorder.h"
 #include "play_ui/CtrUI.h"
 #include "pool/CtrPool.h"
 #include "pool/PoolManager.h"
@@ -108,6 +109,7 @@ void ButtonRocket::Cancel() {
 }
 
 void ButtonRocket::Click_Rocket_Area(int num) {
+    if (ReplayRecorder* r = ReplayRecorder::of()) r->Rocket(num);
     playEffect(SoundList::sound_rocket_sfx_launch);
     if (buttonClose) buttonClose->setActive(false);
     if (engine::SceneObject* marker = readyMarker()) marker->setActive(false);

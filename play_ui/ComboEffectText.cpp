@@ -73,7 +73,8 @@ void ComboEffectText::PayForTurn(int turn, int points) {
 }
 
 engine::Co ComboEffectText::AllClearCo(bool streak, int turn) {
-    if (CtrUI* ui = CtrUI::instance()) ui->Click_ReturnBall();
+    // The board's own recall, not the player's: a replay leaves it to the game.
+    if (CtrUI* ui = CtrUI::instance()) ui->RecallBalls();
     while (isLucky) co_await engine::nextFrame();
     CtrGame* game = CtrGame::instance();
     if (game && game->tiltCamera) game->tiltCamera->Shaking(0.1f);

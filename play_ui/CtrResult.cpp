@@ -25,6 +25,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
+#include "play/ReplayRecorder.h"
 
 namespace volley {
 
@@ -113,16 +114,24 @@ void CtrResult::storeResult() {
         plan_ = PlanExp(shownLevel_, shownExp_, rewards_.exp);
     }
 
-    // One group: the statistics, the saved game, the best, the rewards and the level.
+    // The game's inputs, when it was recorded from its start; a stored replay never
+    // names another game than the score beside it.
+    std::string replay;
+    if (ReplayRecorder* r = ReplayRecorder::of(); r && r->EndGame(score, turn)) replay = replayToText(r->game());
+
+    // One group: the statistics, the saved game, the best, the rewards, the level and
+    // the replays.
     auto group = GameData::Group();
     GameData::SaveData();
     // This game becomes the saved game a replay resumes.
     GameData::Score(score);
     GameData::Turn(turn);
+    GameData::ReplayLast(replay);
     if (score > bestScore) {  // a tie is not a new best
         GameData::BestScore(score);
         // The turn of the best-scoring game, not the furthest turn ever reached.
         GameData::BestTurn(turn);
+        GameData::ReplayBest(replay);
     }
     if (pays_) {
         GameData::Coin(SaturatingAdd(GameData::Coin(), rewards_.coin));

@@ -16,6 +16,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Text.h"
 #include "play/Player.h"
+#include "play/ReplayRecorder.h"
 #include "play_ui/ButtonRocket.h"
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/PopupContinue.h"
@@ -129,11 +130,17 @@ void popIn(engine::SceneObject* button, bool value) {
 void CtrUI::SetReturnBallButton(bool value) { popIn(btnReturnBall, value); }
 
 void CtrUI::Click_ReturnBall() {
+    if (!RecallBalls()) return;
+    if (ReplayRecorder* r = ReplayRecorder::of()) r->Recall();
+}
+
+bool CtrUI::RecallBalls() {
     Player* p = Player::instance();
-    if (!p || p->isReturnBall) return;
+    if (!p || p->isReturnBall) return false;
     p->isReturnBall = true;
     playEffect(SoundList::sound_play_common_sfx_ballcollect);
     p->ReturnBall();
+    return true;
 }
 
 void CtrUI::SetFastForwardButton(bool value) {
@@ -149,6 +156,7 @@ void CtrUI::SetFastForwardButton(bool value) {
 
 void CtrUI::Click_FastForward() {
     if (!fastForwardShown_) return;
+    if (ReplayRecorder* r = ReplayRecorder::of()) r->FastForward();
     playEffect(SoundList::sound_common_btn_in);
     fastForwardSpeed = fastForwardSpeed % kFastForwardMax + 1;
     if (textFastForward) textFastForward->setText(speedLabel(fastForwardSpeed));

@@ -65,11 +65,15 @@ public:
     void PlaceBallCount(float x);
     void AddScore(int num);
     void SetReturnBallButton(bool value);
+    // The recall button: the player's recall, which a replay keeps.
     void Click_ReturnBall();
+    // Calls the volley back unless it has been already; false when it had.
+    bool RecallBalls();
     // Shows the fast-forward button with its pop-in, or hides it at once and puts the
     // volley back to 1x.
     void SetFastForwardButton(bool value);
     void Click_FastForward();
+    bool fastForwardShown() const { return fastForwardShown_; }
     void Click_Pause();
     void AllClear();
     void LuckyBonus();

@@ -55,6 +55,9 @@ public:
     TimeState& timeState() { return time_; }
     AppState& app() { return app_; }
     Random& random() { return random_; }
+    // Game time run past the last fixed step: which frames run the steps that follow.
+    double fixedAccumulator() const { return fixedAccumulator_; }
+    void setFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
     Resources& resources() { return resources_; }
     SceneManager& scenes() { return scenes_; }
     TweenManager& tweens() { return *tweens_; }

@@ -26,6 +26,11 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(r.options.autoplay, 3);
     EXPECT_TRUE(r.options.autoplayContinue);
     EXPECT_TRUE(r.options.autoplayQuick);
+    // A playback runs headless.
+    r = parseCommandLine({"--replay", "best"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.replay, "best");
+    EXPECT_TRUE(r.options.headless);
 }
 
 TEST(CommandLine, RejectsBadInputWithAClearMessage) {
@@ -48,6 +53,8 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
         {{"--autoplay", "1e3"}, "number of games, got '1e3'"},
         {{"--data-dir", ""}, "non-empty"},
         {{"--script"}, "--script needs a file"},
+        {{"--replay"}, "--replay needs a file, best or last"},
+        {{"--replay", ""}, "non-empty"},
         {{"--ads", "maybe"}, "complete, skip or fail, got 'maybe'"},
         {{"--shots", ""}, "non-empty directory"},
     };

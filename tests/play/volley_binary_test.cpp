@@ -142,3 +142,21 @@ TEST(VolleyBinary, TapsByNameReachPlayAndThePictureHoldsTheFrameOnWideAndTallScr
         std::filesystem::remove(png);
     }
 }
+
+TEST(VolleyBinary, ReplayPlaysTheKeptGamesBackAndRefusesABrokenFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("volley_replay_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto data = dir / "data";
+    BinaryRun bot = testing_support::runVolleyBinary("--autoplay 1 --seed 4", "", "", data);
+    ASSERT_EQ(bot.code, 0);
+    const std::string score = bot.out.substr(bot.out.find(" score="), bot.out.find(" balls=") - bot.out.find(" score="));
+    for (const char* which : {"last", "best"}) {
+        BinaryRun r = testing_support::runVolleyBinary(std::string("--replay ") + which, "", "", data);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(r.out.rfind("replay" + score + " turn=", 0), 0u) << r.out << " against " << bot.out;
+        EXPECT_NE(r.out.find(" diverged_turn=0 "), std::string::npos) << r.out;
+    }
+    std::ofstream(dir / "cut.txt") << "VlJQTAE=";
+    EXPECT_EQ(testing_support::runVolleyBinary("--replay " + (dir / "cut.txt").string()).code, 2);
+    std::filesystem::remove_all(dir);
+}
