@@ -61,7 +61,9 @@ protected:
         auto o = RankServer::testOptions();
         o.requestsPerAddress = o.submissionsPerPlayer = 0;
         o.redis.replicas = 1;
-        o.redis.replicaWait = 200ms;
+        // Long enough for a replica on a loaded machine (a sanitized build, tests side by
+        // side): a wait that runs out is a test of its own.
+        o.redis.replicaWait = 1s;
         o.redis.port = primary_->port();
         tweak(o);
         server_ = std::make_unique<RankServer>(o, RankServer::Shared{});
