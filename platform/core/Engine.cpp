@@ -548,6 +548,7 @@ void Engine::frame(float realDelta) {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
     demand_.clear();
+    clocksPending_ = false;
 
     takeBackKey(app_);
     for (auto& s : subsystems_) s->onInput();
@@ -576,7 +577,7 @@ void Engine::frame(float realDelta) {
     processDelayedDestroys();
     finalizeDestroys();
     scenes_.advance();
-    demandOwnClocks();
+    clocksPending_ = true;
     app_.backKeyDownThisFrame = false;
     textInput_.clearFrame();
 

@@ -63,7 +63,15 @@ public:
     TweenManager& tweens() { return *tweens_; }
     FrameStats& stats() { return stats_; }
     // When the next frame is needed (platform/core/FrameDemand.h).
-    FrameDemand& demand() { return demand_; }
+    // The engine's own clocks (tweens, sequences, delayed destruction, a scene loading)
+    // join it once the frame is over, and only when someone asks: headless play never does.
+    FrameDemand& demand() {
+        if (clocksPending_) {
+            clocksPending_ = false;
+            demandOwnClocks();
+        }
+        return demand_;
+    }
     PointerQueue& pointer() { return pointer_; }
     TextInputState& textInput() { return textInput_; }
     // The player store; an in-memory one until the app sets its own.
@@ -196,6 +204,7 @@ private:
     Resources resources_;
     FrameStats stats_;
     FrameDemand demand_;
+    bool clocksPending_ = false;  // demandOwnClocks() owed to the frame just run
     PointerQueue pointer_;
     TextInputState textInput_;
     std::unique_ptr<TweenManager> tweens_;

@@ -2,8 +2,9 @@
 // When the game next needs a frame, as far as anything in it knows. The loops that run
 // frames on real time (the window, the page) sleep until then, or until input comes.
 // The engine clears it as a frame starts and adds its own clocks (tweens, sequences,
-// delayed destruction, a scene loading) as the frame ends; whatever moves on its own
-// (bodies, particles, skeletons, a picture that changed) asks during the frame.
+// delayed destruction, a scene loading) once the frame is over, when a loop asks for
+// it (Engine::demand); whatever moves on its own (bodies, particles, skeletons, a
+// picture that changed) asks during the frame.
 #include <algorithm>
 #include <limits>
 

@@ -2,10 +2,14 @@
 // The real play scene in a headless game, with helpers to aim and fire through the
 // pointer as a player does.
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
+#include "app/PlayManager.h"
 #include "assets/GameAssets.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/store/MemoryStore.h"
 #include "play/CtrBlock.h"
 #include "play/CtrGame.h"
 #include "play/GuideLine.h"
@@ -24,6 +28,21 @@ protected:
         if (waitReady) {
             ASSERT_TRUE(untilReady(5));
         }
+    }
+    // A new player on an empty scene, as a seeded bot run starts: reached through the
+    // scene manager, which also ends whatever the last result screen left running (its
+    // camera flashes draw random numbers), on the same phase of the 0.02 s physics step
+    // (a stall empties the step accumulator, wherever fast-forwarded volleys left it).
+    // `stored` runs on the fresh store before the seed is set.
+    void freshPlayer(uint64_t seed, void (*stored)() = nullptr) {
+        if (!engine().scenes().hasScene("Start")) engine().scenes().registerScene("Start", [](engine::Scene&) {});
+        volley::PlayManager* pm = volley::PlayManager::Instance();
+        pm->LoadScene("Start");
+        for (int i = 0; i < 60 && pm->isLoadScene; ++i) frames(1);
+        engine().frame(1.0f);
+        engine().setStore(std::make_unique<engine::MemoryStore>());
+        if (stored) stored();
+        engine().random().seed(seed);
     }
     volley::CtrGame& game() { return *volley::CtrGame::instance(); }
     volley::Player& player() { return *volley::Player::instance(); }

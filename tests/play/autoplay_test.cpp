@@ -17,21 +17,10 @@ namespace testing_support {
 
 class Autoplay : public PlayWorld {
 protected:
-    // A seed replays the same games from the same start: a new player on an empty
-    // scene, reached through the scene manager, which also ends whatever the last
-    // result screen left running (its camera flashes draw random numbers), on the
-    // same phase of the 0.02 s physics step (a stall empties the step accumulator,
-    // wherever fast-forwarded volleys left it).
+    // A seed replays the same games from the same start (freshPlayer).
     // `stored` runs on the fresh store before the bot starts.
     std::string play(uint64_t seed, int games = 2, void (*stored)() = nullptr) {
-        if (!engine().scenes().hasScene("Start")) engine().scenes().registerScene("Start", [](engine::Scene&) {});
-        volley::PlayManager* pm = volley::PlayManager::Instance();
-        pm->LoadScene("Start");
-        for (int i = 0; i < 60 && pm->isLoadScene; ++i) frames(1);
-        engine().frame(1.0f);
-        engine().setStore(std::make_unique<engine::MemoryStore>());
-        if (stored) stored();
-        engine().random().seed(seed);
+        freshPlayer(seed, stored);
         std::ostringstream out;
         EXPECT_EQ(volley::runAutoplay(engine(), games, out), 0);
         std::string text = out.str();

@@ -111,16 +111,6 @@ TEST(ReplayFormat, RefusesInputsNoGameGives) {
 class ReplayPlayback : public PlayWorld {
 protected:
     void SetUp() override { volley::registerGame(engine()); }
-    // A fresh player on an empty scene, as the bot's own tests start.
-    void freshPlayer(uint64_t seed) {
-        if (!engine().scenes().hasScene("Start")) engine().scenes().registerScene("Start", [](engine::Scene&) {});
-        volley::PlayManager* pm = volley::PlayManager::Instance();
-        pm->LoadScene("Start");
-        for (int i = 0; i < 60 && pm->isLoadScene; ++i) frames(1);
-        engine().frame(1.0f);
-        engine().setStore(std::make_unique<engine::MemoryStore>());
-        engine().random().seed(seed);
-    }
     // The bot's game, as the result screen kept it.
     Replay botGame(uint64_t seed, volley::AutoplayOptions options, int gems = 0) {
         freshPlayer(seed);

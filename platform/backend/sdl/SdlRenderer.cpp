@@ -168,6 +168,7 @@ SdlRenderer::Tex* SdlRenderer::find(TextureId id) {
 void SdlRenderer::fillNow(Tex& t) {
     const std::function<bool()> fill = std::move(t.fill);
     t.fill = nullptr;
+    --pendingFills_;
     if (SDL_GL_BindTexture(t.texture, nullptr, nullptr) != 0) {
         Log::error(std::string("SdlRenderer: cannot bind a texture: ") + SDL_GetError());
         return;
@@ -178,6 +179,8 @@ void SdlRenderer::fillNow(Tex& t) {
 }
 
 bool SdlRenderer::fillOnePending() {
+    // Asked after every frame of the page: nothing to look through once all are in.
+    if (pendingFills_ == 0) return false;
     for (Tex& t : textures_)
         if (t.texture && t.fill) {
             fillNow(t);
@@ -193,10 +196,11 @@ TextureId SdlRenderer::adopt(SDL_Texture* texture, int width, int height) {
     return static_cast<TextureId>(textures_.size());
 }
 
-SDL_Texture* SdlRenderer::newTexture(int width, int height) {
+SDL_Texture* SdlRenderer::newTexture(int width, int height, bool rgbaBytes) {
     // The software renderer's stretches read a texture's pixels, which SDL shows only
-    // for a streaming texture (the same surface as a static one there).
-    return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+    // for a streaming texture (the same surface as a static one there). RGBA bytes are
+    // GL's RGBA, drawn without the swizzle ARGB takes.
+    return SDL_CreateTexture(renderer_, rgbaBytes ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888,
                              software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
 }
 
@@ -243,14 +247,14 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
 
 TextureId SdlRenderer::createGlTexture(int width, int height, std::function<bool()> fill) {
     if (software_ || width <= 0 || height <= 0 || !fill) return 0;
-    // Bytes in R, G, B, A order: GL's RGBA, drawn without the swizzle ARGB takes.
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* tex = newTexture(width, height, true);
     if (!tex) {
         Log::error(std::string("SdlRenderer: cannot create a texture: ") + SDL_GetError());
         return 0;
     }
     const TextureId id = adopt(tex, width, height);
     textures_[id - 1].fill = std::move(fill);
+    ++pendingFills_;
     return id;
 }
 
@@ -258,6 +262,7 @@ void SdlRenderer::destroyTexture(TextureId texture) {
     if (texture == 0 || texture > textures_.size()) return;
     Tex& t = textures_[texture - 1];
     if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.fill) --pendingFills_;
     t = {};
     if (scaled_) scaled_->forget(texture);
 }

@@ -111,7 +111,8 @@ private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const FontFiles& fonts);
     Tex* find(TextureId id);  // filled, if its pixels were still to come
     void fillNow(Tex& t);
-    SDL_Texture* newTexture(int width, int height);  // ARGB
+    // ARGB words; with `rgbaBytes` R, G, B, A bytes (GL's RGBA, as a browser decodes pictures).
+    SDL_Texture* newTexture(int width, int height, bool rgbaBytes = false);
     TextureId adopt(SDL_Texture* texture, int width, int height);
     _TTF_Font* font(int pixelSize, bool bold, bool fallback = false);
     // The main face, or the fallback when the main one lacks a character of the text.
@@ -127,6 +128,7 @@ private:
     int outputW_ = 0, outputH_ = 0;  // the viewport's size: taken at begin(), set with it
     bool ttfReady_ = false;
     std::vector<Tex> textures_;  // id - 1
+    int pendingFills_ = 0;  // textures whose pixels are still to come
     std::vector<uint8_t> colorScratch_;
 
     std::string boldPath_;
