@@ -38,7 +38,10 @@ public:
 
     void awake() override;
     void start() override;
-    void onDestroy() override { forgetInstance(this); }
+    void onDestroy() override {
+        forgetInstance(this);
+        CtrBase::onDestroy();
+    }
 
     void NextTurn();
     void NextTurnMoveEnd();

@@ -150,6 +150,8 @@ TEST_F(StartUp, SomethingOfTheGameIsOnScreenAllTheWayToTheHome) {
     EXPECT_LE(longestBare, 2) << "frames of background alone";
 }
 
+// The controller the manager names is the new scene's or none: the bare scene "A" has
+// none, and the home's accessor must not read the home that went with its scene.
 TEST_F(StartUp, TheSingletonsAndCommonUISurviveEveryLoad) {
     engine().scenes().loadScene(Data::scene_title);
     frames(1);
@@ -165,6 +167,8 @@ TEST_F(StartUp, TheSingletonsAndCommonUISurviveEveryLoad) {
         EXPECT_EQ(m->commonUI, common);
         EXPECT_EQ(SoundManager::Instance(), sound);
         EXPECT_EQ(GameManager::Instance(), gm);
+        EXPECT_EQ(m->currentBase() == nullptr, std::string(next) == "A") << next;
+        EXPECT_EQ(CtrHome::current(), engine().findObjectOfType<CtrHome>()) << next;
     }
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
