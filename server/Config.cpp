@@ -75,6 +75,29 @@ Setting host(const char* name, const char* help, Field field) {
             [=](const ServiceConfig& c) { return field(c); }};
 }
 
+// Only a regular file: a FIFO or a device put in its place must not hang or flood the
+// start. Why not, or nothing.
+std::string notSmallRegular(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path + ": not a readable file";
+    if (st.st_size > kMaxFileBytes) return path + ": larger than 64 KiB";
+    return {};
+}
+
+// A regular file only, as a settings file; its first line without the line end. The
+// password stays out of the command line and the environment, where others can read it.
+std::string readPassword(ServiceConfig& c, const std::string& path) {
+    if (std::string why = notSmallRegular(path); !why.empty()) return why;
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line)) return path + ": cannot be read, or is empty";
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) return path + ": its first line is empty";
+    c.options.redis.password = line;
+    c.redisPasswordFile = path;
+    return {};
+}
+
 const std::vector<Setting>& settings() {
     using C = ServiceConfig;
     static const std::vector<Setting> table = {
@@ -107,6 +130,10 @@ const std::vector<Setting>& settings() {
                  out += (out.empty() ? "" : ",") + a.host + ":" + std::to_string(a.port);
              return out.empty() ? std::string("none") : out;
          }},
+        {"redis-password-file",
+         "a file whose first line is the password the Redis primary and replicas ask for (requirepass)",
+         [](C& c, const std::string& value) { return readPassword(c, value); },
+         [](const C& c) { return c.redisPasswordFile.empty() ? std::string("none") : c.redisPasswordFile; }},
         host("redis-primary-name", "the name the Sentinels know the primary by",
              [](auto& c) -> auto& { return c.options.primaryName; }),
         number("redis-replicas", "replicas that must have a change before it is answered (0: none)", 0, 16,
@@ -164,10 +191,7 @@ std::string apply(ServiceConfig& c, const std::string& name, const std::string& 
 }
 
 std::string readFile(ServiceConfig& c, const std::string& path) {
-    struct stat st {};
-    // Only a regular file: a FIFO or a device put in its place must not hang or flood the start.
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path + ": not a readable file";
-    if (st.st_size > kMaxFileBytes) return path + ": larger than 64 KiB";
+    if (std::string why = notSmallRegular(path); !why.empty()) return why;
     std::ifstream in(path);
     if (!in) return path + ": cannot be read";
     std::string line;

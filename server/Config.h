@@ -17,6 +17,7 @@ struct ServiceConfig {
     std::string host = "127.0.0.1";
     int port = 8080;
     RankService::Options options;
+    std::string redisPasswordFile;  // where options.redis.password came from; the password is never shown
 };
 
 struct ConfigResult {

@@ -34,13 +34,16 @@ std::string sha1Hex(const std::string& text) {
     return out;
 }
 
+// A script someone waits for, or the link's own WAIT or AUTH (no script, no callback).
 struct Command {
-    const RedisPipeline::Script* script;  // none for a WAIT
+    const RedisPipeline::Script* script;  // none for a WAIT or an AUTH
     std::vector<std::string> argv;        // after the script: key count, keys, args; a WAIT's own
     RedisPipeline::Done done;
     bool byBody = false;  // EVAL with the body, as Redis did not know the hash
     bool resent = false;  // already sent once more after a connection Redis closed
-    bool isWait() const { return !script; }
+    bool auth = false;
+    bool isWait() const { return !script && !auth; }
+    bool isOwn() const { return !script; }
     bool waits() const { return script && script->waits(); }
 };
 
@@ -54,10 +57,10 @@ void encode(const Command& c, std::string& out) {
         out += "\r\n";
     };
     out += '*';
-    out += std::to_string(c.argv.size() + (c.isWait() ? 1 : 2));
+    out += std::to_string(c.argv.size() + (c.isOwn() ? 1 : 2));
     out += "\r\n";
-    if (c.isWait()) {
-        arg("WAIT");
+    if (c.isOwn()) {
+        arg(c.auth ? "AUTH" : "WAIT");
         for (const std::string& a : c.argv) arg(a);
         return;
     }
@@ -153,9 +156,14 @@ private:
         state_ = State::Up;
         served_ = false;
         progress_ = Clock::now();
-        // Everything on its way goes on the new connection, in order.
+        // Everything on its way goes on the new connection, in order, behind the password.
         out_.clear();
         waitOut_ = false;
+        if (!options_.password.empty()) {
+            Command auth{nullptr, {options_.password}, {}};
+            auth.auth = true;
+            inFlight_.push_front(std::move(auth));
+        }
         for (const Command& c : inFlight_) encode(c, out_);
         read();
         flush();
@@ -213,6 +221,12 @@ private:
             inFlight_.pop_front();
             served_ = true;
             progress_ = Clock::now();
+            if (c.auth) {
+                if (r->type != REDIS_REPLY_ERROR) continue;
+                // Its text, not the password, which Redis never repeats.
+                broken("Redis at " + where() + " refused the password: " + std::string(r->str, r->len), false);
+                return false;
+            }
             if (c.isWait()) waited(std::move(r));
             else answered(c, std::move(r));
             if (notPrimary_) {
@@ -246,6 +260,13 @@ private:
             return;
         }
         const std::string text(r->str, r->len);
+        // Without the password Redis refuses a command, or a long one outright, and
+        // closes the connection.
+        if (text.starts_with("NOAUTH") || text.find("unauthenticated") != std::string::npos) {
+            const std::string why = "Redis at " + where() + " asks for a password: " + text;
+            say_(true, why);
+            return deliver(c, nullptr, std::make_exception_ptr(StoreDown(why)));
+        }
         // A Redis still loading its file after a restart, or one that cannot write its
         // file, is not up.
         if (text.starts_with("LOADING") || text.starts_with("MISCONF")) {
@@ -309,7 +330,7 @@ private:
         std::deque<Command> left;
         for (auto& held : std::exchange(held_, {})) left.push_back(std::move(held.first));
         for (Command& c : std::exchange(inFlight_, {}))
-            if (!c.isWait()) left.push_back(std::move(c));
+            if (!c.isOwn()) left.push_back(std::move(c));
         // Sorted out before any callback runs: a callback may send again.
         std::deque<Command> failed;
         unwaited_ = 0;
@@ -343,7 +364,7 @@ private:
         const auto e = std::make_exception_ptr(StoreDown(why));
         for (auto& held : std::exchange(held_, {})) deliver(held.first, nullptr, e);
         for (Command& c : std::exchange(inFlight_, {}))
-            if (!c.isWait()) deliver(c, nullptr, e);
+            if (!c.isOwn()) deliver(c, nullptr, e);
         unwaited_ = 0;
     }
 

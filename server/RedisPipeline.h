@@ -19,7 +19,8 @@
 // With Sentinels named, the primary is wherever they say (SentinelWatch), and a
 // connection to one that moved is dropped and what it had is sent to the new one. A
 // script marked Ack::Replicas is answered only after `WAIT` says enough replicas have it, so a
-// fail-over cannot lose it; one WAIT covers every such script written before it.
+// fail-over cannot lose it; one WAIT covers every such script written before it. With a
+// password set, each connection begins with AUTH; a refused one fails what it had.
 #include <hiredis.h>
 
 #include <chrono>
@@ -61,6 +62,8 @@ public:
         // and how long to wait for them.
         int replicas = 0;
         std::chrono::milliseconds replicaWait{500};
+        // Set: every connection says it first (AUTH), to a Redis that asks for one.
+        std::string password;
         // Told once when Redis goes away and once when it is back.
         std::function<void(const std::string&)> log;
     };

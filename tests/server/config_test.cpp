@@ -44,7 +44,8 @@ TEST_F(Config, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
     env["VOLLEY_RANK_RANKING_CACHE_MS"] = "40";
     const auto r = read({"--redis-port", "7003", "--config", conf, "--address-rate", "0", "--allow-origin",
                          " http://127.0.0.1:8019 ,https://volley.example", "--redis-sentinels",
-                         "127.0.0.1:26379,sentinel.example:26380", "--redis-replicas", "1"});
+                         "127.0.0.1:26379,sentinel.example:26380", "--redis-replicas", "1",
+                         "--redis-password-file", file("s3cret pass\r\nnot this line\n")});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.config.port, 9001);
     EXPECT_EQ(r.config.host, "0.0.0.0");
@@ -57,6 +58,7 @@ TEST_F(Config, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
     EXPECT_EQ(r.config.options.sentinels,
               (std::vector<rank::Address>{{"127.0.0.1", 26379}, {"sentinel.example", 26380}}));
     EXPECT_EQ(r.config.options.redis.replicas, 1);
+    EXPECT_EQ(r.config.options.redis.password, "s3cret pass");
 
     env["VOLLEY_RANK_CONFIG"] = conf;
     EXPECT_EQ(read({}).config.port, 9001) << "the file named by the environment";
@@ -75,7 +77,12 @@ TEST_F(Config, EveryBadValueIsRefusedNamingWhereItCameFrom) {
     const std::string badLine = file("port = 8000\nport 8001\n");
     const std::string unknown = file("colour = blue\n");
     const std::string outOfRange = file("redis-port = 0\n");
+    const std::string noPassword = file("\nsecond line\n");
     const Case cases[] = {
+        {{"--redis-password-file", noPassword}, {}, "--redis-password-file: redis-password-file " + noPassword +
+                                                        ": its first line is empty"},
+        {{"--redis-password-file", dir_.string()}, {},
+         "--redis-password-file: redis-password-file " + dir_.string() + ": not a readable file"},
         {{"--port", "65536"}, {}, "--port: port takes a whole number from 0 to 65535"},
         {{"--port", "80x"}, {}, "--port: port takes a whole number from 0 to 65535"},
         {{"--port"}, {}, "a value must follow --port"},
@@ -109,7 +116,8 @@ TEST_F(Config, AFileThatIsNotASmallRegularFileIsNeverRead) {
 TEST_F(Config, HelpListsEverySettingWithItsDefaultAndVariable) {
     EXPECT_TRUE(read({"--port", "1", "--help"}).help);
     const std::string usage = rank::configUsage();
-    for (const char* line : {"--port", "(default 8080, $VOLLEY_RANK_PORT)", "--redis-host", "$VOLLEY_RANK_RANKING_CACHE_MS"})
+    for (const char* line : {"--port", "(default 8080, $VOLLEY_RANK_PORT)", "--redis-host", "$VOLLEY_RANK_RANKING_CACHE_MS",
+                             "--redis-password-file"})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
 }
 

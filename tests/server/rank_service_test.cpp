@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "server/Secrets.h"
@@ -366,6 +367,43 @@ TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItI
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200) << "the same service, connected again";
     EXPECT_EQ(json::parse(send("GET", "/v1/ranking")->body)[0]["userName"], "Kitebird");
+}
+
+// A Redis that asks for a password is served with the one the service was given; with
+// none or a wrong one every answer is 503 and the log says why, never with the password.
+TEST_F(RankService, ARedisThatAsksForAPasswordIsGivenItAndAWrongOneIsNeverLogged) {
+    ASSERT_EQ(redis({"CONFIG", "SET", "requirepass", "right horse"}), "OK");
+    struct Case {
+        const char* password;
+        int status;
+    } cases[] = {{"", 503}, {"wrong battery", 503}, {"right horse", 201}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        auto lines = std::make_shared<std::vector<std::string>>();
+        auto mutex = std::make_shared<std::mutex>();
+        auto o = options(0);
+        o.redis.port = server_->redis().port();
+        o.redis.password = c.password;
+        o.log = [lines, mutex](const std::string& line) {
+            std::lock_guard lock(*mutex);
+            lines->push_back(line);
+        };
+        RankServer other(o, RankServer::Shared{});
+        ASSERT_TRUE(other.ready()) << other.why();
+        for (int i = 0; i < 2; ++i) {  // the second on a connection made again after the first failed
+            auto r = other.client().Post("/v1/players", {}, "{}", "application/json");
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->status, c.status);
+        }
+        other.stop();
+        std::lock_guard lock(*mutex);
+        bool said = false;
+        for (const std::string& line : *lines) {
+            EXPECT_EQ(line.find("wrong battery"), std::string::npos) << line;
+            said = said || line.find(*c.password ? "refused the password" : "asks for a password") != std::string::npos;
+        }
+        EXPECT_EQ(said, c.status == 503) << testing::PrintToString(*lines);
+    }
 }
 
 // A balancer asks whether the process lives and whether it can serve; an operator reads
