@@ -6,13 +6,8 @@
 namespace volley {
 
 void CtrBase::awake() {
-    if (auto* pm = PlayManager::Instance()) pm->currentBase(this);
-}
-
-// The scene manager outlives every scene: a controller left named after its scene is
-// gone would be read by the next accessor.
-void CtrBase::onDestroy() {
-    if (auto* pm = PlayManager::Instance(); pm && pm->currentBase() == this) pm->currentBase(nullptr);
+    PlayManager::Instance();  // the scene manager comes up with the first controller
+    object().engine().setOne<CtrBase>(this);
 }
 
 void CtrBase::start() {

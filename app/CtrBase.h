@@ -1,8 +1,8 @@
 #pragma once
 // Base of the scene controllers. Creation registers the controller as the scene
 // manager's current one; the start step applies the device settings. Controllers
-// that need their own steps override awake/start (and may skip the base ones); one
-// that overrides onDestroy calls the base one, which lets go of the current one.
+// that need their own steps override awake/start (and may skip the base ones). The
+// current one is the engine's one CtrBase, forgotten when it goes.
 #include "platform/core/Component.h"
 
 namespace volley {
@@ -11,7 +11,6 @@ class CtrBase : public engine::Component {
 public:
     void awake() override;
     void start() override;
-    void onDestroy() override;
 };
 
 }  // namespace volley

@@ -1,5 +1,7 @@
 #include "app/PlayManager.h"
 
+#include "app/CtrBase.h"
+
 #include "app/CommonUI.h"
 #include "app/Data.h"
 #include "app/SoundList.h"
@@ -31,9 +33,7 @@ void PlayManager::awake() {
     attachCanvasToCamera();
 }
 
-void PlayManager::onDestroy() {
-    Singleton<PlayManager>::onDestroy();
-}
+CtrBase* PlayManager::currentBase() const { return object().engine().one<CtrBase>(); }
 
 void PlayManager::attachCanvasToCamera() {
     if (commonUI && commonUI->canvas) commonUI->canvas->setWorldCamera(engine::Camera::main());

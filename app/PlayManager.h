@@ -49,8 +49,8 @@ public:
     std::string GetSceneName();
     // false blocks every UI input by switching off the common UI's event system.
     void IsTouch(bool value);
-    CtrBase* currentBase() const { return _ctrBase; }
-    void currentBase(CtrBase* base) { _ctrBase = base; }
+    // The loaded scene's controller, if it has one.
+    CtrBase* currentBase() const;
 
     // Five camera flashes at random intervals.
     void CameraSound();
@@ -62,7 +62,6 @@ public:
     void ShowLeaderboardUI();
 
     void awake() override;
-    void onDestroy() override;
 
 private:
     engine::Co LoadSceneCo(std::string sceneName);
@@ -71,7 +70,6 @@ private:
     void attachCanvasToCamera();
     void tellIfNotSaving();
 
-    CtrBase* _ctrBase = nullptr;
     bool toldNotSaving_ = false;
     engine::CoHandle cameraLoop_;
     std::shared_ptr<engine::AsyncOperation> loading_;

@@ -27,7 +27,6 @@ public:
     std::vector<BlockGroup*> blockGroups;
 
     void awake() override;
-    void onDestroy() override { forgetInstance(this); }
 
     void SpwanBlock(int numY = 0, int health = 0);
     void NextTurn(float time = 0.2f);

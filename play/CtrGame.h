@@ -38,10 +38,6 @@ public:
 
     void awake() override;
     void start() override;
-    void onDestroy() override {
-        forgetInstance(this);
-        CtrBase::onDestroy();
-    }
 
     void NextTurn();
     void NextTurnMoveEnd();

@@ -51,7 +51,6 @@ public:
     void awake() override;
     void fixedUpdate() override;
     void update() override;
-    void onDestroy() override { forgetInstance(this); }
 
     void SetData();
     void ShotBall();

@@ -1,7 +1,8 @@
 #pragma once
-// The play scene's controllers are reached through instance(): the stored one, or
-// else the first of its type in the loaded scene. A controller forgets itself when
-// it goes, so a new scene (or a new engine in a test) finds its own.
+// The play scene's controllers are reached through instance(): the engine's one T
+// (Engine::one), or else the first of its type in the loaded scene, which becomes it.
+// The engine forgets a controller when it is destroyed, so a new scene (or a new
+// engine in a test) finds its own.
 #include "platform/core/Engine.h"
 
 namespace volley {
@@ -9,17 +10,13 @@ namespace volley {
 template <class T> class SceneInstance {
 public:
     static T* instance() {
-        if (!stored_ && engine::Engine::exists()) stored_ = engine::Engine::current().findObjectOfType<T>(true);
-        return stored_;
+        if (!engine::Engine::exists()) return nullptr;
+        engine::Engine& e = engine::Engine::current();
+        if (T* one = e.one<T>()) return one;
+        T* found = e.findObjectOfType<T>(true);
+        if (found) e.setOne(found);
+        return found;
     }
-
-protected:
-    static void forgetInstance(const T* self) {
-        if (stored_ == self) stored_ = nullptr;
-    }
-
-private:
-    static inline T* stored_ = nullptr;
 };
 
 }  // namespace volley

@@ -56,10 +56,6 @@ public:
 
     void awake() override;
     void update() override;
-    void onDestroy() override {
-        forgetInstance(this);
-        CtrBase::onDestroy();
-    }
 
     void SetTurn(int num);
     void SetBallCount(int ballCount);

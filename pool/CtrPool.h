@@ -18,7 +18,6 @@ public:
     const engine::Prefab* pRoket = nullptr;
 
     void awake() override;
-    void onDestroy() override { forgetInstance(this); }
 };
 
 }  // namespace volley

@@ -15,11 +15,11 @@ using engine::Prefab;
 using engine::SceneObject;
 
 namespace {
-// In registration order, so that whole-registry walks are repeatable.
-std::vector<std::pair<const Prefab*, Pool*>>& registry() {
-    static std::vector<std::pair<const Prefab*, Pool*>> pools;
-    return pools;
-}
+// The engine's pools, in registration order, so that whole-registry walks are repeatable.
+struct Pools {
+    std::vector<std::pair<const Prefab*, Pool*>> list;
+};
+std::vector<std::pair<const Prefab*, Pool*>>& registry() { return Engine::current().state<Pools>().list; }
 std::string nameOf(const Prefab* p) { return p ? p->name : std::string("null"); }
 }  // namespace
 

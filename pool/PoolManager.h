@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide registry from template to pool. Callers name the template to
+// The engine's registry from template to pool. Callers name the template to
 // spawn and the instance to despawn; they never hold pools.
 #include <vector>
 

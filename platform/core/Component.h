@@ -88,6 +88,7 @@ private:
     bool enableCalled_ = false;  // onEnable ran without a matching onDisable
     bool started_ = false;
     bool destroyed_ = false;     // destruction requested; gone at the end of the frame
+    bool isOne_ = false;         // stood as the one of its kind (Engine::setOne)
     bool noUpdate_ = false, noFixedUpdate_ = false;
 };
 

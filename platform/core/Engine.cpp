@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +20,20 @@ float microsSince(Clock::time_point t0) {
     return std::chrono::duration<float, std::micro>(Clock::now() - t0).count();
 }
 }  // namespace
+
+size_t detail::newSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+void Engine::forgetOne(Component& c) {
+    c.isOne_ = false;
+    for (Slot& s : slots_)
+        if (s.one == &c) {
+            s.one = nullptr;
+            s.gone = true;
+        }
+}
 
 Engine::Engine(uint64_t seed)
     : random_(seed), tweens_(std::make_unique<TweenManager>()), store_(std::make_unique<MemoryStore>()) {
@@ -41,6 +57,11 @@ Engine::~Engine() {
     while (!subsystems_.empty()) {
         std::unique_ptr<Subsystem> last = std::move(subsystems_.back());
         subsystems_.pop_back();
+        for (Slot& slot : slots_)
+            if (slot.owner == last.get()) {
+                slot.subsystem = nullptr;
+                slot.owner = nullptr;
+            }
         last.reset();
     }
     if (g_current == this) g_current = nullptr;
@@ -108,6 +129,7 @@ void Engine::destroy(Component* component) {
     if (!component || component->destroyed_) return;
     Component& c = *component;
     c.destroyed_ = true;
+    if (c.isOne_) forgetOne(c);
     if (c.enableCalled_) {
         c.enableCalled_ = false;
         c.onDisable();
@@ -362,6 +384,7 @@ void Engine::callDestroyHooks(SceneObject& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         c.destroyed_ = true;
+        if (c.isOne_) forgetOne(c);
         if (c.enableCalled_) {
             c.enableCalled_ = false;
             c.onDisable();

@@ -32,6 +32,15 @@ namespace engine {
 class TweenManager;
 class KeyValueStore;
 
+namespace detail {
+// Each type that asks gets a slot number of its own, the same in every engine.
+size_t newSlot();
+template <class T> size_t slotOf() {
+    static const size_t slot = newSlot();
+    return slot;
+}
+}  // namespace detail
+
 // A facility that takes part in the frame. Hooks default to nothing.
 class Subsystem {
 public:
@@ -84,10 +93,38 @@ public:
         subsystems_.push_back(std::move(owned));
         return ref;
     }
+    // Found once, then read from its slot: subsystems live as long as the engine.
     template <class T> T* subsystem() const {
-        for (auto& s : subsystems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        Slot& s = slotAt(detail::slotOf<T>());
+        if (!s.subsystem)
+            for (auto& owned : subsystems_)
+                if (auto* t = dynamic_cast<T*>(owned.get())) {
+                    s.subsystem = t;
+                    s.owner = owned.get();
+                    break;
+                }
+        return static_cast<T*>(s.subsystem);
+    }
+
+    // --- the one of a kind, and the engine's own registries ---
+    // Everything the game reaches without holding it lives here, per engine (a new
+    // engine, as each test makes, starts clean), under one rule: "the one T" (a
+    // manager, a scene's controller, the focused field) is set by whoever stands as
+    // it and forgotten the moment that component is destroyed, so no accessor can
+    // answer one that is gone; a registry of many (the canvases, the pools) is state
+    // that lives as long as the engine.
+    template <class T> T* one() const { return static_cast<T*>(slotAt(detail::slotOf<T>()).one); }
+    template <class T> void setOne(T* c) {
+        Slot& s = slotAt(detail::slotOf<T>());
+        s.one = c;
+        if (c) static_cast<Component*>(c)->isOne_ = true;
+    }
+    // Whether a T stood as the one and has been destroyed since.
+    template <class T> bool hadOne() const { return slotAt(detail::slotOf<T>()).gone; }
+    template <class S> S& state() {
+        Slot& s = slotAt(detail::slotOf<S>());
+        if (!s.state) s.state = std::make_shared<S>();
+        return *static_cast<S*>(s.state.get());
     }
 
     // --- objects ---
@@ -160,6 +197,19 @@ public:
     void switchScene(const std::string& name, const SceneManager::Builder& builder);
 
 private:
+    struct Slot {
+        Component* one = nullptr;
+        bool gone = false;
+        void* subsystem = nullptr;  // a T*, which may be an interface a subsystem has
+        const Subsystem* owner = nullptr;
+        std::shared_ptr<void> state;
+    };
+    Slot& slotAt(size_t i) const {
+        if (i >= slots_.size()) slots_.resize(i + 1);
+        return slots_[i];
+    }
+    void forgetOne(Component& c);
+
     struct CoEntry {
         uint64_t id;
         Component* owner;
@@ -198,6 +248,9 @@ private:
 
     friend class SceneObject;
 
+    // First, so that it outlives every object: a component's destructor may still
+    // leave a registry.
+    mutable std::vector<Slot> slots_;
     TimeState time_;
     AppState app_;
     Random random_;

@@ -9,9 +9,7 @@
 
 namespace engine {
 
-WebRequests* WebRequests::current_ = nullptr;
-
-WebRequests* WebRequests::current() { return current_; }
+WebRequests* WebRequests::current() { return Engine::exists() ? Engine::current().subsystem<WebRequests>() : nullptr; }
 
 std::string WebRequests::refusal(const std::string& url, bool withBody) {
     size_t colon = url.find("://");
@@ -72,15 +70,13 @@ void WebRequests::deliver() {
     delivering_.clear();
 }
 
-void WebRequests::becomeCurrent() {
+void WebRequests::reserveLists() {
     running_.reserve(8);
     finished_.reserve(8);
     delivering_.reserve(8);
-    current_ = this;
 }
 
 void WebRequests::endAll() {
-    if (current_ == this) current_ = nullptr;
     for (auto& r : running_) {
         release(*r);
         r->error_ = r->method_ + " " + r->url_ + " failed: the app shut down";

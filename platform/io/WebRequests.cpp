@@ -24,7 +24,7 @@ size_t WebRequests::onBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-WebRequests::WebRequests() { becomeCurrent(); }
+WebRequests::WebRequests() { reserveLists(); }
 
 void WebRequests::start() {
     // At the first request, not before: libcurl and its TLS library are a few

@@ -25,7 +25,7 @@ public:
     WebRequests(const WebRequests&) = delete;
     WebRequests& operator=(const WebRequests&) = delete;
 
-    // The one made last, while it exists.
+    // The engine's, while it has one.
     static WebRequests* current();
     // Empty when the address may be fetched (or, with a body, sent to); else why not.
     // The protocol is read in any letter case, as libcurl and the browser read it.
@@ -49,14 +49,12 @@ private:
     void releaseHeaders(WebRequest& request);
     void abort(WebRequest& request);
     void deliverLater(std::shared_ptr<WebRequest> request);
-    // Both transfers share these (WebRequestDelivery.cpp): the facility made the
-    // current one, the finished requests to their callbacks, and every request ended
-    // when the facility goes.
-    void becomeCurrent();
+    // Both transfers share these (WebRequestDelivery.cpp): room for the first requests,
+    // the finished requests to their callbacks, and every request ended when the
+    // facility goes.
+    void reserveLists();
     void deliver();
     void endAll();
-
-    static WebRequests* current_;
 
     void start();
 

@@ -21,8 +21,6 @@ float b2Timer::GetMilliseconds() const { return 0.0f; }
 namespace engine {
 namespace {
 
-PhysicsWorld* g_current = nullptr;
-
 constexpr size_t kNone = static_cast<size_t>(-1);
 // Longer rays lose precision in Box2D's fractions; nothing in a level is that far.
 constexpr float kMaxRayLength = 1.0e5f;
@@ -95,8 +93,7 @@ private:
 
 PhysicsWorld::PhysicsWorld()
     : callbacks_(std::make_unique<Callbacks>(*this)), world_(std::make_unique<b2World>(b2Vec2(0, 0))) {
-    if (g_current) Log::warning("A second PhysicsWorld was added; game code now reaches the newer one");
-    g_current = this;
+    if (current()) Log::warning("A second PhysicsWorld was added; game code still reaches the first one");
     world_->SetContactFilter(callbacks_.get());
     world_->SetContactListener(callbacks_.get());
     filterVersion_ = layers_.version();
@@ -130,10 +127,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
     world_->SetContactListener(nullptr);
     world_.reset();
-    if (g_current == this) g_current = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::current() { return g_current; }
+PhysicsWorld* PhysicsWorld::current() { return Engine::exists() ? Engine::current().subsystem<PhysicsWorld>() : nullptr; }
 
 Vec2 PhysicsWorld::gravity() const {
     b2Vec2 g = world_->GetGravity();

@@ -1,16 +1,13 @@
 #include "platform/services/MainThreadQueue.h"
 
 namespace engine {
-namespace {
-MainThreadQueue* g_current = nullptr;
-}  // namespace
 
-MainThreadQueue::MainThreadQueue() { g_current = this; }
+MainThreadQueue::MainThreadQueue() = default;
 
-MainThreadQueue::~MainThreadQueue() {
-    if (g_current == this) g_current = nullptr;
+MainThreadQueue::~MainThreadQueue() = default;
+
+MainThreadQueue* MainThreadQueue::current() {
+    return Engine::exists() ? Engine::current().subsystem<MainThreadQueue>() : nullptr;
 }
-
-MainThreadQueue* MainThreadQueue::current() { return g_current; }
 
 }  // namespace engine

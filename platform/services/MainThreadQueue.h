@@ -16,7 +16,7 @@ public:
     MainThreadQueue(const MainThreadQueue&) = delete;
     MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
-    // The one made last, while it exists.
+    // The engine's, while it has one.
     static MainThreadQueue* current();
 
     void post(std::function<void()> call, int frames = 1) { calls_.post(std::move(call), frames); }

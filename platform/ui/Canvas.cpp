@@ -13,14 +13,12 @@ namespace engine {
 
 namespace {
 
-std::vector<Canvas*>& registry() {
-    static std::vector<Canvas*> canvases = [] {
-        std::vector<Canvas*> v;
-        v.reserve(32);
-        return v;
-    }();
-    return canvases;
-}
+// The enabled canvases, the engine's own.
+struct Canvases {
+    Canvases() { list.reserve(32); }
+    std::vector<Canvas*> list;
+};
+std::vector<Canvas*>& registry() { return Engine::current().state<Canvases>().list; }
 
 struct NodeParts {
     RectTransform* rect = nullptr;
@@ -152,7 +150,9 @@ const SceneObject* hitNode(const SceneObject& o, const UiMatrix& parentToScreen,
 
 }  // namespace
 
-Canvas::~Canvas() { std::erase(registry(), this); }
+Canvas::~Canvas() {
+    if (Engine::exists()) std::erase(registry(), this);
+}
 
 float Canvas::scaleFactor() const {
     float w = static_cast<float>(object().engine().app().screenWidth);

@@ -9,13 +9,16 @@
 namespace engine {
 
 namespace {
-std::vector<EventSystem*>& registry() {
-    static std::vector<EventSystem*> systems;
-    return systems;
-}
+// The enabled event systems, the engine's own.
+struct Systems {
+    std::vector<EventSystem*> list;
+};
+std::vector<EventSystem*>& registry() { return Engine::current().state<Systems>().list; }
 }  // namespace
 
-EventSystem::~EventSystem() { std::erase(registry(), this); }
+EventSystem::~EventSystem() {
+    if (Engine::exists()) std::erase(registry(), this);
+}
 
 EventSystem* EventSystem::current() {
     // A destroyed one stays registered until the end of its frame.

@@ -11,7 +11,6 @@
 namespace engine {
 
 namespace {
-InputField* g_focused = nullptr;
 
 bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -23,11 +22,7 @@ size_t charLength(std::string_view s, size_t i) {
 }
 }  // namespace
 
-InputField::~InputField() {
-    if (g_focused == this) g_focused = nullptr;
-}
-
-InputField* InputField::focused() { return g_focused; }
+InputField* InputField::focused() { return Engine::exists() ? Engine::current().one<InputField>() : nullptr; }
 
 std::string InputField::limit(std::string_view s) const {
     if (characterLimit_ <= 0) return std::string(s);
@@ -79,8 +74,9 @@ void InputField::refreshVisuals() {
 
 void InputField::select() {
     if (focused_ || !isActiveAndEnabled() || !isInteractable()) return;
-    if (g_focused && g_focused != this) g_focused->deactivate();
-    g_focused = this;
+    Engine& e = object().engine();
+    if (InputField* other = e.one<InputField>(); other && other != this) other->deactivate();
+    e.setOne(this);
     focused_ = true;
     focusTime_ = Time::unscaledTimeAsDouble();
     refreshVisuals();
@@ -91,7 +87,7 @@ void InputField::select() {
 void InputField::stopEditing() {
     if (!focused_) return;
     focused_ = false;
-    if (g_focused == this) g_focused = nullptr;
+    if (focused() == this) object().engine().setOne<InputField>(nullptr);
     refreshVisuals();
     object().engine().textInput().setActive(false);
 }
@@ -153,10 +149,6 @@ void InputField::update() {
 void InputField::onDisable() {
     Selectable::onDisable();
     stopEditing();
-}
-
-void InputField::onDestroy() {
-    if (g_focused == this) g_focused = nullptr;
 }
 
 void InputField::drawUi(const UiDrawContext& ctx) {

@@ -22,7 +22,6 @@ class Text;
 class InputField : public Selectable, public UiDrawable {
 public:
     InputField() { drawsInCanvas(this); }
-    ~InputField() override;
 
     UiEvent<> onSelect;
     UiEvent<const std::string&> onValueChanged;
@@ -64,7 +63,6 @@ public:
     void onPointerDown(const PointerEventData& e) override;
     void update() override;
     void onDisable() override;
-    void onDestroy() override;
     void drawUi(const UiDrawContext& ctx) override;
 
 private:

@@ -10,7 +10,6 @@
 namespace engine {
 
 namespace {
-UiInput* g_current = nullptr;
 constexpr size_t kReserve = 16;
 
 bool isUnder(const SceneObject* o, const SceneObject* ancestor) {
@@ -21,7 +20,6 @@ bool isUnder(const SceneObject* o, const SceneObject* ancestor) {
 }  // namespace
 
 UiInput::UiInput() {
-    if (!g_current) g_current = this;
     press_.down.reserve(kReserve);
     press_.up.reserve(kReserve);
     press_.click.reserve(kReserve);
@@ -32,11 +30,9 @@ UiInput::UiInput() {
     areaScratch_.reserve(32);
 }
 
-UiInput::~UiInput() {
-    if (g_current == this) g_current = nullptr;
-}
+UiInput::~UiInput() = default;
 
-UiInput* UiInput::current() { return g_current; }
+UiInput* UiInput::current() { return Engine::exists() ? Engine::current().subsystem<UiInput>() : nullptr; }
 
 UiInput& UiInput::ensure(Engine& engine) {
     if (auto* existing = engine.subsystem<UiInput>()) return *existing;

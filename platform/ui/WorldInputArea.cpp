@@ -11,13 +11,16 @@
 namespace engine {
 
 namespace {
-std::vector<WorldInputArea*>& registry() {
-    static std::vector<WorldInputArea*> areas;
-    return areas;
-}
+// The enabled areas, the engine's own.
+struct Areas {
+    std::vector<WorldInputArea*> list;
+};
+std::vector<WorldInputArea*>& registry() { return Engine::current().state<Areas>().list; }
 }  // namespace
 
-WorldInputArea::~WorldInputArea() { std::erase(registry(), this); }
+WorldInputArea::~WorldInputArea() {
+    if (Engine::exists()) std::erase(registry(), this);
+}
 
 Vec3 WorldInputArea::screenToWorld(Vec2 screen) const {
     Camera* cam = camera;

@@ -27,10 +27,6 @@ protected:
     Prefab rocket{"Rocket", nullptr};
 
     void SetUp() override { object("PoolManager")->addComponent<PoolManager>(); }
-    void TearDown() override {
-        TestWorld::TearDown();
-        EXPECT_EQ(PoolManager::poolCount(), 0u) << "no pool outlives its engine";
-    }
     Pool* pool(const Prefab& p) { return PoolManager::find(&p); }
 };
 

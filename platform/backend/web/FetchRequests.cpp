@@ -30,7 +30,7 @@ size_t WebRequests::onBody(char* data, size_t size, size_t /*count*/, void* user
     return size;
 }
 
-WebRequests::WebRequests() { becomeCurrent(); }
+WebRequests::WebRequests() { reserveLists(); }
 
 WebRequests::~WebRequests() { endAll(); }
 
