@@ -40,6 +40,7 @@ Engine::Engine(uint64_t seed)
     if (g_current) Log::error("A second engine was created; the first one is no longer current");
     g_current = this;
     if (const char* lang = std::getenv("LANG")) app_.systemLanguage = Application::languageFromLocale(lang);
+    slots_.reserve(64);  // more kinds than the game has: asking for a new one in a frame allocates nothing
     updateList_.reserve(1024);
     frameUpdates_.reserve(1024);
     fixedUpdates_.reserve(1024);
