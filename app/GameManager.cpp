@@ -9,7 +9,7 @@
 #include "app/Localpush.h"
 #include "app/PlayManager.h"
 #include "platform/core/Application.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Time.h"
 #include "platform/services/PlatformLogin.h"
 #include "platform/services/RewardedAds.h"

@@ -6,7 +6,7 @@
 #include "app/Data.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"

@@ -5,7 +5,7 @@
 #include "app/GameData.h"
 #include "app/Utility.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/io/Json.h"
 #include "platform/io/WebRequest.h"

@@ -1,6 +1,6 @@
 #include "home/KeyboardLift.h"
 
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTweens.h"
 

@@ -8,7 +8,7 @@
 #include "home/PanelMyPageScroll.h"
 #include "home/PanelMyPageScrollContent.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"

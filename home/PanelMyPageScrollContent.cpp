@@ -5,7 +5,7 @@
 #include "home/Purchase.h"
 #include "home/PopupBuy.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 
 namespace volley {
 

@@ -12,7 +12,7 @@
 #include "home/PopupInputName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 

@@ -10,7 +10,7 @@
 #include "home/RankingList.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

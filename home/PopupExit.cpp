@@ -3,7 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace volley {
 

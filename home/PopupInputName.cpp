@@ -7,7 +7,7 @@
 #include "home/KeyboardLift.h"
 #include "platform/core/SceneObject.h"
 #include "platform/io/Regex.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

@@ -8,7 +8,7 @@
 #include "home/CtrHome.h"
 #include "home/PopupBuy.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/RewardedAds.h"
 #include "platform/ui/Button.h"
 

@@ -7,7 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "play/CtrGame.h"
 #include "play/Player.h"
 #include "pool/PoolManager.h"

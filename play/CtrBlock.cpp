@@ -5,7 +5,7 @@
 #include "app/Utility.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "play/BlockBase.h"
 #include "play/CtrGame.h"
 #include "play_ui/CtrUI.h"

@@ -8,7 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/render/Sprite.h"
 #include "platform/tween/Tween.h"
-#include "play/SceneInstance.h"
+#include "platform/core/SceneInstance.h"
 
 namespace engine {
 class Transform;
@@ -19,7 +19,7 @@ namespace volley {
 class BlockBase;
 class BlockGroup;
 
-class CtrBlock : public engine::Component, public SceneInstance<CtrBlock> {
+class CtrBlock : public engine::Component, public engine::SceneInstance<CtrBlock> {
 public:
     std::vector<engine::Transform*> transfomY;
     std::vector<engine::Transform*> firstTransform;

@@ -12,7 +12,7 @@
 #include "app/Utility.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Text.h"
 #include "play/BlockBase.h"

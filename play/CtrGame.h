@@ -4,7 +4,7 @@
 // the throttled ball-hit sound.
 #include "app/CtrBase.h"
 #include "platform/core/Co.h"
-#include "play/SceneInstance.h"
+#include "platform/core/SceneInstance.h"
 
 namespace engine {
 class AudioSource;
@@ -17,7 +17,7 @@ class TiltCamera;
 
 class ButtonRocket;
 
-class CtrGame : public CtrBase, public SceneInstance<CtrGame> {
+class CtrGame : public CtrBase, public engine::SceneInstance<CtrGame> {
 public:
     static constexpr int kMaxHitSounds = 3;
 

@@ -8,7 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Prefab.h"
-#include "play/SceneInstance.h"
+#include "platform/core/SceneInstance.h"
 
 namespace engine {
 class SceneObject;
@@ -23,7 +23,7 @@ class Ball;
 class BlockBase;
 class GuideLine;
 
-class Player : public engine::Component, public SceneInstance<Player> {
+class Player : public engine::Component, public engine::SceneInstance<Player> {
 public:
     // The launcher line of the board.
     static constexpr float kLauncherY = -3.129f;

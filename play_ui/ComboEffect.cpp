@@ -9,7 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/RenderTweens.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "play/CtrGame.h"
 #include "play_ui/CtrUI.h"
 #include "play_ui/TiltCamera.h"

@@ -13,7 +13,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "platform/ui/Text.h"
 #include "play/Player.h"
 #include "play/ReplayRecorder.h"

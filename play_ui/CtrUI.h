@@ -8,7 +8,7 @@
 #include "app/CtrBase.h"
 #include "platform/render/Sprite.h"
 #include "platform/tween/Tween.h"
-#include "play/SceneInstance.h"
+#include "platform/core/SceneInstance.h"
 
 namespace engine {
 class Camera;
@@ -25,7 +25,7 @@ class ComboEffectText;
 class PopupPause;
 class PopupContinue;
 
-class CtrUI : public CtrBase, public SceneInstance<CtrUI> {
+class CtrUI : public CtrBase, public engine::SceneInstance<CtrUI> {
 public:
     PopupPause* _PopupPause = nullptr;
     PopupContinue* _PopupContinue = nullptr;

@@ -13,7 +13,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/tween/Tween.h"
 #include "platform/core/Time.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"

@@ -1,6 +1,6 @@
 #include "play_ui/RotateObject.h"
 
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 
 namespace volley {
 

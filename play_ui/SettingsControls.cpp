@@ -7,7 +7,7 @@
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
 #include "platform/core/SceneObject.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "play_ui/PopupPause.h"

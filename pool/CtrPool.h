@@ -3,11 +3,11 @@
 // before the board spawns its first row.
 #include "platform/core/Component.h"
 #include "platform/core/Prefab.h"
-#include "play/SceneInstance.h"
+#include "platform/core/SceneInstance.h"
 
 namespace volley {
 
-class CtrPool : public engine::Component, public SceneInstance<CtrPool> {
+class CtrPool : public engine::Component, public engine::SceneInstance<CtrPool> {
 public:
     const engine::Prefab* pBlockGroups = nullptr;
     const engine::Prefab* pBlockDefault = nullptr;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "pool/PoolManager.h"
 
 namespace volley {

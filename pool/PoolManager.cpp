@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "pool/Pool.h"
 
 namespace volley {

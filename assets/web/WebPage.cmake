@@ -1,7 +1,7 @@
 # The browser build's page: the game linked to volley.js and volley.wasm, its files
 # packed into volley.data, and the site a host serves (site/, assets/web/Site.cmake).
 # Included by CMakeLists.txt under emcmake.
-add_executable(volley app/main.cpp app/Runtime.cpp)
+add_executable(volley main/main.cpp main/Runtime.cpp)
 set_target_properties(volley PROPERTIES SUFFIX ".js")
 target_link_libraries(volley PRIVATE tools assets app)
 target_compile_definitions(volley PRIVATE VOLLEY_BAKED_ART="/baked" VOLLEY_VERSION="${PROJECT_VERSION}")
@@ -62,4 +62,4 @@ add_custom_target(site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/index.html)
 # runVolley's frames (which hold the engine) on the stack. A C++ landing pad on the
 # way would reset the stack pointer above them and hand them to the next calls, so
 # these two files are built without exceptions.
-set_source_files_properties(app/main.cpp app/Runtime.cpp PROPERTIES COMPILE_OPTIONS -fno-exceptions)
+set_source_files_properties(main/main.cpp main/Runtime.cpp PROPERTIES COMPILE_OPTIONS -fno-exceptions)

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "platform/art/SpriteLibrary.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace engine {
 AudioSystem::AudioSystem(std::unique_ptr<Mixer> mixer) : mixer_(std::move(mixer)) {

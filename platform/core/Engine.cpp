@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/core/AllocCounter.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/tween/Tween.h"
 

@@ -16,7 +16,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Co.h"
-#include "platform/core/FrameDemand.h"
+#include "platform/base/FrameDemand.h"
 #include "platform/core/FrameStats.h"
 #include "platform/core/Pointer.h"
 #include "platform/core/Prefab.h"
@@ -71,7 +71,7 @@ public:
     SceneManager& scenes() { return scenes_; }
     TweenManager& tweens() { return *tweens_; }
     FrameStats& stats() { return stats_; }
-    // When the next frame is needed (platform/core/FrameDemand.h).
+    // When the next frame is needed (platform/base/FrameDemand.h).
     // The engine's own clocks (tweens, sequences, delayed destruction, a scene loading)
     // join it once the frame is over, and only when someone asks: headless play never does.
     FrameDemand& demand() {

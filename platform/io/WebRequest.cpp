@@ -1,6 +1,6 @@
 #include "platform/io/WebRequest.h"
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/io/WebRequests.h"
 
 namespace engine {

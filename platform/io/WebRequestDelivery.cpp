@@ -4,7 +4,7 @@
 #include <cctype>
 #include <exception>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/io/WebRequests.h"
 
 namespace engine {

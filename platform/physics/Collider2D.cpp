@@ -2,7 +2,7 @@
 
 #include <box2d/box2d.h>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"

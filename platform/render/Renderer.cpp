@@ -4,7 +4,7 @@
 #include <cairo.h>
 #endif
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/core/Utf8.h"
+#include "platform/base/Utf8.h"
 
 namespace engine {
 

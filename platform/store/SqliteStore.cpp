@@ -13,8 +13,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/core/Log.h"
-#include "platform/core/Utf8.h"
+#include "platform/base/Log.h"
+#include "platform/base/Utf8.h"
 #include "platform/store/DataDir.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <variant>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/tween/Ease.h"
 
-#include "platform/core/FrameDemand.h"
+#include "platform/base/FrameDemand.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "home/ExternalPages.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::setStderrEnabled(false);

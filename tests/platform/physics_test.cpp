@@ -18,7 +18,7 @@
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

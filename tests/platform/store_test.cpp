@@ -24,7 +24,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/MemoryStore.h"

@@ -5,7 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/RenderTweens.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -3,7 +3,7 @@
 
 #include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/tween/Tween.h"
 
 namespace {

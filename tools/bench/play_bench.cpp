@@ -20,7 +20,7 @@
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/core/AllocCounter.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"

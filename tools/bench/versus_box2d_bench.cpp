@@ -22,7 +22,7 @@
 #include "assets/GameAssets.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "play/CtrBlock.h"
 #include "play/Player.h"

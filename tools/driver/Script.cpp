@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace volley {
 namespace {

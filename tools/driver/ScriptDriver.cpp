@@ -6,7 +6,7 @@
 
 #include "app/GameData.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/io/Json.h"
 #include "platform/store/KeyValueStore.h"
 

@@ -7,7 +7,7 @@
 #include "app/Services.h"
 #include "assets/GameAssets.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"

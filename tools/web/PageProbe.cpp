@@ -11,7 +11,7 @@
 #include "home/PanelStart.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameStats.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/io/Json.h"
 #include "platform/render/RenderSystem.h"

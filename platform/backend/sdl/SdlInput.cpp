@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/io/DesktopOpen.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/backend/headless/HeadlessMixer.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace engine {
 namespace {

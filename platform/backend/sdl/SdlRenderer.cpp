@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/backend/sdl/ScaledCopies.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 
 namespace engine {
 

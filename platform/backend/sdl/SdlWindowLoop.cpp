@@ -9,7 +9,7 @@
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/WindowPlacement.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/tween/Tween.h"
 

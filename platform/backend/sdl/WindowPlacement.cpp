@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/io/TextFile.h"
 
 namespace engine {

@@ -12,7 +12,7 @@
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/web/PageInput.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/tween/Tween.h"
 

@@ -1,17 +1,17 @@
 #pragma once
-// The play scene's controllers are reached through instance(): the engine's one T
+// A scene's controllers are reached through instance(): the engine's one T
 // (Engine::one), or else the first of its type in the loaded scene, which becomes it.
 // The engine forgets a controller when it is destroyed, so a new scene (or a new
 // engine in a test) finds its own.
 #include "platform/core/Engine.h"
 
-namespace volley {
+namespace engine {
 
 template <class T> class SceneInstance {
 public:
     static T* instance() {
-        if (!engine::Engine::exists()) return nullptr;
-        engine::Engine& e = engine::Engine::current();
+        if (!Engine::exists()) return nullptr;
+        Engine& e = Engine::current();
         if (T* one = e.one<T>()) return one;
         T* found = e.findObjectOfType<T>(true);
         if (found) e.setOne(found);
@@ -19,4 +19,4 @@ public:
     }
 };
 
-}  // namespace volley
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "app/Runtime.h"
+#include "main/Runtime.h"
 #include "app/Services.h"
 #include "assets/GameAssets.h"
 #include "assets/scenes/AppScenes.h"
@@ -26,7 +26,7 @@
 #include "tools/web/PageProbe.h"
 #endif
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/base/Log.h"
 #include "platform/io/TextFile.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/DataDir.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/Runtime.h"
+#include "main/Runtime.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>

@@ -1,4 +1,4 @@
-#include "platform/tween/TransformTweens.h"
+#include "platform/core/TransformTweens.h"
 
 #include <cmath>
 
