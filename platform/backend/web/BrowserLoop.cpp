@@ -35,6 +35,9 @@ struct BrowserRun {
     double pixelRatio = 0;
 };
 
+// The later package still on its way (index.html).
+EM_JS(bool, filesComing, (), { return !!Module.filesComing; });
+
 // The canvas's size on the page (the page's inner size: index.html), in whole points.
 bool pageSize(int& w, int& h) {
     double cw = 0, ch = 0;
@@ -100,6 +103,7 @@ void frame(void* arg) {
         FrameDemand::frameDelta((now - run.lastMs) / 1000.0, run.options.maxDeltaSeconds, run.sleptMs / 1000.0));
     run.lastMs = now;
     pageInputBeforeFrame(*run.engine);
+    run.engine->app().filesComing = filesComing();
     run.engine->frame(delta);
     // A picture still to upload (BrowserPages) goes up after a frame, one a frame, so
     // none has to take them all; one drawn before that went up as it was drawn. Another
