@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/LateMixer.h"
 #include "platform/backend/headless/HeadlessMixer.h"
 #include "platform/backend/sdl/SdlMixer.h"
 #include "platform/core/Engine.h"
@@ -13,6 +14,9 @@
 #include "platform/services/SimulatedAds.h"
 #include "platform/services/SimulatedLogin.h"
 #include "platform/ui/UiInput.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/PageInput.h"
+#endif
 
 namespace volley {
 
@@ -28,7 +32,12 @@ void addEngineServices(engine::Engine& eng, const ServiceOptions& o) {
     // Before any scene: colliders join the physics world when they enable.
     eng.addSubsystem<engine::PhysicsWorld>();
     std::unique_ptr<engine::Mixer> mixer;
+#ifdef __EMSCRIPTEN__
+    // Heard only after the first tap or key: the page opens its sound then, not in its start-up.
+    if (o.window) mixer = std::make_unique<engine::LateMixer>(&engine::SdlMixer::openOrHeadless, engine::pageHadGesture);
+#else
     if (o.window) mixer = engine::SdlMixer::openOrHeadless();
+#endif
     else mixer = std::make_unique<engine::HeadlessMixer>();
     eng.addSubsystem<engine::AudioSystem>(std::move(mixer));
     eng.addSubsystem<engine::WebRequests>();

@@ -93,7 +93,7 @@ int refuseSecondGame(Mode mode, const std::filesystem::path& dataDir) {
     return kExitAlreadyRunning;
 }
 
-void setUpApp(Engine& eng, const CommandLine& opt, const std::filesystem::path& dataDir, bool pictures) {
+void setUpApp(Engine& eng, const CommandLine& opt, const std::filesystem::path& dataDir) {
     engine::AppState& app = eng.app();
     app.persistentDataPath = dataDir.string();
 #ifdef __EMSCRIPTEN__
@@ -105,13 +105,16 @@ void setUpApp(Engine& eng, const CommandLine& opt, const std::filesystem::path& 
 #endif
     app.streamingAssetsPath = streamingAssets();
     if (opt.screenWidth > 0) engine::setDisplaySize(app, opt.screenWidth, opt.screenHeight);
+    if (opt.stats) eng.stats().enable();
+}
+
+void openStore(Engine& eng, const CommandLine& opt, const std::filesystem::path& dataDir, bool pictures) {
     // Pictures never write a player's data: a fresh player, or a copy in memory of the
     // one in a data directory named on purpose. A playback reads the player's kept
     // games from a copy.
     if (pictures && opt.dataDir.empty() && opt.replay.empty()) eng.setStore(std::make_unique<engine::MemoryStore>());
     else if (pictures) eng.setStore(engine::SqliteStore::openCopy(dataDir / "player.db"));
     else eng.setStore(engine::SqliteStore::open(dataDir / "player.db"));
-    if (opt.stats) eng.stats().enable();
 }
 
 // The splash once the game has registered it; the empty scene before that.
@@ -186,7 +189,10 @@ int runVolley(const CommandLine& opt) {
 #endif
     auto engine = std::make_unique<Engine>(seedFrom(opt));
     Engine& eng = *engine;
-    setUpApp(eng, opt, dataDir, readOnly);
+    setUpApp(eng, opt, dataDir);
+#ifndef __EMSCRIPTEN__
+    openStore(eng, opt, dataDir, readOnly);  // the page's is a step of its start-up, below
+#endif
     registerScenes(eng);
 
     std::unique_ptr<ScriptDriver> driver;
@@ -230,12 +236,13 @@ int runVolley(const CommandLine& opt) {
             pageProbeAfterFrame();
             return next();
         };
-        // The page cannot draw the art: the native build baked it.
-        w.onReady = [&eng, ready = w.onReady] {
+        // Steps of the page's start-up, each a task of its own: the player's store, and
+        // the art, which the page cannot draw (the native build baked it).
+        w.startUp.push_back([&] { openStore(eng, opt, dataDir, readOnly); });
+        w.startUp.push_back([&eng] {
             engine::loadBakedArt(eng.subsystem<engine::RenderSystem>()->renderer(), engine::SpriteLibrary::shared(),
                                  VOLLEY_BAKED_ART, engine::readBrowserPage);
-            ready();
-        };
+        });
         if (engine::runInBrowser(eng, w) < 0) {
 #else
         if (engine::runWindowed(eng, w) < 0) {

@@ -1,5 +1,5 @@
 # Writes the site: the files a host serves and only those, into SITE (cmake -P, run
-# after every link by WebPage.cmake). The game's three files are named by their
+# after every link by WebPage.cmake). The game's five files are named by their
 # content's hash, which index.html names, so a page never runs on another release's
 # files; sw.js caches them under the release's name. Each file that compresses comes
 # with .br and .gz copies beside it for the host to send as they are.
@@ -15,19 +15,28 @@ file(REMOVE_RECURSE "${SITE}")
 file(MAKE_DIRECTORY "${SITE}")
 set(release "")
 set(download 0)
-foreach(ext js wasm data)
-  file(SHA256 "${BUILD}/volley.${ext}" sum)
+set(later 0)
+# volley-later.* is the art the splash and the title do not draw, fetched while they play.
+foreach(file volley.js volley.wasm volley.data volley-later.js volley-later.data)
+  file(SHA256 "${BUILD}/${file}" sum)
   string(SUBSTRING "${sum}" 0 12 sum)
-  set(VOLLEY_${ext} "volley.${sum}.${ext}")
+  string(REGEX REPLACE "^([^.]+)\\.(.+)$" "\\1.${sum}.\\2" named "${file}")
+  string(REGEX REPLACE "[.-]" "_" var "${file}")
+  set(VOLLEY_${var} "${named}")
   string(APPEND release "${sum}")
-  file(COPY_FILE "${BUILD}/volley.${ext}" "${SITE}/${VOLLEY_${ext}}")
-  file(SIZE "${BUILD}/volley.${ext}" size)
-  math(EXPR download "${download} + ${size}")
+  file(COPY_FILE "${BUILD}/${file}" "${SITE}/${named}")
+  file(SIZE "${BUILD}/${file}" size)
+  if(file MATCHES "^volley-later")
+    math(EXPR later "${later} + ${size}")
+  else()
+    math(EXPR download "${download} + ${size}")
+  endif()
 endforeach()
 string(SHA256 release "${release}")
 string(SUBSTRING "${release}" 0 12 VOLLEY_RELEASE)
-# What the first visit downloads, as the page counts it (uncompressed bytes).
+# What the game needs to start, as the page's bar counts it (uncompressed bytes).
 set(VOLLEY_DOWNLOAD_BYTES ${download})
+set(VOLLEY_LATER_BYTES ${later})
 file(COPY "${BUILD}/icons" "${BUILD}/streaming" DESTINATION "${SITE}")
 file(COPY_FILE "${PAGE}/manifest.webmanifest" "${SITE}/manifest.webmanifest")
 # A settings.txt left beside the build (the ranking server, for a local one) goes along.

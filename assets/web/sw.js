@@ -5,7 +5,8 @@
 // cache when it does not: gone, or silent for longer than `patienceMs`. One cache a
 // release; an older release's is removed once this one is in.
 const CACHE = 'volley-@VOLLEY_RELEASE@';
-const GAME = ['@VOLLEY_js@', '@VOLLEY_wasm@', '@VOLLEY_data@'];
+const GAME = ['@VOLLEY_volley_js@', '@VOLLEY_volley_wasm@', '@VOLLEY_volley_data@', '@VOLLEY_volley_later_js@',
+              '@VOLLEY_volley_later_data@'];
 const FILES = ['./', 'index.html', 'manifest.webmanifest', 'icons/64/volley.png', 'icons/256/volley.png',
                'icons/512/volley.png', 'icons/512/volley-maskable.png', 'streaming/SampleRankingData.json', ...GAME];
 const patienceMs = 2000;

@@ -66,6 +66,9 @@ struct AppState {
     // Whether leaving is asked about first: not in the browser, whose back gesture
     // already means leaving.
     bool asksBeforeQuit = true;
+    // Files of the game still on their way: the page's art that the splash and the
+    // title do not draw comes while they play.
+    bool filesComing = false;
 };
 
 // Asks the loop to end after this frame; the first request's time is kept.

@@ -122,6 +122,26 @@ TEST_F(StartUp, SplashShowsTheLogoThenTitleThenHomeOnTime) {
     EXPECT_TRUE(coinGem().object().activeInHierarchy());
 }
 
+// The page's later art may still be coming when the title's time is up: the home, which
+// draws it, waits for it behind the spinning indicator.
+TEST_F(StartUp, TheTitleHoldsTheHomeUntilTheFilesStillComingAreIn) {
+    engine().store().setString("NickName", "tester");
+    engine().app().filesComing = true;
+    pm().LoadScene(Data::scene_title);
+    finishLoad();
+    ASSERT_EQ(sceneName(), Data::scene_title);
+    step(6.0f);
+    EXPECT_EQ(sceneName(), Data::scene_title);
+    EXPECT_FALSE(pm().isLoadScene);
+    auto* title = engine().findObjectOfType<CtrTitle>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->loadingAnim->canvasGroupLoading->object().activeSelf());
+    engine().app().filesComing = false;
+    frames(2);
+    finishLoad();
+    EXPECT_EQ(sceneName(), Data::scene_home);
+}
+
 // From the first frame to the home, something of the game shows: the logo, then the
 // loading indicator (behind the common UI's first fade), then the title; never the
 // bare background for more than the frame the fade cover takes to start lifting.

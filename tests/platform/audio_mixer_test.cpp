@@ -1,5 +1,6 @@
-// The mixer contract, held by both backends (the SDL one on SDL's dummy driver),
-// and the SDL mixer's fall-back to silence when there is no device.
+// The mixer contract, held by both backends (the SDL one on SDL's dummy driver) and by
+// the late mixer before and after its device opens; the SDL mixer's fall-back to
+// silence when there is no device; what the late mixer hands its device as it opens.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/LateMixer.h"
 #include "platform/audio/Mixer.h"
 #include "platform/backend/headless/HeadlessMixer.h"
 #include "platform/backend/sdl/SdlMixer.h"
@@ -131,8 +133,12 @@ TEST_P(MixerContract, PositionRunsOnTheFramesRealTimeAndHoldsWhilePaused) {
     EXPECT_NEAR(mixer->position(v), 30 * kFrame, 1e-4);
 }
 
+std::unique_ptr<Mixer> lateNeverReady() { return std::make_unique<LateMixer>(makeHeadless, [] { return false; }); }
+std::unique_ptr<Mixer> lateReady() { return std::make_unique<LateMixer>(openSdl, [] { return true; }); }
+
 INSTANTIATE_TEST_SUITE_P(Backends, MixerContract,
-                         ::testing::Values(Backend{"headless", makeHeadless}, Backend{"sdl", openSdl}),
+                         ::testing::Values(Backend{"headless", makeHeadless}, Backend{"sdl", openSdl},
+                                           Backend{"late_waiting", lateNeverReady}, Backend{"late_open", lateReady}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 using SdlDevice = TestWorld;
@@ -194,4 +200,83 @@ TEST_F(SdlDevice, ConvertsEachClipOnceAndHoldsTheDeviceAlone) {
     // Once closed, the device can be opened again.
     mixer.reset();
     EXPECT_NE(SdlMixer::open(error), nullptr) << error;
+}
+
+// The device opens at the first play or frame after the gesture, once; the music
+// playing by then carries on there under the handle given out before, a one-shot
+// does not (it would start late), and the clips prepared wait for it.
+TEST_F(SdlDevice, TheLateMixerOpensAtTheGestureAndCarriesTheMusicOver) {
+    struct Device : HeadlessMixer {
+        std::vector<std::string> prepared;
+        void prepare(const AudioClip& clip, std::string_view source) override {
+            prepared.push_back(clip.name() + "/" + std::string(source));
+        }
+    };
+    bool ready = false;
+    int opened = 0;
+    Device* device = nullptr;
+    LateMixer late(
+        [&] {
+            ++opened;
+            auto m = std::make_unique<Device>();
+            device = m.get();
+            return m;
+        },
+        [&] { return ready; });
+    auto music = std::make_shared<AudioClip>("music", std::vector<int16_t>(AudioClip::kSampleRate * 60, 1000));
+    auto pausedLoop = std::make_shared<AudioClip>("paused", std::vector<int16_t>(AudioClip::kSampleRate * 60, 1000));
+    auto blip = std::make_shared<AudioClip>("blip", std::vector<int16_t>(AudioClip::kSampleRate * 60, 1000));
+    late.prepare(*blip, "Effects");
+    late.prepare(*blip, "Effects");
+    const VoiceId bgm = late.play(*music, {0.5f, true, "Music"});
+    const VoiceId held = late.play(*pausedLoop, {1, true, "Music"});
+    const VoiceId shot = late.play(*blip, {1, false, "Effects"});
+    late.pause(held);
+    late.setVolume(bgm, 0.25f);
+    late.update(kFrame);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(late.audible());
+    EXPECT_EQ(late.playingCount(), 2);
+
+    ready = true;
+    late.update(kFrame);
+    ASSERT_EQ(opened, 1);
+    ASSERT_TRUE(late.opened());
+    EXPECT_EQ(device->countPlays("music"), 1);
+    EXPECT_EQ(device->countPlays("paused"), 1);
+    EXPECT_EQ(device->countPlays("blip"), 0);
+    EXPECT_EQ(device->prepared, std::vector<std::string>{"blip/Effects"});
+    EXPECT_FLOAT_EQ(device->plays()[0].volume, 0.25f);
+    EXPECT_TRUE(late.isPlaying(bgm));
+    EXPECT_TRUE(late.isPaused(held));
+    EXPECT_FALSE(late.isPlaying(shot));
+    late.stop(bgm);
+    EXPECT_EQ(device->playingCount(), 0);
+    late.resume(held);
+    EXPECT_EQ(device->playingCount(), 1);
+
+    const VoiceId after = late.play(*blip, {1, false, "Effects"});
+    EXPECT_TRUE(late.isPlaying(after));
+    EXPECT_NE(after, shot);
+    late.update(kFrame);
+    EXPECT_EQ(opened, 1);
+}
+
+// A play in the frame of the gesture, before the frame's update, is the first heard.
+TEST_F(SdlDevice, TheLateMixerOpensForAPlayOnceReady) {
+    HeadlessMixer* device = nullptr;
+    LateMixer late(
+        [&] {
+            auto m = std::make_unique<HeadlessMixer>();
+            device = m.get();
+            return m;
+        },
+        [] { return true; });
+    AudioClip clip{"tap", std::vector<float>(441, 0.5f)};
+    EXPECT_STREQ(late.backendName(), "late");
+    const VoiceId v = late.play(clip, {1, false, "Effects"});
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->countPlays("tap"), 1);
+    EXPECT_TRUE(late.isPlaying(v));
+    EXPECT_STREQ(late.backendName(), "headless");
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Services.h"
 #include "assets/GameAssets.h"
@@ -98,6 +99,27 @@ TEST_F(BakedArtTest, ReadsBackEverySpriteWithItsPixelsAndTheNumbers) {
     }
     EXPECT_EQ(library.numbers(), baked_.numbers);
     EXPECT_FALSE(std::isnan(library.number("fx_allclear_cool_width"))) << "the painted words' layout is baked";
+}
+
+// The page makes a texture for a page whose picture is still on its way: its reader is
+// handed each page's size from the table.
+TEST_F(BakedArtTest, AReaderIsHandedEachPagesSizeFromTheTable) {
+    std::vector<engine::Vec2> handed, read;
+    auto reader = [&](engine::Renderer& r, const std::string& path, engine::Vec2& size, std::string& err) {
+        handed.push_back(size);
+        const engine::TextureId texture = engine::readPngPage(r, path, size, err);
+        read.push_back(size);
+        return texture;
+    };
+    KeepingRenderer loaded(1080, 1920);
+    SpriteLibrary library;
+    ASSERT_TRUE(engine::loadBakedArt(loaded, library, baked_.dir.string(), reader));
+    ASSERT_GT(handed.size(), 1u);
+    for (size_t i = 0; i < handed.size(); ++i) {
+        EXPECT_GT(handed[i].x, 0) << "page " << i;
+        EXPECT_EQ(handed[i].x, read[i].x) << "page " << i;
+        EXPECT_EQ(handed[i].y, read[i].y) << "page " << i;
+    }
 }
 
 TEST_F(BakedArtTest, OnlyFullScaleArtIsBaked) {

@@ -152,7 +152,8 @@ function nextRelease() {
   const build = fs.mkdtempSync(path.join(os.tmpdir(), 'volley-check-release-'));
   folders.add(build);
   const built = path.dirname(path.resolve(dir)), page = path.join(__dirname, '..', '..', 'assets', 'web');
-  for (const name of ['volley.wasm', 'volley.data']) fs.symlinkSync(path.join(built, name), path.join(build, name));
+  for (const name of ['volley.wasm', 'volley.data', 'volley-later.js', 'volley-later.data'])
+    fs.symlinkSync(path.join(built, name), path.join(build, name));
   for (const name of ['icons', 'streaming']) fs.cpSync(path.join(dir, name), path.join(build, name), { recursive: true });
   fs.writeFileSync(path.join(build, 'volley.js'),
                    fs.readFileSync(path.join(built, 'volley.js'), 'utf8') + "\nwindow.volleyRelease = 'next';\n");
@@ -160,7 +161,7 @@ function nextRelease() {
   const run = spawnSync('cmake', [`-DBUILD=${build}`, `-DPAGE=${page}`, `-DSITE=${site}`, '-DCOMPRESS=OFF', '-P',
                                   path.join(page, 'Site.cmake')], { encoding: 'utf8' });
   if (run.status !== 0) throw new Error(`Site.cmake could not make the next release: ${run.stderr || run.error}`);
-  const files = fs.readdirSync(site).filter((n) => /^volley\./.test(n));
+  const files = fs.readdirSync(site).filter((n) => /^volley(-later)?\./.test(n));
   const id = /const CACHE = 'volley-([0-9a-f]+)'/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1];
   return { site, files, id };
 }
@@ -703,7 +704,7 @@ async function drive(browser, origin, player, ranking, network) {
     st = await waitFor('the home after an update', (x) => x.home, 60000);
     const ran = JSON.parse(await evaluate(`JSON.stringify({ marked: window.volleyRelease || null,
       files: performance.getEntriesByType('resource').map((e) => e.name.split('/').pop())
-        .filter((n) => /^volley\\.[0-9a-f]{12}\\./.test(n)) })`));
+        .filter((n) => /^volley(-later)?\\.[0-9a-f]{12}\\./.test(n)) })`));
     const stale = ran.files.filter((name) => !next.files.includes(name));
     if (ran.marked !== 'next' || stale.length || !ran.files.length)
       throw new Error(`after an update the page ran ${JSON.stringify(ran)}, not only ${next.files.join(', ')}`);

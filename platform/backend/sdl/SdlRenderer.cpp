@@ -165,27 +165,27 @@ SdlRenderer::Tex* SdlRenderer::find(TextureId id) {
     return &t;
 }
 
-void SdlRenderer::fillNow(Tex& t) {
+bool SdlRenderer::fillNow(Tex& t) {
+    if (t.ready && !t.ready()) return false;
     const std::function<bool()> fill = std::move(t.fill);
     t.fill = nullptr;
+    t.ready = nullptr;
     --pendingFills_;
     if (SDL_GL_BindTexture(t.texture, nullptr, nullptr) != 0) {
         Log::error(std::string("SdlRenderer: cannot bind a texture: ") + SDL_GetError());
-        return;
+        return true;
     }
     // A failed fill leaves it blank; the fill says why.
     if (!fill()) Log::error("SdlRenderer: a texture's pixels did not come; it stays blank");
     SDL_GL_UnbindTexture(t.texture);
+    return true;
 }
 
 bool SdlRenderer::fillOnePending() {
     // Asked after every frame of the page: nothing to look through once all are in.
     if (pendingFills_ == 0) return false;
     for (Tex& t : textures_)
-        if (t.texture && t.fill) {
-            fillNow(t);
-            return true;
-        }
+        if (t.texture && t.fill && fillNow(t)) return true;
     return false;
 }
 
@@ -245,7 +245,8 @@ TextureId SdlRenderer::createTexture(int width, int height, const uint32_t* argb
     return adopt(tex, width, height);
 }
 
-TextureId SdlRenderer::createGlTexture(int width, int height, std::function<bool()> fill) {
+TextureId SdlRenderer::createGlTexture(int width, int height, std::function<bool()> fill,
+                                       std::function<bool()> ready) {
     if (software_ || width <= 0 || height <= 0 || !fill) return 0;
     SDL_Texture* tex = newTexture(width, height, true);
     if (!tex) {
@@ -254,6 +255,7 @@ TextureId SdlRenderer::createGlTexture(int width, int height, std::function<bool
     }
     const TextureId id = adopt(tex, width, height);
     textures_[id - 1].fill = std::move(fill);
+    textures_[id - 1].ready = std::move(ready);
     ++pendingFills_;
     return id;
 }

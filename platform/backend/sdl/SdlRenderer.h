@@ -60,9 +60,10 @@ public:
     // A texture of straight-alpha RGBA that `fill` writes through GL while it is bound
     // (pictures the page's browser decoded). 0 on the software renderer, which has no GL.
     // Filled at its first draw or by fillOnePending(), whichever comes first, so that
-    // start-up does not upload every picture in one go.
-    TextureId createGlTexture(int width, int height, std::function<bool()> fill);
-    // Fills one texture still waiting for its pixels; false when none is.
+    // start-up does not upload every picture in one go; not before `ready` (when given)
+    // says its picture is there: until then it draws as nothing.
+    TextureId createGlTexture(int width, int height, std::function<bool()> fill, std::function<bool()> ready = {});
+    // Fills one texture whose pixels are there to go up; false when none is.
     bool fillOnePending();
     void destroyTexture(TextureId texture) override;
 
@@ -102,6 +103,7 @@ private:
         // through kept copies, so SDL never remaps the texture between them.
         int homeTint = -1;
         std::function<bool()> fill;  // pixels still to come (createGlTexture)
+        std::function<bool()> ready;
     };
     struct TextEntry {
         TextImage image;
@@ -110,7 +112,7 @@ private:
 
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, const FontFiles& fonts);
     Tex* find(TextureId id);  // filled, if its pixels were still to come
-    void fillNow(Tex& t);
+    bool fillNow(Tex& t);  // false while its picture is not there
     // ARGB words; with `rgbaBytes` R, G, B, A bytes (GL's RGBA, as a browser decodes pictures).
     SDL_Texture* newTexture(int width, int height, bool rgbaBytes = false);
     TextureId adopt(SDL_Texture* texture, int width, int height);

@@ -114,6 +114,7 @@ long runWindowed(Engine& engine, const WindowOptions& options) {
     RenderSystem& drawing = engine.addSubsystem<RenderSystem>(std::move(renderer));
     engine.tweens().useSteps(true);
     if (placement.fullScreen) input.toggleFullScreen();
+    for (auto& step : options.startUp) step();
     if (options.onReady) options.onReady();
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

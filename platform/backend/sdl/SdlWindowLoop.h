@@ -7,6 +7,7 @@
 // as large as it was left, full screen or not, and the file is written at the end.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,9 @@ struct WindowOptions {
     std::string placementFile;  // empty: always the default size, centred
     bool vsync = true;
     float maxDeltaSeconds = 0.1f;  // a stall (a dragged window) never turns into a leap
+    // Set-up after the subsystems exist, in order, before onReady; the page runs each
+    // in a task of its own, so that its start-up holds the browser a little at a time.
+    std::vector<std::function<void()>> startUp;
     // After the subsystems exist and before the first frame: load the first scene
     // here so that canvases find the render system when they enable.
     std::function<void()> onReady;

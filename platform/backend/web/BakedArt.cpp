@@ -119,6 +119,9 @@ bool loadBakedArt(Renderer& renderer, SpriteLibrary& library, const std::string&
         if (!p.is_object() || !readString(p, "file", file, err)) return fail("a page: " + err);
         if (file.find('/') != std::string::npos) return fail("a page outside the folder: " + file);
         Page page;
+        if (int w = 0, h = 0; p.contains("width") && p.contains("height") && readInt(p, "width", w, err) &&
+                              readInt(p, "height", h, err))
+            page.size = {static_cast<float>(w), static_cast<float>(h)};
         page.texture = readPage(renderer, dir + "/" + file, page.size, err);
         if (!page.texture) return fail(err);
         pages.push_back(page);

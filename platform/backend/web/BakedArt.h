@@ -11,7 +11,9 @@
 
 namespace engine {
 
-// One page of the art as a texture: its size in `size`, 0 with the reason in `err`.
+// One page of the art as a texture: its size in `size` (handed in as the table gives it,
+// 0 × 0 when it does not, for a reader whose picture may come later), 0 with the reason
+// in `err`.
 using PageReader = std::function<TextureId(Renderer&, const std::string& path, Vec2& size, std::string& err)>;
 
 // A page file as baked: a PNG the game decodes itself.

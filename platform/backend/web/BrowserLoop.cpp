@@ -26,6 +26,7 @@ struct BrowserRun {
     Engine* engine = nullptr;
     SDL_Window* window = nullptr;
     SdlRenderer* renderer = nullptr;  // the RenderSystem's
+    size_t stepsDone = 0;  // of options.startUp
     WindowOptions options;
     double lastMs = 0;
     double dueMs = 0;    // when the engine next needs a frame (FrameDemand)
@@ -33,6 +34,9 @@ struct BrowserRun {
     int pageWidth = 0, pageHeight = 0;  // the canvas's size on the page, in points
     double pixelRatio = 0;
 };
+
+// The later package still on its way (index.html).
+EM_JS(bool, filesComing, (), { return !!Module.filesComing; });
 
 // The canvas's size on the page (the page's inner size: index.html), in whole points.
 bool pageSize(int& w, int& h) {
@@ -99,6 +103,7 @@ void frame(void* arg) {
         FrameDemand::frameDelta((now - run.lastMs) / 1000.0, run.options.maxDeltaSeconds, run.sleptMs / 1000.0));
     run.lastMs = now;
     pageInputBeforeFrame(*run.engine);
+    run.engine->app().filesComing = filesComing();
     run.engine->frame(delta);
     // A picture still to upload (BrowserPages) goes up after a frame, one a frame, so
     // none has to take them all; one drawn before that went up as it was drawn. Another
@@ -120,6 +125,54 @@ void frame(void* arg) {
     }
 }
 
+// The page's start-up, a task each, so that none holds the page for long: the window
+// (with main), the renderer (the WebGL context and its shaders), each step of the
+// caller's, its onReady, each waiting picture's upload, then the frames.
+void startFrames(void* arg) {
+    BrowserRun& run = *static_cast<BrowserRun*>(arg);
+    run.lastMs = emscripten_get_now();
+    emscripten_set_main_loop_arg(frame, &run, 0, false);
+}
+
+void fillBeforeFrames(void* arg) {
+    BrowserRun& run = *static_cast<BrowserRun*>(arg);
+    emscripten_async_call(run.renderer->fillOnePending() ? fillBeforeFrames : startFrames, &run, 0);
+}
+
+void nextStartUpStep(void* arg) {
+    BrowserRun& run = *static_cast<BrowserRun*>(arg);
+    if (run.stepsDone < run.options.startUp.size()) {
+        run.options.startUp[run.stepsDone++]();
+        emscripten_async_call(nextStartUpStep, &run, 0);
+        return;
+    }
+    if (run.options.onReady) run.options.onReady();
+    emscripten_async_call(fillBeforeFrames, &run, 0);
+}
+
+void openRenderer(void* arg) {
+    BrowserRun& run = *static_cast<BrowserRun*>(arg);
+    std::string error;
+    // The animation frames pace the loop; vsync would ask SDL to set a main loop's timing
+    // before there is one.
+    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::forWindow(run.window, false, error, true);
+    if (!renderer) {
+        Log::error(error);
+        emscripten_run_script("if (Module.onNoCanvas) Module.onNoCanvas()");
+        return;
+    }
+    Log::info(std::string("canvas renderer: ") + (renderer->isSoftware() ? "software" : "WebGL"));
+    Engine& engine = *run.engine;
+    followSafeArea(engine, emscripten_get_device_pixel_ratio());
+    engine.addSubsystem<SdlInput>(engine, run.window);
+    attachPageInput(engine);
+    engine.app().asksBeforeQuit = false;
+    run.renderer = renderer.get();
+    engine.addSubsystem<RenderSystem>(std::move(renderer));
+    engine.tweens().useSteps(true);
+    emscripten_async_call(nextStartUpStep, &run, 0);
+}
+
 }  // namespace
 
 long runInBrowser(Engine& engine, const WindowOptions& options) {
@@ -136,30 +189,10 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
         Log::error(std::string("cannot open the canvas: ") + SDL_GetError());
         return -1;
     }
-    std::string error;
-    // The animation frames pace the loop; vsync would ask SDL to set a main loop's timing
-    // before there is one.
-    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::forWindow(window, false, error, true);
-    if (!renderer) {
-        Log::error(error);
-        SDL_DestroyWindow(window);
-        return -1;
-    }
-    Log::info(std::string("canvas renderer: ") + (renderer->isSoftware() ? "software" : "WebGL"));
-    followSafeArea(engine, emscripten_get_device_pixel_ratio());
-    engine.addSubsystem<SdlInput>(engine, window);
-    attachPageInput(engine);
-    engine.app().asksBeforeQuit = false;
-    SdlRenderer* drawing = renderer.get();
-    engine.addSubsystem<RenderSystem>(std::move(renderer));
-    engine.tweens().useSteps(true);
-    if (options.onReady) options.onReady();
-
-    // Lives as long as the page: the browser calls frame() with it.
+    // Lives as long as the page: the browser calls the stages and frame() with it.
     static BrowserRun run;
     run.engine = &engine;
     run.window = window;
-    run.renderer = drawing;
     // The canvas already has the page's size and ratio: the first frame need not set them again.
     if (sized) {
         run.pageWidth = w;
@@ -167,9 +200,9 @@ long runInBrowser(Engine& engine, const WindowOptions& options) {
         run.pixelRatio = emscripten_get_device_pixel_ratio();
     }
     run.options = options;
-    run.lastMs = emscripten_get_now();
-    emscripten_set_main_loop_arg(frame, &run, 0, true);
-    return 0;  // not reached: the call above hands the page to the browser
+    emscripten_async_call(openRenderer, &run, 0);
+    // Leaves main with the caller's frames kept, as a main loop would.
+    emscripten_exit_with_live_runtime();
 }
 
 std::string pageFolder() {

@@ -11,8 +11,10 @@
 namespace engine {
 
 // Returns -1 when no canvas could be opened (the reason is logged). Otherwise it
-// does not return: the frames run from the browser until the page closes (a quit hands
-// the page back to the browser), so whatever the caller set up must outlive the call.
+// does not return: the rest of the start-up (the renderer, options.startUp, onReady)
+// and the frames run from the browser until the page closes (a quit hands the page
+// back to the browser), so whatever the caller set up must outlive the call. A renderer
+// that will not start is logged and told to the page (`Module.onNoCanvas`).
 long runInBrowser(Engine& engine, const WindowOptions& options);
 
 // The address of the folder the page was loaded from, ending in '/'.

@@ -19,6 +19,10 @@ EM_JS(int, decodedPageSize, (const char* path, int* size), {
     return 1;
 });
 
+EM_JS(int, pageDecoded, (const char* path), {
+    return Module.bakedPages && Module.bakedPages[UTF8ToString(path)] ? 1 : 0;
+});
+
 // Into the texture SDL has bound: an ImageBitmap goes up as it is (WebGL ignores the
 // unpack flags for one; art.js decoded it with straight alpha and no colour change).
 EM_JS(int, uploadDecodedPage, (const char* path), {
@@ -53,8 +57,10 @@ EM_JS(void, forgetDecodedPage, (const char* path), {
 }  // namespace
 
 TextureId readBrowserPage(Renderer& renderer, const std::string& path, Vec2& size, std::string& err) {
-    int wh[2] = {};
-    if (!decodedPageSize(path.c_str(), wh)) {
+    int wh[2] = {static_cast<int>(size.x), static_cast<int>(size.y)};
+    auto* sdl = dynamic_cast<SdlRenderer*>(&renderer);
+    const bool gl = sdl && !sdl->isSoftware();
+    if (!decodedPageSize(path.c_str(), wh) && !(gl && wh[0] > 0 && wh[1] > 0)) {
         err = path + ": the browser did not decode it";
         return 0;
     }
@@ -63,12 +69,15 @@ TextureId readBrowserPage(Renderer& renderer, const std::string& path, Vec2& siz
     // The page's renderer is SDL's (BrowserLoop); WebGL takes the picture as it is,
     // uploaded when first drawn or between frames (BrowserLoop), the browser's copy
     // kept until then.
-    if (auto* sdl = dynamic_cast<SdlRenderer*>(&renderer); sdl && !sdl->isSoftware()) {
-        texture = sdl->createGlTexture(wh[0], wh[1], [path] {
-            const bool uploaded = uploadDecodedPage(path.c_str()) != 0;
-            forgetDecodedPage(path.c_str());
-            return uploaded;
-        });
+    if (gl) {
+        texture = sdl->createGlTexture(
+            wh[0], wh[1],
+            [path] {
+                const bool uploaded = uploadDecodedPage(path.c_str()) != 0;
+                forgetDecodedPage(path.c_str());
+                return uploaded;
+            },
+            [path] { return pageDecoded(path.c_str()) != 0; });
     } else {
         std::vector<uint8_t> rgba(static_cast<size_t>(wh[0]) * static_cast<size_t>(wh[1]) * 4);
         readDecodedPage(path.c_str(), rgba.data());

@@ -19,6 +19,9 @@ EM_JS(void, tellEditing, (bool on, const char* text), {
 EM_JS(void, tellKept, (const char* text), {
     if (Module.onTextKept) Module.onTextKept(UTF8ToString(text));
 });
+EM_JS(int, userActivated, (), {
+    return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0;
+});
 // clang-format on
 
 std::optional<std::string> g_pageText;  // the keyboard input's text, not yet given to the field
@@ -53,6 +56,12 @@ void pageInputBeforeFrame(Engine& engine) {
 }
 
 bool pageInputPending() { return g_pageText || g_return || g_back || g_backHeld; }
+
+bool pageHadGesture() {
+    // Once is for good: a gesture is not taken back.
+    static bool had = false;
+    return had || (had = userActivated() != 0);
+}
 
 void pageInputAfterFrame(Engine& engine) {
     if (g_backHeld) engine.app().backKeyHeld = g_backHeld = false;

@@ -15,5 +15,8 @@ void pageInputBeforeFrame(Engine& engine);
 void pageInputAfterFrame(Engine& engine);
 // Whether the page handed over anything the next frame has to apply.
 bool pageInputPending();
+// Whether the player has tapped or typed on the page yet, which lets its sound start
+// (a browser without `navigator.userActivation` lets it at once).
+bool pageHadGesture();
 
 }  // namespace engine
