@@ -390,3 +390,10 @@ void ArtCanvas::text(std::string_view utf8, Vec2 baseline, float size, Color col
 }
 
 }  // namespace engine
+
+#if defined(__SANITIZE_ADDRESS__)
+// Cairo's text leaves fontconfig's once-per-process caches allocated at exit, and
+// releaseCaches drops a few of its patterns; they are the library's, not ours, and
+// would hide real leaks in every run that draws the art.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
