@@ -25,9 +25,7 @@ struct IntAccess {
     std::function<int()> get;
     std::function<void(int)> set;
 };
-}  // namespace
 
-namespace {
 // A frame that wakes this close before a step's line (a loop's timer is a little early,
 // a clock's sum a little short) counts as on it: otherwise the step waits for the
 // next frame, and that frame is one more.
@@ -459,14 +457,14 @@ void TweenManager::demandNext(FrameDemand& demand, float timeScale) const {
         const Slot& s = slot(i);
         if (s.state != Slot::State::Active) continue;
         const float scale = s.unscaled ? 1.0f : timeScale;
-        if (!s.started)
+        if (!s.started) {
             demand.withinGameTime(s.delay - s.delayElapsed, scale);
-        else if (useSteps_ && s.step > 0) {
+        } else if (useSteps_ && s.step > 0) {
             const double clock = s.unscaled ? unscaledClock_ : scaledClock_;
             demand.withinGameTime((stepLine(clock, s.step) + 1) * s.step - kStepSlack - clock, scale);
-        }
-        else
+        } else {
             demand.withinGameTime(0, scale);
+        }
     }
 }
 
