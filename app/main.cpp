@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // Every thread's first allocation would give it a heap of its own, whose pages stay
     // (Mesa's llvmpipe starts a rasteriser a core, the sounds a worker each: some forty
-    // heaps on this machine). They allocate little, and share one heap beside the main
+    // heaps on a 15-core machine). They allocate little, and share one heap beside the main
     // thread's: about half a megabyte less at the peak under llvmpipe.
     mallopt(M_ARENA_MAX, 2);
 #endif
