@@ -82,6 +82,10 @@ void CtrGame::start() {
 }
 
 void CtrGame::PrepareVolley() {
+    // Held while the others reserve theirs: frames of one size made one batch after
+    // another would reuse the first batch's.
+    Player* player = Player::instance();
+    const std::vector<engine::Co> volley = player ? player->MakeVolleySequences() : std::vector<engine::Co>{};
     if (SoundManager* sm = SoundManager::Instance()) sm->PrepareEffects();
     if (tiltCamera) tiltCamera->PrepareShakes();
     if (CtrUI* ui = CtrUI::instance(); ui && ui->_ComboEffectText) ui->_ComboEffectText->PrepareShows();
@@ -103,7 +107,10 @@ void CtrGame::MakeRoomForVolley() {
     Player* p = Player::instance();
     if (!p) return;
     PoolManager::Reserve(p->selectBall, p->ballMaxCount);
-    if (engine::PhysicsWorld* world = engine::PhysicsWorld::current()) world->makeContactRoomFor(p->ballMaxCount);
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::current()) {
+        world->makeContactRoomFor(p->ballMaxCount);
+        world->makeCircleBodyRoomFor(p->ballMaxCount);
+    }
 }
 
 engine::Co CtrGame::OpeningCo() {

@@ -116,6 +116,20 @@ void Player::fixedUpdate() {
     if (shotIndex_ >= ballMaxCount) firing_ = false;
 }
 
+std::vector<engine::Co> Player::MakeVolleySequences() {
+    // Alive together at a volley's end: the shot's (or the recall's) chain down to the
+    // gathering, and the fast-forward's wait.
+    std::vector<engine::Co> made;
+    made.reserve(6);
+    made.push_back(ShotBallCo());
+    made.push_back(ReturnBallCo());
+    made.push_back(FastForwardCo());
+    made.push_back(CheckTurnCo());
+    made.push_back(ReadyPlayerCo());
+    made.push_back(GatherCo(false));
+    return made;
+}
+
 engine::Co Player::FastForwardCo() {
     co_await engine::wait(kFastForwardAfter);
     if (CtrUI* ui = CtrUI::instance()) ui->SetFastForwardButton(true);

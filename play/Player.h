@@ -63,6 +63,10 @@ public:
     double firstShotTime() const { return firstShot_; }
     double lastShotTime() const { return lastShot_; }
     int selectedSkin() const { return skin_; }
+    // The frames of the sequences a volley runs, to hold while the other sequences of
+    // a volley reserve theirs (CtrGame::PrepareVolley): made now, a first volley's end
+    // allocates none.
+    std::vector<engine::Co> MakeVolleySequences();
 
 private:
     engine::Co ShotBallCo();

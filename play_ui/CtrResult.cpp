@@ -275,7 +275,7 @@ void CtrResult::LevelUp() {
     if (levelupText && !levelupText->object().activeSelf()) {
         levelupText->object().setActive(true);
         object().engine().tweens().kill(levelupText);
-        engine::doFade(*levelupText, 1, 0.25f).setLoops(-1, engine::LoopType::Yoyo);
+        engine::doFade(*levelupText, 1, 0.25f).setLoops(-1, engine::LoopType::Yoyo).setStep(kShowStep);
     }
     shownLevel_ = SaturatingAdd(shownLevel_, 1);
     shownExp_ = 0;

@@ -24,6 +24,10 @@ namespace volley {
 
 class CtrResult : public engine::Component {
 public:
+    // What moves on its own once the result is shown (the rays behind a new best, the
+    // level-up pulse) changes this often: every other refresh of a 60 Hz display, and
+    // in the same frames.
+    static constexpr float kShowStep = 1.0f / 30;
     engine::SceneObject* buttonHome = nullptr;
     engine::SceneObject* buttonPlay = nullptr;
     // The replay offer pops in with the new-game button: leaving earlier would cut

@@ -11,7 +11,7 @@ void RotateObject::onEnable() {
     engine::doLocalRotate(t, isRight ? -360.0f : 360.0f, time, engine::RotateMode::FullTurn)
         .setEase(engine::Ease::Linear)
         .setLoops(-1, engine::LoopType::Restart)
-        .setStep(time / 360);  // a degree at a time: slow rays need only a few frames a second
+        .setStep(step > 0 ? step : time / 360);  // slow rays need only a few frames a second
 }
 
 }  // namespace volley

@@ -188,9 +188,3 @@ void registerAppArt(engine::Engine& e) {
 }
 
 }  // namespace volley
-
-#if defined(__SANITIZE_ADDRESS__)
-// Cairo's text leaves fontconfig's once-per-process caches allocated at exit; they are
-// the library's, not ours, and would hide real leaks in every run that draws the art.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/art/ArtCanvas.h"
 #include "platform/art/SpriteLibrary.h"
 #include "platform/core/Engine.h"
 
@@ -41,6 +42,10 @@ private:
         ArtSet draw = sets_.front();
         sets_.pop_front();
         draw(engine_);
+#ifndef VOLLEY_NO_CAIRO
+        // The last set drawn: Cairo's fonts and glyphs are kept for nothing from here on.
+        if (sets_.empty()) engine::ArtCanvas::releaseCaches();
+#endif
     }
 
     engine::Engine& engine_;

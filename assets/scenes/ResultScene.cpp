@@ -93,6 +93,7 @@ void buildResult(engine::Engine& e) {
     auto* spin = rays->addComponent<RotateObject>();
     spin->time = 8;
     spin->isRight = true;
+    spin->step = CtrResult::kShowStep;  // 1.5 degrees: 45 steps a second judder on a 60 Hz display
     SceneObject* ribbonArt = centred(ribbon, "ribbon", {0, 0}, {720, 200});
     deco(*ribbonArt, "result_ribbon");
     ribbon->setActive(false);

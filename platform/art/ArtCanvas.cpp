@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -19,6 +20,17 @@ int scaledSide(int side, float scale) { return std::max(1, static_cast<int>(std:
 void ArtCanvas::setDefaultScale(float scale) { g_defaultScale = std::isfinite(scale) && scale > 0 ? scale : 1; }
 
 float ArtCanvas::defaultScale() { return g_defaultScale; }
+
+namespace {
+// Cairo's caches may go only while nothing of Cairo's that could hold a font lives.
+std::atomic<int> g_liveCanvases{0};
+}  // namespace
+
+bool ArtCanvas::releaseCaches() {
+    if (g_liveCanvases.load() != 0) return false;
+    cairo_debug_reset_static_data();
+    return true;
+}
 
 float ArtCanvas::scaleFor(int frameWidth, int layoutWidth) {
     if (frameWidth <= 0 || layoutWidth <= 0) return 1;
@@ -38,6 +50,7 @@ ArtCanvas::ArtCanvas(int width, int height, float scale) : width_(std::max(1, wi
         return;
     }
     cr_ = cairo_create(surface_);
+    ++g_liveCanvases;
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
     if (pixelWidth_ != width_ || pixelHeight_ != height_)
         cairo_scale(cr_, static_cast<double>(pixelWidth_) / width_, static_cast<double>(pixelHeight_) / height_);
@@ -46,7 +59,10 @@ ArtCanvas::ArtCanvas(int width, int height, float scale) : width_(std::max(1, wi
 ArtCanvas::~ArtCanvas() { release(); }
 
 void ArtCanvas::release() {
-    if (cr_) cairo_destroy(cr_);
+    if (cr_) {
+        cairo_destroy(cr_);
+        --g_liveCanvases;
+    }
     if (surface_) cairo_surface_destroy(surface_);
     cr_ = nullptr;
     surface_ = nullptr;
@@ -374,3 +390,10 @@ void ArtCanvas::text(std::string_view utf8, Vec2 baseline, float size, Color col
 }
 
 }  // namespace engine
+
+#if defined(__SANITIZE_ADDRESS__)
+// Cairo's text leaves fontconfig's once-per-process caches allocated at exit, and
+// releaseCaches drops a few of its patterns; they are the library's, not ours, and
+// would hide real leaks in every run that draws the art.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -36,6 +36,12 @@ public:
     // pixel each way, and the drawing costs a fraction of full scale.
     static constexpr float kUnseenScale = 1.0f / 16;
 
+    // Cairo keeps every font and glyph its text used for more text (about a megabyte
+    // after the game's art). Once the art is drawn nothing asks again: this lets them
+    // go (Cairo starts afresh if drawing comes later). Only while no canvas lives;
+    // false, and nothing freed, otherwise.
+    static bool releaseCaches();
+
     ArtCanvas(int width, int height) : ArtCanvas(width, height, defaultScale()) {}  // transparent
     ArtCanvas(int width, int height, float scale);
     ~ArtCanvas();

@@ -3,7 +3,10 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <initializer_list>
+#include <new>
 
 #include "platform/base/Log.h"
 #include "platform/core/SceneObject.h"
@@ -175,26 +178,49 @@ void PhysicsWorld::setContactRoomPerBody(int perBody) {
     reserveContacts(dynamicBodyCount() * contactRoomPerBody_);
 }
 
-void PhysicsWorld::reserveContacts(int contacts) {
-    if (contacts <= contactRoom_) return;
-    // Blocks taken all at once and handed back stay on the pool's free list: it never
-    // returns memory. Every kind of contact is a b2Contact with nothing added, so all
-    // come from the one block size; the blocks are chained through themselves.
-    static_assert(sizeof(b2Contact) >= sizeof(void*));
-    constexpr int32 kSize = sizeof(b2Contact);
-    b2BlockAllocator& pool = *world_->GetContactManager().m_allocator;
-    void* chain = nullptr;
-    for (int n = world_->GetContactCount(); n < contacts; ++n) {
-        void* block = pool.Allocate(kSize);
-        *static_cast<void**>(block) = chain;
-        chain = block;
+namespace {
+struct Blocks {
+    int32 size;
+    int count;
+};
+
+// Blocks taken all at once and handed back stay on the pool's free list: it never
+// returns memory. Taken together, kinds that share a block size add up. The blocks are
+// chained through themselves.
+void takeAndGiveBack(b2BlockAllocator& pool, std::initializer_list<Blocks> kinds) {
+    struct Link {
+        Link* next;
+        int32 size;
+    };
+    Link* chain = nullptr;
+    for (const Blocks& k : kinds) {
+        assert(k.size >= static_cast<int32>(sizeof(Link)));
+        for (int n = 0; n < k.count; ++n) chain = new (pool.Allocate(k.size)) Link{chain, k.size};
     }
     while (chain) {
-        void* next = *static_cast<void**>(chain);
-        pool.Free(chain, kSize);
+        Link* next = chain->next;
+        pool.Free(chain, chain->size);
         chain = next;
     }
+}
+}  // namespace
+
+void PhysicsWorld::reserveContacts(int contacts) {
+    if (contacts <= contactRoom_) return;
+    // Every kind of contact is a b2Contact with nothing added: one block size for all.
+    takeAndGiveBack(*world_->GetContactManager().m_allocator,
+                    {{static_cast<int32>(sizeof(b2Contact)), contacts - world_->GetContactCount()}});
     contactRoom_ = contacts;
+}
+
+void PhysicsWorld::makeCircleBodyRoomFor(int bodies) {
+    if (bodies <= 0) return;
+    // What b2World::CreateBody and b2Body::CreateFixture take from the pool for a body
+    // with one circle.
+    takeAndGiveBack(*world_->GetContactManager().m_allocator, {{static_cast<int32>(sizeof(b2Body)), bodies},
+                                                               {static_cast<int32>(sizeof(b2Fixture)), bodies},
+                                                               {static_cast<int32>(sizeof(b2CircleShape)), bodies},
+                                                               {static_cast<int32>(sizeof(b2FixtureProxy)), bodies}});
 }
 
 void PhysicsWorld::makeContactRoomFor(int bodies) {

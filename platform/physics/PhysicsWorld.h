@@ -94,6 +94,9 @@ public:
     // The room above made now for `bodies` more dynamic bodies, so that none of a volley
     // about to fly grows the pool when it joins (the doubling would, at a new peak).
     void makeContactRoomFor(int bodies);
+    // The pool grows by a chunk, too, when bodies, fixtures or shapes pass their peak:
+    // room made now for `bodies` more bodies of one circle each (a volley's balls).
+    void makeCircleBodyRoomFor(int bodies);
 
     // Moves Box2D bodies to their transforms now; the step and ray casts do it anyway.
     void syncTransforms();

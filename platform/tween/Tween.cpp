@@ -25,6 +25,14 @@ struct IntAccess {
     std::function<int()> get;
     std::function<void(int)> set;
 };
+
+// A frame that wakes this close before a step's line (a loop's timer is a little early,
+// a clock's sum a little short) counts as on it: otherwise the step waits for the
+// next frame, and that frame is one more.
+constexpr double kStepSlack = 0.002;
+
+// The last line of a step's grid the clock has reached.
+double stepLine(double clock, double step) { return std::floor((clock + kStepSlack) / step); }
 }  // namespace
 
 struct TweenManager::Slot {
@@ -43,6 +51,7 @@ struct TweenManager::Slot {
     float overshoot = 1.70158f;
     float period = 0;
     float step = 0;
+    double stepShown = -1;  // the step line of its clock last written; -1 before the first
     int loops = 1;
     int components = 1;
     uint32_t index = 0;
@@ -180,6 +189,7 @@ TweenManager::Slot& TweenManager::create(const void* target, SceneObject* owner,
     s.overshoot = 1.70158f;
     s.period = 0;
     s.step = 0;
+    s.stepShown = -1;
     s.loops = 1;
     s.components = components;
     s.bornFrame = frame_;
@@ -328,9 +338,22 @@ void TweenManager::advance(Slot& s, float delta) {
         if (s.loops > 0) s.cycle = s.loops - 1;
         s.elapsed = s.duration;
         finalValue(s, values);
+    } else if (useSteps_ && s.step > 0) {
+        // Steps fall on the lines of the manager's clock, not the tween's own: stepped
+        // tweens started apart still change in the same frames.
+        const double clock = s.unscaled ? unscaledClock_ : scaledClock_;
+        const double line = stepLine(clock, s.step);
+        if (line == s.stepShown) return;
+        s.stepShown = line;
+        const double shown = s.elapsed - (clock - line * s.step);
+        if (shown >= 0)
+            valueAt(s, static_cast<float>(std::min<double>(shown, s.duration)), s.cycle, values);
+        else if (s.cycle > 0)
+            valueAt(s, static_cast<float>(shown + s.duration), s.cycle - 1, values);
+        else
+            valueAt(s, 0, 0, values);
     } else {
-        const float shown = useSteps_ && s.step > 0 ? std::floor(s.elapsed / s.step) * s.step : s.elapsed;
-        valueAt(s, shown, s.cycle, values);
+        valueAt(s, s.elapsed, s.cycle, values);
     }
     write(s, values);
     if (!alive()) return;
@@ -413,6 +436,8 @@ void TweenManager::update(float scaledDelta, float unscaledDelta) {
     ++frame_;
     if (!(scaledDelta > 0)) scaledDelta = 0;
     if (!(unscaledDelta > 0)) unscaledDelta = 0;
+    scaledClock_ += scaledDelta;
+    unscaledClock_ += unscaledDelta;
     const uint32_t end = used_;
     for (uint32_t i = 0; i < end; ++i) {
         // The compact keys say which slots are active without touching the others.
@@ -432,12 +457,14 @@ void TweenManager::demandNext(FrameDemand& demand, float timeScale) const {
         const Slot& s = slot(i);
         if (s.state != Slot::State::Active) continue;
         const float scale = s.unscaled ? 1.0f : timeScale;
-        if (!s.started)
+        if (!s.started) {
             demand.withinGameTime(s.delay - s.delayElapsed, scale);
-        else if (useSteps_ && s.step > 0)
-            demand.withinGameTime(s.step - std::fmod(s.elapsed, s.step), scale);
-        else
+        } else if (useSteps_ && s.step > 0) {
+            const double clock = s.unscaled ? unscaledClock_ : scaledClock_;
+            demand.withinGameTime((stepLine(clock, s.step) + 1) * s.step - kStepSlack - clock, scale);
+        } else {
             demand.withinGameTime(0, scale);
+        }
     }
 }
 

@@ -39,7 +39,9 @@ public:
     Tween& setUpdate(bool unscaledTime);       // true: advances on unscaled time, so it runs while paused
     Tween& setRelative(bool relative = true);  // end value is an offset from the start value read at start
     // Moves in steps of this much play time where the manager uses steps: a slow
-    // decoration then needs a frame (and a drawing) only as often as a step.
+    // decoration then needs a frame (and a drawing) only as often as a step. Steps fall
+    // on the manager's clock (every multiple of the step), so stepped tweens of one step
+    // (or of multiples of it) share their frames however far apart they started.
     Tween& setStep(float seconds);
     Tween& onComplete(std::function<void()> fn);
     Tween& onUpdate(std::function<void()> fn);  // after every value write
@@ -133,6 +135,8 @@ private:
     std::vector<uint32_t> retired_;  // dead slots whose callbacks may still be on the stack
     uint32_t used_ = 0;              // one past the highest slot index ever handed out
     uint32_t frame_ = 0;
+    double scaledClock_ = 0;  // the time the manager has run, for the lines steps fall on
+    double unscaledClock_ = 0;
     int active_ = 0;
     int busy_ = 0;  // > 0 while user callbacks may be running
     bool updating_ = false;

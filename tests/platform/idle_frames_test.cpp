@@ -3,6 +3,7 @@
 // the one on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -127,6 +128,33 @@ TEST(TweenSteps, ASteppedTweenMovesAStepAtATimeWhereTheManagerUsesSteps) {
         e.frame(0.01f);
         EXPECT_EQ(e.demand().seconds() > 0, steps) << "smooth, it asks for every frame";
     }
+}
+
+TEST(TweenSteps, SteppedTweensStartedApartShareTheirFrames) {
+    // A loop that sleeps as long as the engine lets it, waking a little late as a
+    // display's refresh does.
+    Engine e(1);
+    e.tweens().useSteps(true);
+    SceneObject* a = e.createObject("Rays");
+    SceneObject* b = e.createObject("Pulse");
+    SceneObject* c = e.createObject("Glow");
+    auto sleepOnce = [&e] { e.frame(static_cast<float>(std::min(e.demand().seconds(), 0.2)) + 0.002f); };
+    doLocalRotate(a->transform(), 360, 3.6f, RotateMode::FullTurn).setLoops(-1).setStep(0.1f);
+    while (e.timeState().time < 0.037) e.frame(0.01f);
+    doLocalRotate(b->transform(), 360, 3.6f, RotateMode::FullTurn).setLoops(-1).setStep(0.1f);
+    while (e.timeState().time < 0.061) e.frame(0.01f);
+    doLocalRotate(c->transform(), 360, 3.6f, RotateMode::FullTurn).setLoops(-1).setStep(0.05f);  // twice as often
+    const double from = e.timeState().time;
+    const float aFrom = a->transform().localRotation(), bFrom = b->transform().localRotation();
+    int frames = 0;
+    while (e.timeState().time < from + 2) {
+        sleepOnce();
+        ++frames;
+    }
+    EXPECT_LE(frames, 42) << "the 0.05 s lines alone, not each tween's own";
+    // Each still turns at its rate: 200 degrees in 2 s, a step either way.
+    EXPECT_NEAR(a->transform().localRotation() - aFrom, 200, 10.5);
+    EXPECT_NEAR(b->transform().localRotation() - bFrom, 200, 10.5);
 }
 
 namespace {

@@ -393,6 +393,42 @@ TEST_P(ContactRoom, ANewPeakOfContactsAllocatesOnlyWithoutRoom) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, ContactRoom, ::testing::Values(0, 4, 12));
 
+// Bodies, fixtures and shapes come from the same pool, a chunk of each block size at a
+// time: a volley that passes the old peak of balls takes a chunk mid-step unless the
+// room was made before it flew.
+class BallRoom : public Physics, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BallRoom, ANewPeakOfBallsJoinsWithoutAllocatingOnlyOnceRoomIsMade) {
+    if (!countsEveryAllocation()) GTEST_SKIP() << "Box2D's malloc is not counted here";
+    const bool room = GetParam();
+    // 65 balls, then 105: the tree (256 nodes), the move buffer (128) and our own lists
+    // already hold 105 after the first 65, but a 16 KB chunk holds 85 bodies.
+    std::vector<SceneObject*> balls;
+    for (int i = 0; i < 105; ++i) {
+        SceneObject* o = engine().createObject("Ball");
+        o->transform().setPosition(Vec2{3.0f * float(i), 0});
+        o->addComponent<Rigidbody2D>()->setGravityScale(0);
+        o->addComponent<CircleCollider2D>(0.1f);
+        o->setActive(i < 65);
+        balls.push_back(o);
+    }
+    steps(1);
+    for (int i = 0; i < 65; ++i) balls[size_t(i)]->setActive(false);
+    steps(1);
+    if (room) world.makeCircleBodyRoomFor(105);
+    const uint64_t before = threadAllocationCount();
+    for (SceneObject* b : balls) b->setActive(true);
+    world.onFixedStep(kStep);
+    const uint64_t allocated = threadAllocationCount() - before;
+    ASSERT_EQ(world.bodyCount(), 105);
+    if (room)
+        EXPECT_EQ(allocated, 0u);
+    else
+        EXPECT_GT(allocated, 0u) << "the pool had to grow: this is what the room saves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, BallRoom, ::testing::Bool());
+
 // ---------------------------------------------------------------- triggers
 
 TEST_F(Physics, TriggerEntersOnceStaysEveryStepAndExitsOnce) {

@@ -2,6 +2,7 @@
 // overlap and copies each one to its place, and the library finds them by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -181,6 +182,26 @@ TEST(ArtCanvasTest, AScaledCanvasDrawsItsCanvasPixelsOntoFewerAndKeepsItsSize) {
     EXPECT_EQ(s.worldSize(), (Vec2{2.7f, 1.8f}));
     EXPECT_EQ(s.border[0], 24) << "in the art's pixels, as given";
     EXPECT_EQ(atlas.pageSize(0), (Vec2{61, 42})) << "the page is cut to what it holds";
+}
+
+TEST(ArtCanvasTest, CairosCachesGoOnlyWithNoCanvasAliveAndTextDrawsTheSameAfter) {
+    auto word = [] {
+        ArtCanvas c(160, 60, 1);
+        c.text("Volley 42", {80, 42}, 32, Color::white());
+        const uint32_t* p = c.pixels();
+        return std::vector<uint32_t>(p, p + static_cast<size_t>(c.strideBytes() / 4) * 60);
+    };
+    const std::vector<uint32_t> before = word();
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](uint32_t px) { return px != 0; })) << "the text drew";
+    {
+        ArtCanvas alive(8, 8);
+        alive.text("x", {4, 6}, 6, Color::white());
+        EXPECT_FALSE(ArtCanvas::releaseCaches()) << "a living canvas may hold a font Cairo would free";
+    }
+    EXPECT_TRUE(ArtCanvas::releaseCaches());
+    EXPECT_EQ(word(), before) << "Cairo starts afresh: the same glyphs";
+    ArtCanvas moved = ArtCanvas(8, 8);
+    EXPECT_FALSE(ArtCanvas::releaseCaches()) << "a moved canvas still counts once";
 }
 
 TEST(AtlasBuilderTest, NarrowerShelvesWhenThePageWidthWouldBeWasted) {

@@ -2,10 +2,12 @@
 // the input lock, the hit-sound throttle (at 3x too) and the guide line.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "PlayWorld.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
+#include "platform/core/AllocCounter.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/LineRenderer.h"
@@ -434,6 +436,16 @@ TEST_F(Volley, AVolleyThatBreaksABoardOfBlocksMakesNoPoolCopy) {
     EXPECT_EQ(player().activeBall.size(), 71u) << "the whole volley in flight";
     EXPECT_GT(volley::PlayManager::Instance()->countBreakeBrick - broken, 10);
     EXPECT_EQ(copies(), before);
+}
+
+// The sequences of a volley's end (the shot's chain down to the gathering, the recall,
+// the fast-forward's wait) have their frames made as play starts, alongside the
+// shows': the first gathering of a process takes them from the free lists.
+TEST_F(Volley, AVolleysSequencesFindTheirFramesMadeAsPlayStarts) {
+    loadPlay();
+    const uint64_t before = engine::threadAllocationCount();
+    const std::vector<engine::Co> made = player().MakeVolleySequences();
+    EXPECT_EQ(engine::threadAllocationCount() - before, 1u) << "the list alone";
 }
 
 }  // namespace testing_support

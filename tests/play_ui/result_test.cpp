@@ -15,7 +15,9 @@
 #include "app/PlayManager.h"
 #include "app/SoundList.h"
 #include "assets/GameAssets.h"
+#include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/RenderSystem.h"
 #include "support/FailingStore.h"
 #include "support/FullDisk.h"
 #include "platform/store/SqliteStore.h"
@@ -153,6 +155,29 @@ TEST_F(Result, AFirstGameLevelsUpOnceAndCarriesTheRest) {
         low = std::min(low, label->alpha());
         high = std::max(high, label->alpha());
     }
+    EXPECT_LT(low, 0.3f);
+    EXPECT_GT(high, 0.7f);
+}
+
+TEST_F(Result, AShownResultAsksForAFrameOnlyAsOftenAsItsRaysAndPulseStep) {
+    // A window's loop: frames on a 60 Hz display's refreshes, sleeping as the engine lets it.
+    engine().tweens().useSteps(true);
+    open({1999, 3, 4, 0, 0});  // a first game: a new best and a level-up
+    ASSERT_TRUE(finish());
+    ASSERT_TRUE(ctr().objRibon->activeInHierarchy()) << "the rays turn";
+    engine::Text* label = ctr().levelupText;
+    ASSERT_TRUE(label->object().activeInHierarchy()) << "the label pulses";
+    auto& drawn = dynamic_cast<engine::HeadlessRenderer&>(engine().subsystem<engine::RenderSystem>()->renderer());
+    const int drawnBefore = drawn.framesDrawn();
+    float low = 1, high = 0;
+    for (double t = 0; t < 2;) {
+        const float delta = static_cast<float>(std::max(engine().demand().seconds(), 1.0 / 60));
+        engine().frame(delta);
+        t += delta;
+        low = std::min(low, label->alpha());
+        high = std::max(high, label->alpha());
+    }
+    EXPECT_LE(drawn.framesDrawn() - drawnBefore, 61) << "rays and pulse step together, every other refresh";
     EXPECT_LT(low, 0.3f);
     EXPECT_GT(high, 0.7f);
 }
