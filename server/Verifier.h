@@ -45,7 +45,9 @@ public:
     using Check = std::function<Verdict(const volley::Replay& replay, int64_t score, int64_t turn,
                                         std::chrono::milliseconds limit)>;
     struct Options {
-        size_t queue = 32;  // replays waiting; past it verify() refuses
+        // Replays waiting; past it verify() refuses. A few seconds of playbacks: the game
+        // gives up on an answer after 5 s.
+        size_t queue = 16;
         std::chrono::milliseconds limit{5000};
         // Empty: the game's playback, in an engine the worker makes (playBack).
         Check check;
