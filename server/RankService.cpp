@@ -319,7 +319,8 @@ void RankService::submitScore(const http::Request& req, const http::Respond& res
 // core for a while, a Redis read next to nothing.
 void RankService::submitAllowed(const std::string& hash, std::shared_ptr<Score> s, const http::Respond& respond) {
     const auto now = options_.wallClock();
-    store_->registeredAt(hash, [this, hash, s, respond, now](const Outcome<std::optional<std::chrono::system_clock::time_point>>& at) {
+    using When = std::optional<std::chrono::system_clock::time_point>;
+    store_->registeredAt(hash, [this, hash, s, respond, now](const Outcome<When>& at) {
         guarded(respond, [&] {
             http::Response res;
             const auto& since = at.get();
@@ -361,7 +362,8 @@ void RankService::submitVerified(const std::string& hash, const Score& s, const 
             const Submission& sub = out.get();
             if (sub.refusal == Refusal::WrongSecret) return unauthorized(res, "wrong secret");
             if (sub.refusal == Refusal::TooManyTurns)
-                return tooManyTurns(res, s.turn, std::chrono::duration_cast<std::chrono::milliseconds>(now - sub.since));
+                return tooManyTurns(res, s.turn,
+                                    std::chrono::duration_cast<std::chrono::milliseconds>(now - sub.since));
             const Standing& st = sub.standing;
             answer(res, 200, Json{{"rank", st.rank}, {"score", st.score}, {"turn", st.turn}});
         });

@@ -95,7 +95,8 @@ private:
     // the playback, then the store.
     void submitAllowed(const std::string& hash, std::shared_ptr<Score> s, const http::Respond& respond);
     void submitKnown(const std::string& hash, std::shared_ptr<Score> s, const http::Respond& respond);
-    void submitVerified(const std::string& hash, const Score& s, const std::string& replay, const http::Respond& respond);
+    void submitVerified(const std::string& hash, const Score& s, const std::string& replay,
+                        const http::Respond& respond);
     void replay(const http::Request& req, const http::Respond& respond);
     void ranking(const http::Request& req, const http::Respond& respond);
     void standing(const http::Request& req, const http::Respond& respond);

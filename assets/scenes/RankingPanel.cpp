@@ -55,7 +55,7 @@ void buildRow(SceneObject& root) {
     SceneObject* flag = centred(&root, "imageFlag", {kFlagX, 0}, {88, 60});
     row->imageFlag = deco(*flag, rankart::kDefaultFlag);
     // On the flag's lower right corner, clear of the name.
-    SceneObject* mark = centred(&root, "verified", {kFlagX + 40, -24}, {38, 38});
+    SceneObject* mark = centred(&root, "verified", {kFlagX + 32, -22}, {34, 34});
     row->verifiedMark = deco(*mark, "shop_check");
     mark->setActive(false);
     // The name's box ends where the score's begins (120).

@@ -150,7 +150,8 @@ TEST_F(OnlineRanking, OnlyVerifiedRowsAreMarkedAndABestWithoutItsGameStaysOnTheD
     otherPlayer("Ava", 9000, 60);
     otherPlayer("Old", 100, 5);
     // Old's best as a service from before kept it: no replay beside it.
-    auto old = server_->redis().command({"EVAL", "return redis.call('ZRANGE', KEYS[1], '0', '0')[1]", "1", "volley:scores"});
+    auto old =
+        server_->redis().command({"EVAL", "return redis.call('ZRANGE', KEYS[1], '0', '0')[1]", "1", "volley:scores"});
     ASSERT_TRUE(old);
     ASSERT_TRUE(server_->redis().command({"ZADD", "volley:scores", "8000", *old}));
     ASSERT_TRUE(server_->redis().command({"HDEL", "volley:player:" + *old, "replay"}));

@@ -254,8 +254,8 @@ TEST_F(RankService, EveryRefusalIsAJsonErrorAndStoresNothing) {
         {"malformed secret", "POST", scores, okScore, "Bearer " + p.secret + "x", 401},
         {"another's secret", "PUT", profile, R"({"name":"Thief","country":"kr"})", "Bearer " + other.secret, 401},
         {"no secret to rename", "PUT", profile, R"({"name":"Thief","country":"kr"})", "", 401},
-        {"over the cap", "POST", scores, score(R"("score": 900, "turn": 20, "pad": ")" + std::string(70000, 'x') + "\""),
-         "Bearer " + p.secret, 413},
+        {"over the cap", "POST", scores,
+         score(R"("score": 900, "turn": 20, "pad": ")" + std::string(70000, 'x') + "\""), "Bearer " + p.secret, 413},
         {"a name over 1 KB", "PUT", profile, R"({"name":"Kitebird","country":"kr","pad":")" + std::string(1100, 'x') + "\"}",
          "Bearer " + p.secret, 413},
         {"not JSON", "POST", scores, R"({"score": 900, "turn")", "Bearer " + p.secret, 400},
@@ -799,6 +799,7 @@ TEST_F(RankService, ManyRequestsInFlightEachGetTheirOwnAnswerThroughAFreezeAndAS
     start(0, [](rank::RankService::Options& o) {
         o.submissionsPerPlayer = 0;
         o.redis.commandTimeout = 300ms;
+        o.verification.queue = 48;  // every player's game in flight at once
     });
     std::vector<Player> players(48);
     for (size_t i = 0; i < players.size(); ++i) {
