@@ -4,7 +4,7 @@
 // (`engine::Engine::current` is one per process, and so is the play code's state
 // behind it), and takes the replays from a bounded queue, each with a time limit.
 //
-//   Verifier v({.queue = 32, .limit = 5s});
+//   Verifier v({.queue = 16, .limit = 5s});
 //   if (!v.verify(replay, score, turn, [](const Verdict& d) { ... }))  // full: 429
 #include <chrono>
 #include <condition_variable>

@@ -12,8 +12,8 @@
 #include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/io/TextFile.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/store/MemoryStore.h"
 
 namespace volley {
