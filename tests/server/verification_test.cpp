@@ -32,18 +32,14 @@ struct Game {
     int score = 0, turn = 0;
 };
 
-int field(const std::string& line, const std::string& key) {
-    const size_t at = line.find(" " + key + "=");
-    return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size() + 2));
-}
-
-// One bot game in an engine of its own, gone before the service makes its own.
+// One bot game in an engine of its own, gone before the service makes its own: the best
+// as the game's client sends it.
 Game botGame(const std::string& name, uint64_t seed, volley::AutoplayOptions options, int gems = 0) {
     volley::SurveyGame g = volley::makeSurveyGame(seed);
     volley::GameData::Gem(gems);
     std::ostringstream out;
     EXPECT_EQ(volley::runAutoplay(*g.engine, 1, out, options), 0) << name;
-    return {name, volley::GameData::ReplayLast(), field(out.str(), "score"), field(out.str(), "turn")};
+    return {name, volley::GameData::ReplayBest(), volley::GameData::BestScore(), volley::GameData::BestTurn()};
 }
 
 int count(const Replay& r, Kind kind) {
@@ -201,7 +197,7 @@ TEST_F(Verification, AGameThatDoesNotPlayBackAsPostedIsRefusedAtItsTurnAndNothin
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 422) << r->body;
         const json body = json::parse(r->body);
-        EXPECT_TRUE(body.at("error").is_string());
+        EXPECT_TRUE(body.value("error", json()).is_string()) << r->body;
         EXPECT_EQ(body.value("divergedTurn", -1), c.divergedTurn) << r->body;
         EXPECT_EQ(standing(p), 404) << "nothing kept";
     }
