@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/Co.h"
 #include "platform/core/Engine.h"
 #include "tools/replay/Playback.h"
 
@@ -100,6 +101,9 @@ void Verifier::work() {
         left.swap(jobs_);
     }
     for (Job& job : left) job.then({Verdict::Kind::Stopping, 0, "the service is stopping"});
+    // The engine's sequences kept their frames on this thread's lists, which end with it.
+    engine.reset();
+    engine::releaseFreeFrames();
 }
 
 }  // namespace rank
