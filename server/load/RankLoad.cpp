@@ -14,11 +14,10 @@
 // ("score turn replay" lines, the lowest score first, which --record writes from the
 // game's bot playing seeds 1 to --seeds), each player's next one from one of its own on,
 // so every one is a new best (and a write) until the player has sent the last; the
-// service plays each back.
-// --reads-only: the ranking reads alone, and how
-// many clients never got an answer; --fresh: a new connection for each request (its
-// connect timed too), as clients without keep-alive do. --verify: only check "id score" lines, each an
-// acknowledged best. --hold: that many keep-alive connections from a few epoll
+// service plays each back. --reads-only: the ranking reads alone, and how many clients
+// never got an answer; --fresh: a new connection for each request (its connect timed
+// too), as clients without keep-alive do. --verify: only check "id score" lines, each
+// an acknowledged best. --hold: that many keep-alive connections from a few epoll
 // threads, each reading the ranking once every --interval seconds; how many never got
 // an answer, p99 and the longest wait. The service must run without its per-address
 // limits (--address-rate 0 --registrations-per-hour 0): every client here comes from 127.0.0.1.
