@@ -79,7 +79,10 @@ void RankingClient::Step() {
     const std::string profile = name + "/" + country();
     if (!name.empty() && profile != GameData::RankSentProfile()) return SendProfile(profile);
     const int best = GameData::BestScore();
-    if (best > 0 && best > GameData::RankSentScore()) SendBest(best, GameData::BestTurn());
+    // The service keeps a score only with the game that made it: a best from before
+    // replays were kept has nothing to show and stays on this device.
+    if (best > 0 && best > GameData::RankSentScore() && !GameData::ReplayBest().empty())
+        SendBest(best, GameData::BestTurn());
 }
 
 void RankingClient::Start(const std::string& method, const std::string& path, const std::string& body,
@@ -127,7 +130,7 @@ void RankingClient::OnProfileSent(engine::WebRequest& r) {
 
 void RankingClient::SendBest(int score, int turn) {
     sendingScore_ = score;
-    engine::Json body = {{"score", score}, {"turn", std::max(1, turn)}};
+    engine::Json body = {{"score", score}, {"turn", std::max(1, turn)}, {"replay", GameData::ReplayBest()}};
     Start("POST", "/v1/scores", engine::dumpJson(body), true, &RankingClient::OnBestSent);
 }
 

@@ -2,9 +2,10 @@
 // The game's side of the online ranking. With a ranking server configured it registers
 // the player once (id and secret in the player store), keeps the server's name and
 // country in step with NickName and CountryCode, and sends a best the server has not
-// acknowledged yet. Everything runs in the background, one request at a time; a
-// request that fails is tried again at the next Sync (the next home visit or new best),
-// so a best made offline goes out at the next start.
+// acknowledged yet with its replay, which the server plays back. Everything runs in
+// the background, one request at a time; a request that fails is tried again at the
+// next Sync (the next home visit or new best), so a best made offline goes out at the
+// next start.
 #include <memory>
 #include <optional>
 #include <string>

@@ -162,7 +162,7 @@ void PanelRanking::Fill() {
     const size_t shown = std::min(rankingDatas.size(), rankingLists.size());
     for (size_t i = 0; i < shown; ++i) {
         const RankingData& d = rankingDatas[i];
-        rankingLists[i]->SetList(d.rank, GetLangFlag(d.countryName), d.userName, d.score, d.turn);
+        rankingLists[i]->SetList(d.rank, GetLangFlag(d.countryName), d.userName, d.score, d.turn, d.verified);
     }
     // A later load with fewer entries leaves no stale rows behind.
     for (size_t i = shown; i < rankingLists.size(); ++i) rankingLists[i]->object().setActive(false);

@@ -27,6 +27,8 @@ RankingResult ParseRanking(const std::string& text, size_t limit) {
             !engine::readString(item, "userName", d.userName, err) || !engine::readInt(item, "score", d.score, err) ||
             !engine::readInt(item, "turn", d.turn, err))
             return RankingResult::failure("entry " + std::to_string(i) + ": " + err);
+        if (item.contains("verified") && !engine::readBool(item, "verified", d.verified, err))
+            return RankingResult::failure("entry " + std::to_string(i) + ": " + err);
         out.push_back(std::move(d));
     }
     return RankingResult::success(std::move(out));

@@ -16,6 +16,9 @@ struct RankingData {
     std::string userName;
     int score = 0;
     int turn = 0;
+    // The service played the game back before keeping the score; the shipped file and
+    // scores from before say nothing, which is unverified.
+    bool verified = false;
 };
 
 engine::Result<std::vector<RankingData>> ParseRanking(const std::string& text, size_t limit);

@@ -10,7 +10,8 @@
 
 namespace volley {
 
-void RankingList::SetList(int rank, engine::SpriteRef flag, const std::string& name, int score, int turn) {
+void RankingList::SetList(int rank, engine::SpriteRef flag, const std::string& name, int score, int turn,
+                          bool verified) {
     for (engine::Image* m : medal)
         if (m) m->object().setActive(false);
     const bool medalled = score >= 1 && rank >= 1 && rank <= 3 && static_cast<size_t>(rank) <= medal.size();
@@ -25,6 +26,7 @@ void RankingList::SetList(int rank, engine::SpriteRef flag, const std::string& n
     if (textName) textName->setText(name);
     if (textScore) textScore->setText(score != 0 ? Utility::ChangeThousandsSeparator(score) : "-");
     if (textTurn) textTurn->setText(score != 0 ? std::to_string(turn) : "-");
+    if (verifiedMark) verifiedMark->object().setActive(verified && score != 0);
     object().setActive(true);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // One row of the ranking: a medal or the rank, the flag, the name, the score and the
-// turn.
+// turn, and a mark on the flag when the service verified the score.
 #include <string>
 #include <vector>
 
@@ -26,11 +26,13 @@ public:
     engine::Text* textScore = nullptr;
     engine::Text* textTurn = nullptr;
     engine::Image* background = nullptr;  // the row's shade
+    engine::Image* verifiedMark = nullptr;
     // Where the default flag comes from when a row has none.
     PanelRanking* panel = nullptr;
 
     // A score of 0 stands for no entry, a rank of 0 for no rank: both show "-".
-    void SetList(int rank, engine::SpriteRef flag, const std::string& name, int score, int turn);
+    void SetList(int rank, engine::SpriteRef flag, const std::string& name, int score, int turn,
+                 bool verified = false);
 };
 
 }  // namespace volley

@@ -154,6 +154,12 @@ const std::vector<Setting>& settings() {
         number("ranking-cache-ms", "how often the top 100 are read from Redis", 0, 60000,
                [](const C& c) { return static_cast<long>(c.options.rankingCache.count()); },
                [](C& c, long n) { c.options.rankingCache = std::chrono::milliseconds(n); }),
+        number("verify-queue", "submitted games waiting to be played back; past it a submission gets 429", 1, 100000,
+               [](const C& c) { return static_cast<long>(c.options.verification.queue); },
+               [](C& c, long n) { c.options.verification.queue = static_cast<size_t>(n); }),
+        number("verify-ms", "how long a submitted game may take to play back before it is refused (422)", 10,
+               600000, [](const C& c) { return static_cast<long>(c.options.verification.limit.count()); },
+               [](C& c, long n) { c.options.verification.limit = std::chrono::milliseconds(n); }),
         {"trusted-proxy", "balancers whose X-Real-IP header names the client, comma-separated addresses",
          [](C& c, const std::string& value) -> std::string {
              c.options.trustedProxies = list(value);

@@ -135,7 +135,11 @@ private:
         if (stopping_) return close();
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(options().maxHeaderBytes));
-        parser_->body_limit(options().maxBodyBytes);
+        // The largest cap until the path is known: the parser checks a length given
+        // as the header ends.
+        bodyLimit_ = options().maxBodyBytes;
+        for (const auto& [path, cap] : options().largerBodies) bodyLimit_ = std::max(bodyLimit_, cap);
+        parser_->body_limit(bodyLimit_);
         if (buffer_.size() > 0) return begin();  // pipelined
         stream_.expires_after(options().idleTimeout);
         stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
@@ -165,11 +169,15 @@ private:
         // The parser takes a repeated equal length; a proxy before us might not have.
         if (lengths > 1 || head[bhttp::field::content_length].find(',') != beast::string_view::npos)
             return refuse(400, "more than one Content-Length");
+        const beast::string_view target = head.target();
+        const beast::string_view path = target.substr(0, target.find('?'));
+        bodyLimit_ = options().maxBodyBytes;
+        for (const auto& [p, cap] : options().largerBodies)
+            if (path == p) bodyLimit_ = cap;
+        parser_->body_limit(bodyLimit_);  // what chunks may still add up to
+        // A body too large is refused before it is sent, also to a client that asks first.
+        if (parser_->content_length() && *parser_->content_length() > bodyLimit_) return fail(bhttp::error::body_limit);
         if (!beast::iequals(head[bhttp::field::expect], "100-continue")) return readBody();
-        // A client that asks first is refused before it sends a body too large, and
-        // told to go on otherwise.
-        if (parser_->content_length() && *parser_->content_length() > options().maxBodyBytes)
-            return fail(bhttp::error::body_limit);
         auto go = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, head.version());
         bhttp::async_write(stream_, *go, [self = shared_from_this(), go](beast::error_code e, size_t) {
             if (e) return self->close();
@@ -234,7 +242,7 @@ private:
     void fail(beast::error_code ec) {
         if (ec == bhttp::error::header_limit) return refuse(431, "the request's header is too large");
         if (ec == bhttp::error::body_limit)
-            return refuse(413, "the body is larger than " + std::to_string(options().maxBodyBytes) + " bytes");
+            return refuse(413, "the body is larger than " + std::to_string(bodyLimit_) + " bytes");
         // A malformed request; not a closed connection or one past its time.
         if (ec.category() == bhttp::make_error_code(bhttp::error::bad_method).category() &&
             ec != bhttp::error::end_of_stream && ec != bhttp::error::partial_message)
@@ -316,6 +324,7 @@ private:
     unsigned version_ = 11;
     bool keepAlive_ = true;
     bool head_ = false;
+    size_t bodyLimit_ = 0;  // this request's
     bool busy_ = false;  // past a request's first byte and not yet answered
     bool stopping_ = false;
 };

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/Http.h"
@@ -35,6 +36,8 @@ public:
         size_t maxHeaderBytes = 8192;
         size_t maxHeaderFields = 100;
         size_t maxBodyBytes = 1024;
+        // Paths (without the query) whose bodies may be larger, each with its own cap.
+        std::vector<std::pair<std::string, size_t>> largerBodies;
         // A request's head and body must come within this of its first byte.
         std::chrono::milliseconds requestTimeout{5000};
         // A keep-alive connection waits this long for its next request.

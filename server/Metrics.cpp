@@ -88,7 +88,11 @@ std::string Metrics::text() const {
         << "# HELP volley_rank_open_connections Connections open now.\n"
            "# TYPE volley_rank_open_connections gauge\n"
            "volley_rank_open_connections "
-        << (open_ ? open_() : 0) << "\n";
+        << (open_ ? open_() : 0) << "\n"
+        << "# HELP volley_rank_verifications_queued Submitted games waiting to be played back.\n"
+           "# TYPE volley_rank_verifications_queued gauge\n"
+           "volley_rank_verifications_queued "
+        << (queued_ ? queued_() : 0) << "\n";
     return out.str();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What an operator watches, in the Prometheus text format (GET /metrics): requests by
-// route and status, a latency histogram, Redis errors and open connections. Counting
+// route and status, a latency histogram, Redis errors, open connections and the games
+// waiting to be played back. Counting
 // takes no lock (it runs on every request); any thread may count or read.
 #include <array>
 #include <atomic>
@@ -29,6 +30,8 @@ public:
     void redisError() { redisErrors_.fetch_add(1, std::memory_order_relaxed); }
     // The open connections, asked for when the text is made.
     void connectionsFrom(std::function<size_t()> open) { open_ = std::move(open); }
+    // The same for the submitted games waiting to be played back.
+    void verificationsFrom(std::function<size_t()> queued) { queued_ = std::move(queued); }
 
     std::string text() const;
 
@@ -42,7 +45,7 @@ private:
     };
     std::vector<std::unique_ptr<PerRoute>> routes_;  // the last is kOther
     std::atomic<uint64_t> redisErrors_{0};
-    std::function<size_t()> open_;
+    std::function<size_t()> open_, queued_;
 };
 
 }  // namespace rank

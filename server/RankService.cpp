@@ -26,8 +26,11 @@ Json rankingJson(const std::vector<Entry>& entries, size_t count) {
     Json out = Json::array();
     for (size_t i = 0; i < count && i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        out.push_back(Json{{"rank", e.rank}, {"countryName", e.country}, {"userName", e.name}, {"score", e.score},
-                           {"turn", e.turn}});
+        Json row{{"rank", e.rank}, {"countryName", e.country}, {"userName", e.name}, {"score", e.score},
+                 {"turn", e.turn}};
+        if (!e.replay.empty()) row["replay"] = e.replay;
+        row["verified"] = !e.replay.empty();
+        out.push_back(std::move(row));
     }
     return out;
 }
@@ -40,6 +43,30 @@ void unauthorized(http::Response& res, const std::string& why) {
 void tooMany(http::Response& res, std::chrono::seconds wait, const std::string& why) {
     res.set_header("Retry-After", std::to_string(std::max<int64_t>(1, wait.count())));
     refuse(res, 429, why);
+}
+
+// Not yet rather than never: a best made before registering (offline, or before the
+// player named a server) fits once the time has passed, and the game tries a 429 again
+// later, where it drops another 4xx for good.
+void tooManyTurns(http::Response& res, int64_t turn, std::chrono::milliseconds played) {
+    const auto wait = std::chrono::ceil<std::chrono::seconds>(playTimeFor(turn) - played);
+    tooMany(res, wait,
+            "turn " + std::to_string(turn) + " cannot be reached " +
+                std::to_string(std::max<int64_t>(0, played.count() / 1000)) + " s after registering (at most turn " +
+                std::to_string(maxTurnAfter(played)) + ")");
+}
+
+// A game that did not play back as posted: 422, naming the turn; nothing was kept.
+void unverified(http::Response& res, const Verdict& v) {
+    switch (v.kind) {
+    case Verdict::Kind::Verified: break;
+    case Verdict::Kind::Refused: return answer(res, 422, Json{{"error", v.why}, {"divergedTurn", v.turn}});
+    case Verdict::Kind::TooLong: return refuse(res, 422, v.why);
+    case Verdict::Kind::Stopping:
+        res.set_header("Retry-After", "1");
+        return refuse(res, 503, v.why);
+    case Verdict::Kind::Failed: return refuse(res, 500, v.why);
+    }
 }
 
 // The bearer secret of the request, if it has one of the right form.
@@ -82,6 +109,7 @@ RankService::RankService(Options options)
     metrics_.track(router_.names());
     http::Server::Options o = options_.http;
     o.maxBodyBytes = kMaxBodyBytes;
+    o.largerBodies = {{"/v1/scores", kMaxScoreBodyBytes}};
     o.handle = [this](http::Request& req, http::Respond respond) { handle(req, std::move(respond)); };
     o.refuse = refuse;
     o.finish = [this](const http::Request& req, http::Response& res) {
@@ -93,10 +121,13 @@ RankService::RankService(Options options)
     store_ = std::make_unique<RedisStore>(storeOptions(options_, [this](const std::string& line) { log(line); }),
                                           http_->contexts());
     metrics_.connectionsFrom([this] { return http_->openConnections(); });
+    verifier_ = std::make_unique<Verifier>(options_.verification);
+    metrics_.verificationsFrom([this] { return verifier_->queued(); });
 }
 
 RankService::~RankService() {
     stop();
+    verifier_.reset();
     store_.reset();
 }
 
@@ -125,6 +156,7 @@ void RankService::route() {
     router_.add("GET", "/v1/ranking", "/v1/ranking", bindTo(&RankService::ranking));
     router_.add("GET", "/SampleRankingData.json", "/SampleRankingData.json", bindTo(&RankService::ranking));
     router_.add("GET", R"(/v1/players/([0-9a-f]{32})/rank)", "/v1/players/{id}/rank", bindTo(&RankService::standing));
+    router_.add("GET", R"(/v1/replays/([0-9a-f]{32}))", "/v1/replays/{id}", bindTo(&RankService::replay));
     router_.add("GET", "/healthz", "/healthz", [](const http::Request&, const http::Respond& respond) {
         http::Response res;
         answer(res, 200, Json{{"status", "ok"}});
@@ -267,7 +299,7 @@ void RankService::submitScore(const http::Request& req, const http::Respond& res
         refuse(early, 400, *why);
         return respond(std::move(early));
     }
-    const Score s = std::get<Score>(parsed);
+    auto s = std::make_shared<Score>(std::move(std::get<Score>(parsed)));
     if (options_.submissionsPerPlayer <= 0) return submitAllowed(hash, s, respond);
     store_->allow("player:" + hash, options_.submissionsPerPlayer, options_.rateClock(),
                   [this, hash, s, respond](const Outcome<bool>& allowed) {
@@ -283,26 +315,71 @@ void RankService::submitScore(const http::Request& req, const http::Respond& res
                   });
 }
 
-void RankService::submitAllowed(const std::string& hash, const Score& s, const http::Respond& respond) {
+// Only a live player's game within the turn bound is played back: a playback costs a
+// core for a while, a Redis read next to nothing.
+void RankService::submitAllowed(const std::string& hash, std::shared_ptr<Score> s, const http::Respond& respond) {
     const auto now = options_.wallClock();
-    const Attempt attempt{hash, s.score, s.turn, now - playTimeFor(s.turn)};
+    using When = std::optional<std::chrono::system_clock::time_point>;
+    store_->registeredAt(hash, [this, hash, s, respond, now](const Outcome<When>& at) {
+        guarded(respond, [&] {
+            http::Response res;
+            const auto& since = at.get();
+            if (!since) unauthorized(res, "wrong secret");
+            else if (*since > now - playTimeFor(s->turn))
+                tooManyTurns(res, s->turn, std::chrono::duration_cast<std::chrono::milliseconds>(now - *since));
+            else return submitKnown(hash, s, respond);
+            respond(std::move(res));
+        });
+    });
+}
+
+void RankService::submitKnown(const std::string& hash, std::shared_ptr<Score> s, const http::Respond& respond) {
+    std::string bytes = volley::encodeReplay(s->replay);
+    const bool queued = verifier_->verify(
+        std::move(s->replay), s->score, s->turn,
+        [this, hash, s, bytes = std::move(bytes), respond](const Verdict& v) {
+            if (v.kind != Verdict::Kind::Verified) {
+                http::Response res;
+                unverified(res, v);
+                return respond(std::move(res));
+            }
+            guarded(respond, [&] { submitVerified(hash, *s, bytes, respond); });
+        });
+    if (queued) return;
+    http::Response res;
+    tooMany(res, std::chrono::seconds(1), "too many games waiting to be verified");
+    respond(std::move(res));
+}
+
+void RankService::submitVerified(const std::string& hash, const Score& s, const std::string& replay,
+                                 const http::Respond& respond) {
+    std::optional<std::string> id = randomToken();
+    if (!id) throw std::runtime_error("the system gives no random numbers");
+    const auto now = options_.wallClock();
+    const Attempt attempt{hash, s.score, s.turn, now - playTimeFor(s.turn), replay, *id};
     store_->submit(attempt, [this, respond, s, now](const Outcome<Submission>& out) {
         reply(respond, [&](http::Response& res) {
             const Submission& sub = out.get();
             if (sub.refusal == Refusal::WrongSecret) return unauthorized(res, "wrong secret");
-            if (sub.refusal == Refusal::TooManyTurns) {
-                // Not yet rather than never: a best made before registering (offline, or
-                // before the player named a server) fits once the time has passed, and the
-                // game tries a 429 again later, where it drops another 4xx for good.
-                const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(now - sub.since);
-                const auto wait = std::chrono::ceil<std::chrono::seconds>(playTimeFor(s.turn) - played);
-                return tooMany(res, wait,
-                               "turn " + std::to_string(s.turn) + " cannot be reached " +
-                                   std::to_string(std::max<int64_t>(0, played.count() / 1000)) +
-                                   " s after registering (at most turn " + std::to_string(maxTurnAfter(played)) + ")");
-            }
+            if (sub.refusal == Refusal::TooManyTurns)
+                return tooManyTurns(res, s.turn,
+                                    std::chrono::duration_cast<std::chrono::milliseconds>(now - sub.since));
             const Standing& st = sub.standing;
             answer(res, 200, Json{{"rank", st.rank}, {"score", st.score}, {"turn", st.turn}});
+        });
+    });
+}
+
+// The public id is drawn for the replay alone: it tells nothing of the player's id, which
+// reads their rank and, with their secret, renames them.
+void RankService::replay(const http::Request& req, const http::Respond& respond) {
+    store_->replay(req.matches[1], [this, respond](const Outcome<std::optional<std::string>>& out) {
+        reply(respond, [&](http::Response& res) {
+            const std::optional<std::string>& bytes = out.get();
+            std::string why;
+            std::optional<volley::Replay> r = bytes ? volley::decodeReplay(*bytes, why) : std::nullopt;
+            if (!r) return refuse(res, 404, "no such replay");
+            answer(res, 200, Json{{"replay", volley::replayToText(*r)}});
         });
     });
 }

@@ -19,6 +19,7 @@
 #include "server/RedisStore.h"
 #include "server/Router.h"
 #include "server/Validation.h"
+#include "server/Verifier.h"
 
 namespace rank {
 
@@ -57,6 +58,8 @@ public:
         };
         // Where lines about the service go (never a secret); empty: standard error.
         std::function<void(const std::string&)> log;
+        // Each submitted game is played back before its score is kept.
+        Verifier::Options verification;
     };
 
     explicit RankService(Options options);
@@ -88,7 +91,13 @@ private:
     void registerAttempt(const std::string& address, const http::Respond& respond, int attemptsLeft);
     void renamePlayer(const http::Request& req, const http::Respond& respond);
     void submitScore(const http::Request& req, const http::Respond& respond);
-    void submitAllowed(const std::string& hash, const Score& s, const http::Respond& respond);
+    // The steps of a submission: the player's allowance, their secret and turn bound,
+    // the playback, then the store.
+    void submitAllowed(const std::string& hash, std::shared_ptr<Score> s, const http::Respond& respond);
+    void submitKnown(const std::string& hash, std::shared_ptr<Score> s, const http::Respond& respond);
+    void submitVerified(const std::string& hash, const Score& s, const std::string& replay,
+                        const http::Respond& respond);
+    void replay(const http::Request& req, const http::Respond& respond);
     void ranking(const http::Request& req, const http::Respond& respond);
     void standing(const http::Request& req, const http::Respond& respond);
     void ready(const http::Request& req, const http::Respond& respond);
@@ -109,6 +118,8 @@ private:
     // On the server's threads; after the server, so it goes first, failing what is left
     // to the answers the server still holds.
     std::unique_ptr<RedisStore> store_;
+    // Goes before the store, which its verdicts still use.
+    std::unique_ptr<Verifier> verifier_;
 
     struct Cached {
         std::vector<Entry> entries;

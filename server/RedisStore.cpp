@@ -11,6 +11,7 @@ const std::string kScores = "volley:scores";  // named players: the ranking
 const std::string kUnnamed = "volley:scores:unnamed";
 const std::string kRegistrations = "volley:registrations:";  // per address, for an hour
 const std::string kAllowance = "volley:allowance:";  // a key's events in one second
+const std::string kReplay = "volley:replay:";  // a verified best's replay by its public id
 
 // The standing of a player in the sets KEYS[2] (named) and KEYS[3] (unnamed): the
 // 0-based rank, score, turn; false without a score.
@@ -33,21 +34,24 @@ end
 // player's best, in the set their name puts them in; the best turn goes with it. A
 // score or a name keeps the player for good ('kept' saves asking again). As few calls
 // as it can: this runs once a submission, inside Redis's one thread.
-// KEYS: auth, named, unnamed. ARGV: player key prefix, secret hash, score, turn,
-// registered by (ms). Answers {0} for a wrong secret, {1, since} past the turn bound,
-// {2, rank, score, turn} when done.
+// A new best's replay replaces the one before under a new public id.
+// KEYS: auth, named, unnamed, the replay's key. ARGV: player key prefix, secret hash,
+// score, turn, registered by (ms), replay key prefix, replay id, replay bytes. Answers
+// {0} for a wrong secret, {1, since} past the turn bound, {2, rank, score, turn} when done.
 const RedisPipeline::Script kSubmitScript(R"(
 local id = redis.call('GET', KEYS[1])
 if not id then return {0} end
 local player = ARGV[1] .. id
-local p = redis.call('HMGET', player, 'secret', 'since', 'name', 'turn', 'kept')
+local p = redis.call('HMGET', player, 'secret', 'since', 'name', 'turn', 'kept', 'replay')
 if p[1] ~= ARGV[2] then return {0} end
 if p[2] and tonumber(p[2]) > tonumber(ARGV[5]) then return {1, p[2]} end
 local named = p[3] and p[3] ~= ''
 local scores = named and KEYS[2] or KEYS[3]
 local best, turn = ARGV[3], ARGV[4]
 if redis.call('ZADD', scores, 'GT', 'CH', ARGV[3], id) == 1 then
-  redis.call('HSET', player, 'turn', turn)
+  if p[6] then redis.call('DEL', ARGV[6] .. p[6]) end
+  redis.call('SET', KEYS[4], ARGV[8])
+  redis.call('HSET', player, 'turn', turn, 'replay', ARGV[7])
 else
   best, turn = redis.call('ZSCORE', scores, id), p[4] or '0'
 end
@@ -110,17 +114,20 @@ return 1
 )", RedisPipeline::Ack::Replicas);
 
 // The best ARGV[2] named players of KEYS[1], read past any whose record was removed by
-// hand: {rank, name, country, score, turn} each, flat. ARGV[1]: player key prefix.
+// hand: {rank, name, country, score, turn, replay id} each, flat. ARGV[1]: player key
+// prefix.
 const RedisPipeline::Script kTopScript(R"(
 local wanted = tonumber(ARGV[2])
 local out = {}
 local from = 0
-while #out < 5 * wanted do
+while #out < 6 * wanted do
   local ids = redis.call('ZREVRANGE', KEYS[1], from, from + wanted - 1, 'WITHSCORES')
   for i = 1, #ids, 2 do
-    local p = redis.call('HMGET', ARGV[1] .. ids[i], 'name', 'country', 'turn')
-    if p[1] and p[1] ~= '' and #out < 5 * wanted then
-      for _, v in ipairs({from + (i + 1) / 2, p[1], p[2] or '', ids[i + 1], p[3] or '0'}) do out[#out + 1] = v end
+    local p = redis.call('HMGET', ARGV[1] .. ids[i], 'name', 'country', 'turn', 'replay')
+    if p[1] and p[1] ~= '' and #out < 6 * wanted then
+      for _, v in ipairs({from + (i + 1) / 2, p[1], p[2] or '', ids[i + 1], p[3] or '0', p[4] or ''}) do
+        out[#out + 1] = v
+      end
     end
   end
   from = from + #ids / 2
@@ -138,6 +145,18 @@ if n == 1 then redis.call('EXPIRE', KEYS[1], 2) end
 if n > tonumber(ARGV[1]) then return 0 end
 return 1
 )");
+
+// KEYS: auth. ARGV: player key prefix, secret hash. When the player registered (ms), or
+// false for a wrong secret.
+const RedisPipeline::Script kRegisteredScript(R"(
+local id = redis.call('GET', KEYS[1])
+if not id then return false end
+local p = redis.call('HMGET', ARGV[1] .. id, 'secret', 'since')
+if p[1] ~= ARGV[2] then return false end
+return p[2] or '0'
+)");
+
+const RedisPipeline::Script kReplayScript("return redis.call('GET', KEYS[1])");
 
 int64_t millis(std::chrono::system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
@@ -202,10 +221,28 @@ Standing standingFrom(const redisReply* r, size_t first) {
 }
 }  // namespace
 
+void RedisStore::registeredAt(const std::string& secretHash,
+                              Then<std::optional<std::chrono::system_clock::time_point>> then) {
+    using When = std::optional<std::chrono::system_clock::time_point>;
+    call<When>(kRegisteredScript, {kAuth + secretHash}, {kPlayer, secretHash}, std::move(then),
+               [](const redisReply* r) -> When {
+                   if (r->type != REDIS_REPLY_STRING) return std::nullopt;
+                   return std::chrono::system_clock::time_point(std::chrono::milliseconds(number(r)));
+               });
+}
+
+void RedisStore::replay(const std::string& id, Then<std::optional<std::string>> then) {
+    call<std::optional<std::string>>(kReplayScript, {kReplay + id}, {}, std::move(then),
+                                     [](const redisReply* r) -> std::optional<std::string> {
+                                         if (r->type != REDIS_REPLY_STRING) return std::nullopt;
+                                         return std::string(r->str, r->len);
+                                     });
+}
+
 void RedisStore::submit(const Attempt& a, Then<Submission> then) {
-    call<Submission>(kSubmitScript, {kAuth + a.secretHash, kScores, kUnnamed},
+    call<Submission>(kSubmitScript, {kAuth + a.secretHash, kScores, kUnnamed, kReplay + a.replayId},
                      {kPlayer, a.secretHash, std::to_string(a.score), std::to_string(a.turn),
-                      std::to_string(millis(a.registeredBy))},
+                      std::to_string(millis(a.registeredBy)), kReplay, a.replayId, a.replay},
                      std::move(then), [](const redisReply* r) {
                          if (r->type != REDIS_REPLY_ARRAY || r->elements == 0)
                              throw std::runtime_error("Redis answered a submission oddly");
@@ -248,9 +285,10 @@ void RedisStore::top(int limit, Then<std::vector<Entry>> then) {
                                  std::vector<Entry> out;
                                  if (r->type != REDIS_REPLY_ARRAY)
                                      throw std::runtime_error("Redis answered a ranking oddly");
-                                 for (size_t i = 0; i + 4 < r->elements; i += 5) {
+                                 for (size_t i = 0; i + 5 < r->elements; i += 6) {
                                      const redisReply* const* e = r->element + i;
-                                     out.push_back({number(e[0]), text(e[2]), text(e[1]), number(e[3]), number(e[4])});
+                                     out.push_back({number(e[0]), text(e[2]), text(e[1]), number(e[3]), number(e[4]),
+                                                    text(e[5])});
                                  }
                                  return out;
                              });

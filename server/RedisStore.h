@@ -1,7 +1,8 @@
 #pragma once
 // Everything the service keeps, in one Redis: each player's hash (the secret's hash,
-// name, country, best turn, when registered), an index from the secret's hash to the
-// player, and the best scores in two sorted sets, named players' and unnamed ones'.
+// name, country, best turn, when registered, the public id of the best's replay), an
+// index from the secret's hash to the player, the best scores in two sorted sets, named
+// players' and unnamed ones', and each verified best's replay under its public id.
 // Every write that matters is answered only once the replicas have it (when the
 // pipeline is told to wait for them). Every call is one Lua script, so what a client sent is only ever a value, never part
 // of a command, and whatever checks a secret runs in the same step as what it guards:
@@ -32,6 +33,9 @@ struct Entry {
     std::string name;
     int64_t score = 0;
     int64_t turn = 0;
+    // The public id of the best's replay; empty for a best kept before replays were
+    // verified, which is all that marks it unverified.
+    std::string replay;
 };
 
 enum class Refusal {
@@ -59,6 +63,8 @@ struct Attempt {
     int64_t score = 0, turn = 0;
     // A player registered after this cannot have reached `turn` yet.
     std::chrono::system_clock::time_point registeredBy;
+    // The verified game's replay (its bytes) and the public id it is served under.
+    std::string replay, replayId;
 };
 struct Submission {
     Refusal refusal = Refusal::None;
@@ -97,9 +103,14 @@ public:
     // False (and nothing changed) unless the secret is this live player's.
     void setProfile(const std::string& id, const std::string& secretHash, const std::string& name,
                     const std::string& country, Then<bool> then);
-    // Keeps the score only above the player's best (with this game's turn); answers the
-    // player's standing after it. Refused: WrongSecret, TooManyTurns.
+    // When the player registered, or none unless the secret is a live player's.
+    void registeredAt(const std::string& secretHash, Then<std::optional<std::chrono::system_clock::time_point>> then);
+    // Keeps the score only above the player's best (with this game's turn and replay,
+    // which replaces the one before); answers the player's standing after it. Refused:
+    // WrongSecret, TooManyTurns.
     void submit(const Attempt& a, Then<Submission> then);
+    // A kept replay's bytes by its public id.
+    void replay(const std::string& id, Then<std::optional<std::string>> then);
     // True while `key` has had at most `perSecond` events in the second of `now` (this
     // one counted), on every instance together: the wall clock is theirs in common.
     void allow(const std::string& key, int perSecond, std::chrono::system_clock::time_point now, Then<bool> then);

@@ -8,8 +8,9 @@ namespace {
 using Json = nlohmann::json;
 
 // The body as an object with exactly these keys, or the reason it is not.
-std::variant<Json, std::string> objectWith(std::string_view body, std::initializer_list<const char*> keys) {
-    if (body.size() > kMaxBodyBytes) return std::string("the body is larger than 1 KB");
+std::variant<Json, std::string> objectWith(std::string_view body, std::initializer_list<const char*> keys,
+                                           size_t maxBytes = kMaxBodyBytes) {
+    if (body.size() > maxBytes) return "the body is larger than " + std::to_string(maxBytes / 1024) + " KB";
     Json doc = Json::parse(body, nullptr, false);
     if (doc.is_discarded()) return std::string("the body is not JSON");
     if (!doc.is_object()) return std::string("the body is not a JSON object");
@@ -63,8 +64,13 @@ std::variant<Profile, std::string> parseProfile(std::string_view body) {
 }
 
 std::variant<Score, std::string> parseScore(std::string_view body) {
-    auto doc = objectWith(body, {"score", "turn"});
-    if (auto* err = std::get_if<std::string>(&doc)) return *err;
+    auto doc = objectWith(body, {"score", "turn", "replay"}, kMaxScoreBodyBytes);
+    if (auto* err = std::get_if<std::string>(&doc)) {
+        // A game from before replays: its number alone could be anyone's.
+        if (*err == "missing field \"replay\"")
+            return std::string("a score needs the game's replay: update the game to be ranked");
+        return *err;
+    }
     const Json& o = std::get<Json>(doc);
     Score s;
     std::string err;
@@ -72,6 +78,13 @@ std::variant<Score, std::string> parseScore(std::string_view body) {
     if (s.turn < 1) return std::string("\"turn\" must be at least 1");
     if (s.score > maxScoreAtTurn(s.turn))
         return "a score of " + std::to_string(s.score) + " cannot be reached by turn " + std::to_string(s.turn);
+    if (!o["replay"].is_string()) return std::string("\"replay\" must be the game's replay as text");
+    const std::string& text = o["replay"].get_ref<const std::string&>();
+    if (text.size() > kMaxReplayTextBytes)
+        return "the replay is longer than " + std::to_string(kMaxReplayTextBytes / 1024) + " KB";
+    std::optional<volley::Replay> replay = volley::replayFromText(text, err);
+    if (!replay) return "the replay is refused: " + err;
+    s.replay = std::move(*replay);
     return s;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "play/Replay.h"
+
 namespace rank {
 
 // No game reaches more than this many points per turn it has played (plus the rows it
@@ -33,6 +35,11 @@ constexpr int64_t maxTurnAfter(std::chrono::milliseconds played) {
 constexpr std::chrono::milliseconds playTimeFor(int64_t turn) { return kFastestTurn * (turn - 1); }
 
 constexpr size_t kMaxBodyBytes = 1024;
+// A submission carries its game's replay as text, about 20 characters a turn: this is
+// some 3,000 turns, far past any game played yet, and what one player's best may keep in
+// Redis (as bytes, three quarters of it).
+constexpr size_t kMaxReplayTextBytes = 64 * 1024;
+constexpr size_t kMaxScoreBodyBytes = kMaxReplayTextBytes + kMaxBodyBytes;
 
 struct Profile {
     std::string name;
@@ -41,6 +48,7 @@ struct Profile {
 struct Score {
     int64_t score = 0;
     int64_t turn = 0;
+    volley::Replay replay;  // what the reader took: finished, in an order a game gives
 };
 
 // The game's nickname rule: 3 to 12 ASCII letters and digits.
@@ -49,7 +57,8 @@ bool isNickName(std::string_view name);
 bool isCountry(std::string_view code);
 
 // The body as exactly the fields asked for, or why not (malformed JSON, not an object,
-// a missing, unknown or mistyped field, a value out of range).
+// a missing, unknown or mistyped field, a value out of range, a replay the reader
+// refuses; a score without a replay comes from a game too old to be ranked).
 std::variant<Profile, std::string> parseProfile(std::string_view body);
 std::variant<Score, std::string> parseScore(std::string_view body);
 

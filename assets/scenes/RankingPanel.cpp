@@ -54,6 +54,10 @@ void buildRow(SceneObject& root) {
     row->textRank = ui::fitLine(label(&root, "textRank", "-", 46, palette::text(), {kRankX, 0}, {130, 70}));
     SceneObject* flag = centred(&root, "imageFlag", {kFlagX, 0}, {88, 60});
     row->imageFlag = deco(*flag, rankart::kDefaultFlag);
+    // On the flag's lower right corner, clear of the name.
+    SceneObject* mark = centred(&root, "verified", {kFlagX + 32, -22}, {34, 34});
+    row->verifiedMark = deco(*mark, "shop_check");
+    mark->setActive(false);
     // The name's box ends where the score's begins (120).
     row->textName = ui::fitLine(label(&root, "textName", "", 42, Color::white(), {kNameX + 185, 0}, {370, 70},
                                       engine::TextAnchor::MiddleLeft));

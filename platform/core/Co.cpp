@@ -66,6 +66,16 @@ void reserveFrames(int count, const std::function<Co()>& make) {
     for (int i = 0; i < count; ++i) made.push_back(make());
 }
 
+void releaseFreeFrames() {
+    for (std::size_t c = 0; c < kFrameClasses; ++c) {
+        while (FreeFrame* f = t_freeFrames[c]) {
+            t_freeFrames[c] = f->next;
+            ::operator delete(f);
+        }
+        t_madeFrames[c] = 0;
+    }
+}
+
 bool CoHandle::running() const { return id_ != 0 && Engine::exists() && Engine::current().coRunning(*this); }
 
 namespace detail {

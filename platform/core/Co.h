@@ -119,6 +119,9 @@ struct UntilAwaiter {
 // Room for `count` sequences made by `make` to run at once without allocating: their
 // frames are made now (the sequences never start) and wait on the free list.
 void reserveFrames(int count, const std::function<Co()>& make);
+// Frees the frames waiting on this thread's lists: a thread that ran sequences calls it
+// before it ends, or they are lost with it.
+void releaseFreeFrames();
 
 // Resumes on the first frame at least `seconds` of game time later (at least one frame).
 inline detail::WaitAwaiter wait(float seconds) { return {CoWait::GameTime, seconds}; }

@@ -2,17 +2,21 @@
 // bounded time and reports throughput and latency; then checks that every submission
 // the service acknowledged is still its player's best (the fault run kills Redis in the
 // middle).
-//   volley-rank-load --port N [--clients 64] [--seconds 10] [--read-seconds 10] [--players 1000]
-//                    [--reads-only 1] [--fresh 1]
-//   volley-rank-load --port N --register FILE [--clients 64] [--players 1000]
+//   volley-rank-load --port N --games FILE [--clients 64] [--seconds 10] [--read-seconds 10]
+//                    [--players 1000] [--fresh 1]
+//   volley-rank-load --port N --reads-only 1 [--clients 64] [--read-seconds 10] [--fresh 1]
+//   volley-rank-load --record FILE [--seeds 20]
 //   volley-rank-load --port N --verify FILE
 //   volley-rank-load --port N --hold 10000 [--seconds 10] [--interval 1]
 // Phases: register and name clients x players, submissions for --seconds (with the
 // stretches in which nothing was acknowledged: a fault's outage), ranking reads for
-// --read-seconds (0: none), verification. --reads-only: the ranking reads alone, and how
-// many clients never got an answer; --fresh: a new connection for each request (its
-// connect timed too), as clients without keep-alive do. --register: only register and
-// name, writing "id secret" lines (for wrk); --verify: only check "id score" lines, each
+// --read-seconds (0: none), verification. A submission is one of the games in --games
+// ("score turn replay" lines, the lowest score first, which --record writes from the
+// game's bot playing seeds 1 to --seeds), each player's next one from one of its own on,
+// so every one is a new best (and a write) until the player has sent the last; the
+// service plays each back. --reads-only: the ranking reads alone, and how many clients
+// never got an answer; --fresh: a new connection for each request (its connect timed
+// too), as clients without keep-alive do. --verify: only check "id score" lines, each
 // an acknowledged best. --hold: that many keep-alive connections from a few epoll
 // threads, each reading the ranking once every --interval seconds; how many never got
 // an answer, p99 and the longest wait. The service must run without its per-address
@@ -36,9 +40,15 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <queue>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "app/GameData.h"
+#include "play/Replay.h"
+#include "tools/autoplay/Autoplay.h"
+#include "tools/flight/FlightLog.h"
 
 namespace {
 
@@ -137,7 +147,7 @@ private:
 
 struct Player {
     std::string id, secret;
-    int64_t sent = 0;   // the last score tried
+    size_t next = 0;    // the game it sends next
     int64_t acked = 0;  // the best the service acknowledged
     Clock::time_point last{};
 };
@@ -165,11 +175,48 @@ struct Tally {
 };
 
 struct Options {
-    int port = 0, clients = 64, players = 1000, hold = 0;
+    int port = 0, clients = 64, players = 1000, hold = 0, seeds = 20;
     double seconds = 10, readSeconds = -1, interval = 1;
     bool readsOnly = false, fresh = false;
-    std::string registerFile, verifyFile;
+    std::string verifyFile, gamesFile, recordFile;
 };
+
+// A recorded game as a submission's body.
+struct Game {
+    int64_t score = 0;
+    int turn = 0;
+    std::string body;
+};
+
+// The bot's games of seeds 1 to `seeds`, the lowest score first, one a score.
+bool record(const std::string& path, int seeds) {
+    std::map<int64_t, std::pair<int, std::string>> games;  // score: turn, replay
+    for (int seed = 1; seed <= seeds; ++seed) {
+        volley::SurveyGame g = volley::makeSurveyGame(static_cast<uint64_t>(seed));
+        std::ostringstream out;
+        if (volley::runAutoplay(*g.engine, 1, out) != 0) return false;
+        std::string error;
+        auto r = volley::replayFromText(volley::GameData::ReplayLast(), error);
+        if (!r) return false;
+        const volley::Replay::Input& end = r->inputs.back();
+        games[end.value] = {end.turn, volley::GameData::ReplayLast()};
+    }
+    std::ofstream file(path);
+    for (const auto& [score, game] : games) file << score << ' ' << game.first << ' ' << game.second << '\n';
+    std::printf("recorded     %zu games of seeds 1 to %d into %s\n", games.size(), seeds, path.c_str());
+    return file.good();
+}
+
+std::vector<Game> readGames(const std::string& path) {
+    std::vector<Game> games;
+    std::ifstream in(path);
+    int64_t score = 0, turn = 0;
+    std::string replay;
+    while (in >> score >> turn >> replay)
+        games.push_back({score, static_cast<int>(turn),
+                         nlohmann::json{{"score", score}, {"turn", turn}, {"replay", replay}}.dump()});
+    return games;
+}
 
 double percentile(std::vector<uint32_t>& v, double p) {
     if (v.empty()) return 0;
@@ -248,8 +295,10 @@ template <class Work> double phase(const Options& o, double seconds, std::vector
                 if (t.slices.size() <= slice) t.slices.resize(slice + 1);
                 Slice& s = t.slices[slice];
                 (status == 200 ? s.ok : status == 503 ? s.unavailable : s.failed) += 1;
-                // A service that is down answers at once: do not spin on it.
+                // A service that is down answers at once: do not spin on it. A full
+                // verification queue is waited out as the game waits out a 429.
                 if (status == 0 || status == 503) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (status == 429) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
     for (auto& t : threads) t.join();
@@ -257,8 +306,9 @@ template <class Work> double phase(const Options& o, double seconds, std::vector
 }
 
 // Registration and a name (only named players are in the ranking), clients x players in
-// parallel. Empty when any failed.
-std::vector<std::vector<Player>> registerPlayers(const Options& o) {
+// parallel, and then the time the service's turn bound asks before a game of `turns`
+// fits (half a second a turn since registering). Empty when any failed.
+std::vector<std::vector<Player>> registerPlayers(const Options& o, int turns) {
     std::vector<std::vector<Player>> players(static_cast<size_t>(o.clients));
     std::atomic<int> failed{0};
     const auto start = Clock::now();
@@ -285,8 +335,10 @@ std::vector<std::vector<Player>> registerPlayers(const Options& o) {
         });
     for (auto& t : threads) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("registered   %9.0f /s     (%d players, %d failed)\n", o.clients * o.players / seconds,
-                o.clients * o.players - failed.load(), failed.load());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500) * turns);
+    std::printf("registered   %9.0f /s     (%d players, %d failed; then %.1f s for the turn bound)\n",
+                o.clients * o.players / seconds, o.clients * o.players - failed.load(), failed.load(),
+                std::chrono::duration<double>(Clock::now() - start).count() - seconds);
     if (failed.load() > 0) players.clear();
     return players;
 }
@@ -496,19 +548,24 @@ int main(int argc, char** argv) {
         else if (flag == "--players") o.players = std::clamp(static_cast<int>(v), 1, 100000);
         else if (flag == "--reads-only") o.readsOnly = v != 0;
         else if (flag == "--fresh") o.fresh = v != 0;
-        else if (flag == "--register") o.registerFile = value;
         else if (flag == "--verify") o.verifyFile = value;
         else if (flag == "--hold") o.hold = std::clamp(static_cast<int>(v), 1, 100000);
         else if (flag == "--interval") o.interval = std::clamp(v, 0.001, 60.0);
+        else if (flag == "--games") o.gamesFile = value;
+        else if (flag == "--record") o.recordFile = value;
+        else if (flag == "--seeds") o.seeds = std::clamp(static_cast<int>(v), 1, 1000);
         else {
             std::fprintf(stderr, "volley-rank-load: unknown option %s\n", flag.c_str());
             return 2;
         }
     }
+    if (!o.recordFile.empty()) return record(o.recordFile, o.seeds) ? 0 : 1;
     if (o.port <= 0) {
-        std::fprintf(stderr, "usage: volley-rank-load --port N [--clients 64] [--seconds 10] [--read-seconds 10]"
-                             " [--players 1000] [--reads-only 1] [--fresh 1]\n"
-                             "       volley-rank-load --port N --register FILE [--clients 64] [--players 1000]\n"
+        std::fprintf(stderr, "usage: volley-rank-load --port N --games FILE [--clients 64] [--seconds 10]"
+                             " [--read-seconds 10] [--players 1000] [--fresh 1]\n"
+                             "       volley-rank-load --port N --reads-only 1 [--clients 64] [--read-seconds 10]"
+                             " [--fresh 1]\n"
+                             "       volley-rank-load --record FILE [--seeds 20]\n"
                              "       volley-rank-load --port N --verify FILE\n"
                              "       volley-rank-load --port N --hold 10000 [--seconds 10] [--interval 1]\n");
         return 2;
@@ -541,14 +598,20 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::vector<std::vector<Player>> players = registerPlayers(o);
-    if (players.empty()) return 1;
-    if (!o.registerFile.empty()) {
-        std::ofstream out(o.registerFile);
-        for (auto& mine : players)
-            for (Player& p : mine) out << p.id << ' ' << p.secret << '\n';
-        return out.good() ? 0 : 1;
+    const std::vector<Game> games = readGames(o.gamesFile);
+    if (games.empty()) {
+        std::fprintf(stderr, "volley-rank-load: submissions need --games FILE (volley-rank-load --record FILE)\n");
+        return 2;
     }
+    int turns = 0;
+    for (const Game& g : games) turns = std::max(turns, g.turn);
+    std::vector<std::vector<Player>> players = registerPlayers(o, turns);
+    if (players.empty()) return 1;
+    // Each player starts at a game of its own, so the games played back are all of them
+    // alike, not only the shortest.
+    size_t k = 0;
+    for (auto& mine : players)
+        for (Player& p : mine) p.next = k++ % games.size();
 
     const auto wallStart = std::chrono::system_clock::now();
     double took = phase(o, o.seconds, tallies, [&](int c, uint64_t i, Connection& conn, uint32_t& micros) {
@@ -558,15 +621,15 @@ int main(int argc, char** argv) {
         const auto due = p.last + std::chrono::milliseconds(1010);
         if (Clock::now() < due) std::this_thread::sleep_until(due);
         p.last = Clock::now();
-        // Every try beats the last, so each accepted one is a real write.
-        const int64_t score = p.sent + 1 + static_cast<int64_t>(i % 7);
-        const int64_t turn = 1 + score / 1000;
+        // Each game beats the last, so each accepted one is a write; past the last the
+        // best is sent again.
+        const Game& game = games[std::min(p.next, games.size() - 1)];
         std::string body;
-        const int status =
-            timed(conn, micros, "POST", "/v1/scores",
-                  "{\"score\":" + std::to_string(score) + ",\"turn\":" + std::to_string(turn) + "}", p.secret, body);
-        p.sent = score;
-        if (status == 200) p.acked = score;
+        const int status = timed(conn, micros, "POST", "/v1/scores", game.body, p.secret, body);
+        if (status == 200) {
+            p.acked = game.score;
+            ++p.next;
+        }
         return status;
     });
     report("submissions", tallies, took);

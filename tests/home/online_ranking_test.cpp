@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/rank/RankServer.h"
+#include "support/rank/ScoreBody.h"
 
 namespace home_testing {
 namespace {
@@ -69,7 +70,7 @@ protected:
         auto put = c.Put(("/v1/players/" + creds["id"].get<std::string>()).c_str(), auth,
                          json{{"name", name}, {"country", "us"}}.dump(), "application/json");
         ASSERT_TRUE(put && put->status == 200);
-        auto sub = c.Post("/v1/scores", auth, json{{"score", score}, {"turn", turn}}.dump(), "application/json");
+        auto sub = c.Post("/v1/scores", auth, rank_testing::scoreBody(score, turn), "application/json");
         ASSERT_TRUE(sub && sub->status == 200) << (sub ? sub->body : "no answer");
     }
     // Frames (with the server answering meanwhile) until `done` or about ten seconds.
@@ -91,6 +92,13 @@ protected:
         auto r = server_->client().Get(("/v1/players/" + GameData::RankId() + "/rank").c_str());
         return r && r->status == 200 ? json::parse(r->body) : json();
     }
+    // A best as the result screen keeps it, with its game's replay.
+    static void best(int score, int turn) {
+        auto group = GameData::Group();
+        GameData::BestScore(score);
+        GameData::BestTurn(turn);
+        GameData::ReplayBest(rank_testing::claimedReplay(score, turn));
+    }
     PanelRanking& panel() { return *home().panelRanking; }
     RankingList& row(size_t i) { return *panel().rankingLists.at(i); }
     RankingList& mine() { return *panel().myRankingList; }
@@ -105,8 +113,7 @@ TEST_F(OnlineRanking, AConfiguredServerFillsThePanelAndThePlayersRow) {
     otherPlayer("Cyd", 7000, 50);
     otherPlayer("Lukas", 3000, 30);
     useServer(server_->url());
-    GameData::BestScore(5000);
-    GameData::BestTurn(40);
+    best(5000, 40);
     loadHome("Kitebird");
     ASSERT_TRUE(until([] { return GameData::RankSentScore() == 5000; })) << "registered, named and sent";
     EXPECT_EQ(GameData::RankServer(), server_->url());
@@ -128,13 +135,48 @@ TEST_F(OnlineRanking, AConfiguredServerFillsThePanelAndThePlayersRow) {
     EXPECT_EQ(row(4).textRank->text(), "5");
     EXPECT_EQ(mine().textRank->text(), "4") << "the server's rank, not 999";
     EXPECT_EQ(mine().textScore->text(), "5,000");
+
+    // The best went with its game, which the server now serves.
+    const json rows = json::parse(server_->client().Get("/v1/ranking")->body);
+    ASSERT_EQ(rows.at(3).at("userName"), "Kitebird");
+    auto kept = server_->client().Get("/v1/replays/" + rows.at(3).value("replay", ""));
+    ASSERT_TRUE(kept && kept->status == 200);
+    EXPECT_EQ(json::parse(kept->body).at("replay"), GameData::ReplayBest());
+}
+
+// Scores kept before the service verified games stay on the board, unmarked; a best of
+// the player's own from before replays has no game to show and is not sent.
+TEST_F(OnlineRanking, OnlyVerifiedRowsAreMarkedAndABestWithoutItsGameStaysOnTheDevice) {
+    otherPlayer("Ava", 9000, 60);
+    otherPlayer("Old", 100, 5);
+    // Old's best as a service from before kept it: no replay beside it.
+    auto old =
+        server_->redis().command({"EVAL", "return redis.call('ZRANGE', KEYS[1], '0', '0')[1]", "1", "volley:scores"});
+    ASSERT_TRUE(old);
+    ASSERT_TRUE(server_->redis().command({"ZADD", "volley:scores", "8000", *old}));
+    ASSERT_TRUE(server_->redis().command({"HDEL", "volley:player:" + *old, "replay"}));
+    useServer(server_->url());
+    GameData::BestScore(5000);
+    GameData::BestTurn(40);
+    loadHome("Kitebird");
+    ASSERT_TRUE(until([] { return GameData::RankSentProfile() == "Kitebird/de"; }));
+    frames(30);
+    EXPECT_EQ(GameData::RankSentScore(), 0);
+    EXPECT_TRUE(standing().is_null()) << "nothing sent";
+
+    openRanking();
+    ASSERT_EQ(panel().rankingDatas.size(), 2u);
+    EXPECT_EQ(row(0).textName->text(), "Ava");
+    EXPECT_TRUE(row(0).verifiedMark->object().activeSelf());
+    EXPECT_EQ(row(1).textName->text(), "Old");
+    EXPECT_FALSE(row(1).verifiedMark->object().activeSelf());
+    EXPECT_FALSE(mine().verifiedMark->object().activeSelf());
 }
 
 TEST_F(OnlineRanking, AServerThatCannotBeReachedLeavesTheShippedListAndRank999) {
     const int closed = rank_testing::freeLoopbackPort();
     useServer("http://127.0.0.1:" + std::to_string(closed));
-    GameData::BestScore(700);
-    GameData::BestTurn(9);
+    best(700, 9);
     loadHome("Kitebird");
     openRanking();
     EXPECT_FALSE(panel().isRankingDataError);
@@ -157,19 +199,13 @@ TEST_F(OnlineRanking, WithoutAServerNothingIsSentAndNoClientExists) {
 
 TEST_F(OnlineRanking, ABestMadeWhileTheServerWasDownIsSentAtTheNextStart) {
     useServer(server_->url());
-    GameData::BestScore(1000);
-    GameData::BestTurn(12);
+    best(1000, 12);
     loadHome("Kitebird");
     ASSERT_TRUE(until([] { return GameData::RankSentScore() == 1000; }));
     const std::string id = GameData::RankId();
 
     server_->redis().kill();
-    {
-        // As the result screen stores a new best, then asks for it to be sent.
-        auto group = GameData::Group();
-        GameData::BestScore(4321);
-        GameData::BestTurn(33);
-    }
+    best(4321, 33);  // as the result screen stores a new best, then asks for it to be sent
     RankingClient::current(engine())->Sync();
     EXPECT_TRUE(until([&] {
         for (const auto& line : log.lines())
@@ -194,8 +230,7 @@ TEST_F(OnlineRanking, ABestMadeWhileTheServerWasDownIsSentAtTheNextStart) {
 // and the request's JSON, which cannot hold such bytes, never ends the game.
 TEST_F(OnlineRanking, ANameThatIsNotUtf8IsNeverSent) {
     useServer(server_->url());
-    GameData::BestScore(700);
-    GameData::BestTurn(9);
+    best(700, 9);
     loadHome("\xff" "Ann");
     ASSERT_TRUE(until([] { return GameData::RankSentScore() == 700; }));
     EXPECT_EQ(GameData::NickName(), "");
@@ -211,12 +246,10 @@ protected:
 
 TEST_F(OnlineRankingLimited, ASecondBestWithinTheSecondGoesOnceTheLimitAllowsIt) {
     useServer(server_->url());
-    GameData::BestScore(1000);
-    GameData::BestTurn(12);
+    best(1000, 12);
     loadHome("Kitebird");
     ASSERT_TRUE(until([] { return GameData::RankSentScore() == 1000; }));
-    GameData::BestScore(2000);
-    GameData::BestTurn(20);
+    best(2000, 20);
     RankingClient::current(engine())->Sync();  // as the result screen does, at once
     ASSERT_TRUE(until([] { return GameData::RankSentScore() == 2000; })) << "waited out the 429";
     EXPECT_EQ(standing(), (json{{"rank", 1}, {"score", 2000}, {"turn", 20}}));

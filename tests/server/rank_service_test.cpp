@@ -13,14 +13,17 @@
 #include <mutex>
 #include <thread>
 
+#include "play/Replay.h"
 #include "server/Secrets.h"
 #include "support/rank/RankServer.h"
+#include "support/rank/ScoreBody.h"
 
 namespace {
 
 using nlohmann::json;
 using rank_testing::Connection;
 using rank_testing::RankServer;
+using rank_testing::scoreBody;
 using namespace std::chrono_literals;
 
 // Time stands still unless a test moves it, so the limits answer the same on any machine.
@@ -86,7 +89,7 @@ protected:
         return send("POST", "/v1/scores", body, p.secret);
     }
     std::optional<rank_testing::Reply> submit(const Player& p, int score, int turn) {
-        return submit(p, json{{"score", score}, {"turn", turn}}.dump());
+        return submit(p, scoreBody(score, turn));
     }
     json standing(const Player& p) {
         auto r = send("GET", "/v1/players/" + p.id + "/rank");
@@ -151,10 +154,18 @@ TEST_F(RankService, ThePlayersBestIsKeptWithItsTurnAndRanksFollowTheScores) {
     }
     ASSERT_EQ(rename(mina, "MinaK", "jp"), 200) << "a new name keeps the score";
 
+    // Each verified best carries the public id of its replay.
+    const std::string body = send("GET", "/v1/ranking")->body;
+    const json rows = json::parse(body);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string replayA = rows[0].value("replay", ""), replayB = rows[1].value("replay", "");
+    EXPECT_TRUE(rank::isToken(replayA) && rank::isToken(replayB) && replayA != replayB) << body;
     const std::string expected =
-        R"([{"rank":1,"countryName":"jp","userName":"MinaK","score":12000,"turn":70},)"
-        R"({"rank":2,"countryName":"us","userName":"Ava7","score":9000,"turn":60}])";
-    EXPECT_EQ(send("GET", "/v1/ranking")->body, expected);
+        R"([{"rank":1,"countryName":"jp","userName":"MinaK","score":12000,"turn":70,"replay":")" + replayA +
+        R"(","verified":true},)"
+        R"({"rank":2,"countryName":"us","userName":"Ava7","score":9000,"turn":60,"replay":")" + replayB +
+        R"(","verified":true}])";
+    EXPECT_EQ(body, expected);
     EXPECT_EQ(send("GET", "/SampleRankingData.json")->body, expected);
     EXPECT_EQ(send("GET", "/SampleRankingData.json")->get_header_value("Content-Type"), "application/json");
     EXPECT_EQ(send("GET", "/v1/ranking?limit=1")->body, "[" + nlohmann::ordered_json::parse(expected).at(0).dump() + "]");
@@ -198,7 +209,12 @@ TEST_F(RankService, TheTopHundredAreNamedPlayersInOrderAndAPlayerWithoutAScoreHa
 
     ASSERT_EQ(rename(unnamed[0].p, "Late", "jp"), 200);
     json top = json::parse(send("GET", "/v1/ranking")->body);
-    EXPECT_EQ(top[0], (json{{"rank", 1}, {"countryName", "jp"}, {"userName", "Late"}, {"score", 99000}, {"turn", 50}}))
+    json first = top[0];
+    EXPECT_EQ(first.value("verified", false), true) << "and its replay";
+    EXPECT_EQ(send("GET", "/v1/replays/" + first.value("replay", ""))->status, 200);
+    first.erase("replay");
+    first.erase("verified");
+    EXPECT_EQ(first, (json{{"rank", 1}, {"countryName", "jp"}, {"userName", "Late"}, {"score", 99000}, {"turn", 50}}))
         << "a name brings the best along";
     EXPECT_EQ(top.size(), 100u);
     EXPECT_EQ(standing(unnamed[0].p)["rank"], 1);
@@ -215,11 +231,23 @@ TEST_F(RankService, EveryRefusalIsAJsonErrorAndStoresNothing) {
     playAnHour();
     ASSERT_EQ(submit(p, 500, 10)->status, 200);
     const std::string scores = "/v1/scores", profile = "/v1/players/" + p.id;
-    const std::string okScore = R"({"score": 900, "turn": 20})";
+    const std::string okScore = scoreBody(900, 20);
+    // A score's body: these fields and the replay of the game.
+    const std::string replay = rank_testing::claimedReplay(900, 20);
+    auto score = [&](const std::string& fields) { return "{" + fields + R"(, "replay": ")" + replay + R"("})"; };
+    std::string error;
+    volley::Replay resumed = *volley::replayFromText(replay, error);
+    resumed.resumed = true;
+    std::string edited = replay;
+    edited[40] = edited[40] == 'A' ? 'B' : 'A';
+    // A turn's check before its shot, written with a good checksum.
+    volley::Replay reordered = *volley::replayFromText(replay, error);
+    std::swap(reordered.inputs[0].kind, reordered.inputs[1].kind);
     struct Case {
         const char* what;
         std::string method, path, body, auth;
         int status;
+        const char* says = "";
     } cases[] = {
         {"no secret", "POST", scores, okScore, "", 401},
         {"not a bearer", "POST", scores, okScore, "Basic " + p.secret, 401},
@@ -227,19 +255,39 @@ TEST_F(RankService, EveryRefusalIsAJsonErrorAndStoresNothing) {
         {"malformed secret", "POST", scores, okScore, "Bearer " + p.secret + "x", 401},
         {"another's secret", "PUT", profile, R"({"name":"Thief","country":"kr"})", "Bearer " + other.secret, 401},
         {"no secret to rename", "PUT", profile, R"({"name":"Thief","country":"kr"})", "", 401},
-        {"over 1 KB", "POST", scores, R"({"score": 900, "turn": 20, "pad": ")" + std::string(1100, 'x') + "\"}",
+        {"over the cap", "POST", scores,
+         score(R"("score": 900, "turn": 20, "pad": ")" + std::string(70000, 'x') + "\""), "Bearer " + p.secret, 413},
+        {"a name over 1 KB", "PUT", profile, R"({"name":"Kitebird","country":"kr","pad":")" + std::string(1100, 'x') + "\"}",
          "Bearer " + p.secret, 413},
         {"not JSON", "POST", scores, R"({"score": 900, "turn")", "Bearer " + p.secret, 400},
         {"not an object", "POST", scores, "[900, 20]", "Bearer " + p.secret, 400},
-        {"unknown field", "POST", scores, R"({"score": 900, "turn": 20, "rank": 1})", "Bearer " + p.secret, 400},
-        {"missing field", "POST", scores, R"({"score": 900})", "Bearer " + p.secret, 400},
-        {"score as text", "POST", scores, R"({"score": "900", "turn": 20})", "Bearer " + p.secret, 400},
-        {"negative", "POST", scores, R"({"score": -900, "turn": 20})", "Bearer " + p.secret, 400},
-        {"fraction", "POST", scores, R"({"score": 900.5, "turn": 20})", "Bearer " + p.secret, 400},
-        {"whole float", "POST", scores, R"({"score": 900.0, "turn": 20})", "Bearer " + p.secret, 400},
-        {"beyond an int", "POST", scores, R"({"score": 900, "turn": 4294967296})", "Bearer " + p.secret, 400},
-        {"turn 0", "POST", scores, R"({"score": 0, "turn": 0})", "Bearer " + p.secret, 400},
-        {"implausible", "POST", scores, R"({"score": 1000000, "turn": 3})", "Bearer " + p.secret, 400},
+        {"unknown field", "POST", scores, score(R"("score": 900, "turn": 20, "rank": 1)"), "Bearer " + p.secret, 400},
+        {"missing field", "POST", scores, score(R"("score": 900)"), "Bearer " + p.secret, 400},
+        {"score as text", "POST", scores, score(R"("score": "900", "turn": 20)"), "Bearer " + p.secret, 400},
+        {"negative", "POST", scores, score(R"("score": -900, "turn": 20)"), "Bearer " + p.secret, 400},
+        {"fraction", "POST", scores, score(R"("score": 900.5, "turn": 20)"), "Bearer " + p.secret, 400},
+        {"whole float", "POST", scores, score(R"("score": 900.0, "turn": 20)"), "Bearer " + p.secret, 400},
+        {"beyond an int", "POST", scores, score(R"("score": 900, "turn": 4294967296)"), "Bearer " + p.secret, 400},
+        {"turn 0", "POST", scores, score(R"("score": 0, "turn": 0)"), "Bearer " + p.secret, 400},
+        {"implausible", "POST", scores, score(R"("score": 1000000, "turn": 3)"), "Bearer " + p.secret, 400},
+        {"no replay: a game from before", "POST", scores, R"({"score": 900, "turn": 20})", "Bearer " + p.secret, 400,
+         "update the game"},
+        {"replay as a number", "POST", scores, R"({"score": 900, "turn": 20, "replay": 5})", "Bearer " + p.secret, 400},
+        {"replay not base64", "POST", scores, R"({"score": 900, "turn": 20, "replay": "VlJQTA=!"})",
+         "Bearer " + p.secret, 400},
+        {"replay truncated", "POST", scores,
+         json{{"score", 900}, {"turn", 20}, {"replay", replay.substr(0, replay.size() - 8)}}.dump(),
+         "Bearer " + p.secret, 400},
+        {"replay edited", "POST", scores, json{{"score", 900}, {"turn", 20}, {"replay", edited}}.dump(),
+         "Bearer " + p.secret, 400},
+        {"replay reordered", "POST", scores,
+         json{{"score", 900}, {"turn", 20}, {"replay", volley::replayToText(reordered)}}.dump(), "Bearer " + p.secret,
+         400, "no shot"},
+        {"replay of another score", "POST", scores, score(R"("score": 901, "turn": 20)"), "Bearer " + p.secret, 422,
+         "not the score and turn posted"},
+        {"replay of another turn", "POST", scores, score(R"("score": 900, "turn": 21)"), "Bearer " + p.secret, 422},
+        {"replay of a resumed game", "POST", scores,
+         json{{"score", 900}, {"turn", 20}, {"replay", volley::replayToText(resumed)}}.dump(), "Bearer " + p.secret, 422},
         {"short name", "PUT", profile, R"({"name":"Al","country":"kr"})", "Bearer " + p.secret, 400},
         {"long name", "PUT", profile, R"({"name":"ThirteenChars","country":"kr"})", "Bearer " + p.secret, 400},
         {"name with a blank", "PUT", profile, R"({"name":"Kite bird","country":"kr"})", "Bearer " + p.secret, 400},
@@ -262,6 +310,9 @@ TEST_F(RankService, EveryRefusalIsAJsonErrorAndStoresNothing) {
         EXPECT_EQ(r->status, c.status) << r->body;
         json body = json::parse(r->body, nullptr, false);
         EXPECT_TRUE(body.is_object() && body.contains("error") && body["error"].is_string()) << r->body;
+        if (*c.says) {
+            EXPECT_NE(r->body.find(c.says), std::string::npos) << r->body;
+        }
     }
     EXPECT_EQ(standing(p), (json{{"rank", 1}, {"score", 500}, {"turn", 10}})) << "no refused score was kept";
     EXPECT_EQ(json::parse(send("GET", "/v1/ranking")->body)[0]["userName"], "Kitebird");
@@ -278,18 +329,18 @@ TEST_F(RankService, SubmissionsPerPlayerAndRequestsPerAddressAreLimitedAcrossIns
     RankServer other(o, RankServer::Shared{});
     ASSERT_TRUE(other.ready()) << other.why();
     ASSERT_EQ(submit(p, 100, 5)->status, 200);
-    auto again = send("POST", "/v1/scores", R"({"score": 200, "turn": 6})", p.secret);
+    auto again = send("POST", "/v1/scores", scoreBody(200, 6), p.secret);
     EXPECT_EQ(again->status, 429) << "a second submission within the second";
     EXPECT_TRUE(json::parse(again->body).contains("error"));
     auto elsewhere = other.client().Post("/v1/scores", {{"Authorization", "Bearer " + p.secret}},
-                                         R"({"score": 300, "turn": 7})", "application/json");
+                                         scoreBody(300, 7), "application/json");
     ASSERT_TRUE(elsewhere);
     EXPECT_EQ(elsewhere->status, 429) << "the other instance counts the same allowance";
     EXPECT_EQ(standing(p)["score"], 100);
     clock_->advance(999);
-    EXPECT_EQ(send("POST", "/v1/scores", R"({"score": 200, "turn": 6})", p.secret)->status, 429);
+    EXPECT_EQ(send("POST", "/v1/scores", scoreBody(200, 6), p.secret)->status, 429);
     clock_->advance(1);
-    EXPECT_EQ(send("POST", "/v1/scores", R"({"score": 200, "turn": 6})", p.secret)->status, 200);
+    EXPECT_EQ(send("POST", "/v1/scores", scoreBody(200, 6), p.secret)->status, 200);
 
     start(50);
     o = options(50);
@@ -345,7 +396,7 @@ TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItI
     } calls[] = {
         {"POST", "/v1/players", "", false},
         {"PUT", "/v1/players/" + p.id, R"({"name":"Kite","country":"kr"})", true},
-        {"POST", "/v1/scores", R"({"score": 900, "turn": 20})", true},
+        {"POST", "/v1/scores", scoreBody(900, 20), true},
         {"GET", "/v1/ranking", "", false},
         {"GET", "/SampleRankingData.json", "", false},
         {"GET", "/v1/players/" + p.id + "/rank", "", false},
@@ -359,7 +410,7 @@ TEST_F(RankService, WhileRedisIsDownEveryAnswerIs503AndTheServiceRecoversWhenItI
         EXPECT_TRUE(json::parse(r->body).contains("error"));
     }
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(send("POST", "/v1/scores", R"({"score": 900, "turn": 20})", p.secret)->status, 503)
+        EXPECT_EQ(send("POST", "/v1/scores", scoreBody(900, 20), p.secret)->status, 503)
             << "within the second, and still not the player's limit: Redis is down";
     ASSERT_TRUE(server_->redis().start()) << server_->redis().why();
     EXPECT_EQ(standing(p), (json{{"rank", 1}, {"score", 700}, {"turn", 12}})) << "the acknowledged score survived";
@@ -489,10 +540,12 @@ TEST_F(RankService, AClientThatAsksBeforeSendingABodyIsToldToGoOnOrRefusedAtOnce
 TEST_F(RankService, WhatHttpDoesNotAllowIsRefusedWithTheRightStatus) {
     std::string manyFields = "GET /v1/ranking HTTP/1.1\r\nHost: x\r\n";
     for (int i = 0; i < 200; ++i) manyFields += "X-" + std::to_string(i) + ": y\r\n";
-    const std::string chunk = std::string(512, 'x');
-    const std::string chunked = "POST /v1/scores HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
-                                std::string("200\r\n") + chunk + "\r\n200\r\n" + chunk + "\r\n200\r\n" + chunk +
-                                "\r\n0\r\n\r\n";
+    // `chunks` chunks of 512 bytes.
+    auto chunked = [](const std::string& path, int chunks) {
+        std::string out = "POST " + path + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (int i = 0; i < chunks; ++i) out += "200\r\n" + std::string(512, 'x') + "\r\n";
+        return out + "0\r\n\r\n";
+    };
     struct Case {
         const char* what;
         std::string request;
@@ -509,7 +562,10 @@ TEST_F(RankService, WhatHttpDoesNotAllowIsRefusedWithTheRightStatus) {
          "POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 5\r\n\r\n{}", 400, "", ""},
         {"a Content-Length list", "POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 2, 2\r\n\r\n{}", 400, "",
          ""},
-        {"a chunked body over 1 KB", chunked, 413, "", ""},
+        {"a chunked body over 1 KB", chunked("/v1/players", 3), 413, "", ""},
+        {"a chunked score over its cap", chunked("/v1/scores", 140), 413, "", ""},
+        {"a score's length over its cap",
+         "POST /v1/scores HTTP/1.1\r\nHost: x\r\nContent-Length: 70000\r\n\r\n" + std::string(1000, 'x'), 413, "", ""},
         {"too many header fields", manyFields + "\r\n", 431, "", ""},
         {"a header over 8 KB", "GET /v1/ranking HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'y') + "\r\n\r\n",
          431, "", ""},
@@ -723,14 +779,15 @@ TEST_F(RankService, NoGameHasMoreTurnsThanFitInTheTimeSinceRegistering) {
         int retryAfter;
     } cases[] = {
         {0, 1, 200, 0},          {0, 2, 429, 1},          {499, 2, 429, 1},
-        {500, 2, 200, 0},        {3600000, 7201, 200, 0}, {3600000, 7202, 429, 1},
+        {500, 2, 200, 0},        {60000, 121, 200, 0},    {60000, 122, 429, 1},
         {120000, 1073732, 429, 536746},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.played) + " ms, turn " + std::to_string(c.turn));
         Player p = registerPlayer();
         clock_->advance(c.played);
-        auto r = send("POST", "/v1/scores", json{{"score", 0}, {"turn", c.turn}}.dump(), p.secret);
+        // The bound answers before the replay is looked at: a short one stands in.
+        auto r = send("POST", "/v1/scores", scoreBody(0, c.turn, std::min(c.turn, 200)), p.secret);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.status) << r->body;
         if (c.status == 429) {
@@ -754,7 +811,7 @@ TEST_F(RankService, APooledConnectionLeftStaleByARedisRestartCostsNoFailure) {
     } calls[] = {
         {"POST", "/v1/players", "", false, 201},
         {"PUT", "/v1/players/" + p.id, R"({"name":"Kite","country":"kr"})", true, 200},
-        {"POST", "/v1/scores", R"({"score": 900, "turn": 20})", true, 200},
+        {"POST", "/v1/scores", scoreBody(900, 20), true, 200},
         {"GET", "/v1/ranking", "", false, 200},
         {"GET", "/v1/players/" + p.id + "/rank", "", false, 200},
     };
@@ -780,6 +837,7 @@ TEST_F(RankService, ManyRequestsInFlightEachGetTheirOwnAnswerThroughAFreezeAndAS
     start(0, [](rank::RankService::Options& o) {
         o.submissionsPerPlayer = 0;
         o.redis.commandTimeout = 300ms;
+        o.verification.queue = 48;  // every player's game in flight at once
     });
     std::vector<Player> players(48);
     for (size_t i = 0; i < players.size(); ++i) {
@@ -795,7 +853,7 @@ TEST_F(RankService, ManyRequestsInFlightEachGetTheirOwnAnswerThroughAFreezeAndAS
                 std::string wrong;
                 for (int k = 0; k < 3; ++k) {
                     const int score = 1000 * round + 10 * static_cast<int>(i) + k;
-                    auto r = send("POST", "/v1/scores", json{{"score", score}, {"turn", 5}}.dump(), players[i].secret);
+                    auto r = send("POST", "/v1/scores", scoreBody(score, 5), players[i].secret);
                     if (!r || r->status != 200 || json::parse(r->body)["score"] != score)
                         wrong += "P" + std::to_string(i) + " sent " + std::to_string(score) + ", got " +
                                  (r ? std::to_string(r->status) + " " + r->body : "nothing") + "\n";

@@ -12,6 +12,7 @@
 
 #include "server/SentinelWatch.h"
 #include "support/rank/RankServer.h"
+#include "support/rank/ScoreBody.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
     }
     std::optional<rank_testing::Reply> submit(const Player& p, int score) {
         return server_->client().Post("/v1/scores", {{"Authorization", "Bearer " + p.secret}},
-                                      json{{"score", score}, {"turn", 3}}.dump(), "application/json");
+                                      rank_testing::scoreBody(score, 3), "application/json");
     }
     Player named(const std::string& name) {
         auto c = server_->client();

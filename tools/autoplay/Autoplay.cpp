@@ -18,6 +18,7 @@
 #include "play/CtrGame.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
+#include "play_ui/ButtonRocket.h"
 #include "play_ui/CtrResult.h"
 #include "play_ui/CtrUI.h"
 #include "tools/autoplay/BotInput.h"
@@ -277,6 +278,12 @@ int runAutoplay(Engine& e, int games, std::ostream& out, const AutoplayOptions& 
             }
             if (ready(e)) {
                 volleyStart = -1;
+                if (options.rockets && g->_ButtonRocket && g->_ButtonRocket->isRocketReady &&
+                    tapNamed(e, "Click_Rocket")) {
+                    const std::string column = "Click_Rocket_Area_" + std::to_string(g->turnCount % 7);
+                    tapNamed(e, column.c_str());
+                    continue;
+                }
                 std::optional<float> aim = chooseAim(e);
                 std::optional<Vec2> at = aim ? aimPicturePoint(e, *aim) : std::nullopt;
                 if (!at) continue;

@@ -57,6 +57,9 @@ struct AutoplayOptions {
     // Above 0: every frame of a volley is this long (hitches, to check the flight at
     // long frames).
     float volleyFrame = 0;
+    // Fire the rocket whenever it is ready, before the turn's shot, at the column the
+    // turn's number picks.
+    bool rockets = false;
 };
 int runAutoplay(engine::Engine& engine, int games, std::ostream& out, const AutoplayOptions& options = {});
 

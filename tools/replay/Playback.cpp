@@ -7,8 +7,13 @@
 #include "app/Data.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
+#include "app/Services.h"
+#include "assets/GameAssets.h"
+#include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/core/Engine.h"
+#include "platform/base/Log.h"
 #include "platform/io/TextFile.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/store/MemoryStore.h"
 
 namespace volley {
@@ -22,7 +27,17 @@ int64_t lastStep(const Replay& replay) { return replay.inputs.empty() ? 0 : repl
 
 }  // namespace
 
-PlaybackReport playReplay(engine::Engine& engine, const Replay& replay) {
+std::unique_ptr<engine::Engine> makePlaybackEngine() {
+    engine::Log::setStderrEnabled(false);
+    auto e = std::make_unique<engine::Engine>(1);
+    e->addSubsystem<engine::RenderSystem>(
+        std::make_unique<engine::HeadlessRenderer>(e->app().displayWidth, e->app().displayHeight));
+    addEngineServices(*e, {false, "complete"});
+    registerGame(*e);
+    return e;
+}
+
+PlaybackReport playReplay(engine::Engine& engine, const Replay& replay, std::chrono::steady_clock::duration limit) {
     PlaybackReport report;
     auto* recorder = engine.subsystem<ReplayRecorder>();
     if (!recorder) {
@@ -42,11 +57,19 @@ PlaybackReport playReplay(engine::Engine& engine, const Replay& replay) {
     pm->LoadScene(Data::scene_play);
     // Steps run 50 a second and frames 60, at any speed at least as many frames.
     const int64_t most = (lastStep(replay) * 6) / 5 + kGraceFrames;
+    const auto deadline = start + limit;
     while (!recorder->outcome().over && report.frames < most) {
         engine.frame(1.0f / 60.0f);
         ++report.frames;
+        // A second of play at a time: the clock costs nothing next to the frames.
+        if (limit.count() > 0 && report.frames % 60 == 0 && std::chrono::steady_clock::now() > deadline) {
+            report.timedOut = true;
+            break;
+        }
     }
-    if (!recorder->outcome().over) recorder->Abandon("the game did not reach the replay's end");
+    if (!recorder->outcome().over)
+        recorder->Abandon(report.timedOut ? "the playback ran past its time limit"
+                                          : "the game did not reach the replay's end");
     report.outcome = recorder->outcome();
     report.again = recorder->game();
     recorder->StopPlayback();

@@ -17,6 +17,9 @@ rank::RankService::Options RankServer::testOptions() {
         return std::chrono::system_clock::time_point(std::chrono::hours(24 * (++*at)));
     };
     o.log = [](const std::string&) {};
+    o.verification.check = [](const volley::Replay& r, int64_t score, int64_t turn, std::chrono::milliseconds) {
+        return rank::refuseClaim(r, score, turn).value_or(rank::Verdict{rank::Verdict::Kind::Verified, 0, {}});
+    };
     return o;
 }
 

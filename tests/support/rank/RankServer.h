@@ -15,7 +15,10 @@ namespace rank_testing {
 
 class RankServer {
 public:
-    // Tests want every answer from Redis as it is: no cached ranking by default.
+    // Tests want every answer from Redis as it is: no cached ranking by default. A game
+    // is checked only against what its replay claims (rank::refuseClaim), not played
+    // back: most tests are about what is kept, and the game's engine is one a process,
+    // which a game test's own engine takes.
     static rank::RankService::Options testOptions();
 
     explicit RankServer(rank::RankService::Options options = testOptions());
