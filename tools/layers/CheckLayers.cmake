@@ -3,7 +3,9 @@ cmake_minimum_required(VERSION 3.25)
 # itself and the libraries it links (TABLE, written by CMakeLists.txt from the links),
 # a folder of platform/ only the ones below it (here). Run by ctest:
 #   cmake -DROOT=<source> -DTABLE=<build>/layers.txt -P tools/layers/CheckLayers.cmake
-# Tests and the executables' own folders (main/) stand on top and are not checked.
+# Tests and the executables' own folders (main/, and tools/'s bench, icon and bake,
+# which the tools library leaves out) stand on top and are not checked.
+set(executables "tools/bench/" "tools/icon/" "tools/bake/")
 
 # platform/'s folders, each with what it may use besides itself: base holds what the
 # rest leans on, the engine (core) owns the tweens and the store, the rest stand on it.
@@ -28,6 +30,17 @@ set(failures "")
 function(check dir allowed)
   file(GLOB_RECURSE sources "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
   foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative "${ROOT}" "${source}")
+    set(skip FALSE)
+    foreach(e IN LISTS executables)
+      string(FIND "${relative}" "${e}" at)
+      if(at EQUAL 0)
+        set(skip TRUE)
+      endif()
+    endforeach()
+    if(skip)
+      continue()
+    endif()
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" path "${line}")
@@ -44,8 +57,7 @@ function(check dir allowed)
         set(ok TRUE)
       endif()
       if(NOT ok)
-        file(RELATIVE_PATH where "${ROOT}" "${source}")
-        list(APPEND failures "${where} includes ${path}")
+        list(APPEND failures "${relative} includes ${path}")
       endif()
     endforeach()
   endforeach()
