@@ -8,13 +8,16 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+// The enabled cameras, the engine's own.
+struct Cameras {
+    std::vector<Camera*> list;
+};
+std::vector<Camera*>& registry() { return Engine::current().state<Cameras>().list; }
 }  // namespace
 
-Camera::~Camera() { std::erase(registry(), this); }
+Camera::~Camera() {
+    if (Engine::exists()) std::erase(registry(), this);
+}
 
 void Camera::onEnable() {
     auto& r = registry();
@@ -26,6 +29,7 @@ void Camera::onDisable() { std::erase(registry(), this); }
 const std::vector<Camera*>& Camera::enabledCameras() { return registry(); }
 
 Camera* Camera::main() {
+    if (!Engine::exists()) return nullptr;
     auto& r = registry();
     for (Camera* c : r)
         if (c->isMain_ && c->isActiveAndEnabled()) return c;

@@ -122,7 +122,10 @@ TEST_F(ReplicatedStore, ABestIsAcknowledgedOnlyOnceAReplicaHasIt) {
 // A connection carries many changes at once under one WAIT: each still gets its own answer.
 TEST_F(ReplicatedStore, ManyChangesInFlightAreEachAnsweredOnceAReplicaHasThem) {
     auto copy = replica();
-    serve([](rank::RankService::Options& o) { o.http.ioThreads = 1; });
+    serve([](rank::RankService::Options& o) {
+        o.http.ioThreads = 1;
+        o.verification.queue = 64;  // every game in flight at once: a full queue is a test of its own
+    });
     std::vector<Player> players;
     for (int i = 0; i < 32; ++i) players.push_back(named("Many" + std::to_string(i)));
     std::vector<std::future<int>> answers;
