@@ -20,7 +20,10 @@ float microsSince(Clock::time_point t0) {
 }  // namespace
 
 Engine::Engine(uint64_t seed)
-    : random_(seed), tweens_(std::make_unique<TweenManager>()), store_(std::make_unique<MemoryStore>()) {
+    : random_(seed),
+      effectsRandom_(~seed),
+      tweens_(std::make_unique<TweenManager>()),
+      store_(std::make_unique<MemoryStore>()) {
     if (g_current) Log::error("A second engine was created; the first one is no longer current");
     g_current = this;
     if (const char* lang = std::getenv("LANG")) app_.systemLanguage = Application::languageFromLocale(lang);

@@ -55,6 +55,9 @@ public:
     TimeState& timeState() { return time_; }
     AppState& app() { return app_; }
     Random& random() { return random_; }
+    // For what only shows or sounds (a sound's variant, a flash's interval, a coin's
+    // flight): drawn at frame times, it would move the game's own draws with the pacing.
+    Random& effectsRandom() { return effectsRandom_; }
     // Game time run past the last fixed step: which frames run the steps that follow.
     double fixedAccumulator() const { return fixedAccumulator_; }
     void setFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
@@ -201,6 +204,7 @@ private:
     TimeState time_;
     AppState app_;
     Random random_;
+    Random effectsRandom_;
     Resources resources_;
     FrameStats stats_;
     FrameDemand demand_;

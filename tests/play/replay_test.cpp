@@ -206,6 +206,33 @@ TEST_F(ReplayPlayback, GamesPlayBackRightAfterTheirResultScreen) {
     }
 }
 
+// Games that go on with gems run longest, through lucky shows whose camera flashes
+// are timed by frames. Recorded at any frame pacing, each plays back on the headless
+// 1/60 s frames to the same checks, turn by turn.
+TEST_F(ReplayPlayback, ContinuedGamesPlayBackWhateverTheirFramePacing) {
+    struct Case {
+        const char* name;
+        float volleyFrame;
+        uint64_t seeds;
+    };
+    const Case cases[] = {
+        {"1/60 s frames, fast-forwarded up to 3x", 0, 20},
+        {"0.1 s hitches", 0.1f, 6},
+        {"0.05 s frames", 0.05f, 6},
+    };
+    for (const Case& c : cases) {
+        for (uint64_t seed = 1; seed <= c.seeds; ++seed) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            const Replay r = botGame(seed, {true, false, c.volleyFrame}, 3);
+            ASSERT_TRUE(r.finished());
+            const volley::PlaybackReport p = volley::playReplay(engine(), r);
+            EXPECT_TRUE(p.outcome.matches()) << p.outcome.error << " diverged at " << p.outcome.divergedTurn;
+            EXPECT_EQ(p.outcome.score, field(line, "score"));
+            EXPECT_EQ(p.outcome.checks, r.turns());
+        }
+    }
+}
+
 TEST_F(ReplayPlayback, ARocketGamePlaysBack) {
     freshPlayer(9);
     ASSERT_TRUE(engine().scenes().loadScene("3_Play"));
