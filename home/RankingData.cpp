@@ -27,6 +27,7 @@ RankingResult ParseRanking(const std::string& text, size_t limit) {
             !engine::readString(item, "userName", d.userName, err) || !engine::readInt(item, "score", d.score, err) ||
             !engine::readInt(item, "turn", d.turn, err))
             return RankingResult::failure("entry " + std::to_string(i) + ": " + err);
+        if (auto r = item.find("replay"); r != item.end() && r->is_string()) d.replay = r->get<std::string>();
         out.push_back(std::move(d));
     }
     return RankingResult::success(std::move(out));

@@ -28,9 +28,13 @@ public:
     engine::Image* background = nullptr;  // the row's shade
     // Where the default flag comes from when a row has none.
     PanelRanking* panel = nullptr;
+    // The service's id of the row's best game; empty when it keeps none.
+    std::string replay;
 
     // A score of 0 stands for no entry, a rank of 0 for no rank: both show "-".
     void SetList(int rank, engine::SpriteRef flag, const std::string& name, int score, int turn);
+    // A tap on the row: watch its player's best game.
+    void Click_Watch();
 };
 
 }  // namespace volley

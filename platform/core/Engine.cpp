@@ -53,6 +53,11 @@ void Engine::setStore(std::unique_ptr<KeyValueStore> store) {
     if (store) store_ = std::move(store);
 }
 
+std::unique_ptr<KeyValueStore> Engine::swapStore(std::unique_ptr<KeyValueStore> store) {
+    if (store) std::swap(store, store_);
+    return store;
+}
+
 Engine& Engine::current() {
     if (!g_current) {
         Log::error("No engine is running");

@@ -80,6 +80,9 @@ public:
     // The player store; an in-memory one until the app sets its own.
     KeyValueStore& store() { return *store_; }
     void setStore(std::unique_ptr<KeyValueStore> store);
+    // Puts `store` in and hands the one it replaces back (for a while on another
+    // player's data); null is refused and answered with null.
+    std::unique_ptr<KeyValueStore> swapStore(std::unique_ptr<KeyValueStore> store);
 
     template <class T, class... Args> T& addSubsystem(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
