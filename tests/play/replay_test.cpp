@@ -234,7 +234,7 @@ TEST_F(ReplayPlayback, ContinuedGamesPlayBackWhateverTheirFramePacing) {
 }
 
 TEST_F(ReplayPlayback, ARocketGamePlaysBack) {
-    freshPlayer(9);
+    freshPlayer(11);
     ASSERT_TRUE(engine().scenes().loadScene("3_Play"));
     ASSERT_TRUE(untilReady(5));
     auto* recorder = volley::ReplayRecorder::of();
