@@ -7,7 +7,6 @@
 #include "app/Data.h"
 #include "app/GameData.h"
 #include "app/LoadingAnim.h"
-#include "app/PlayManager.h"
 #include "app/RankingClient.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"

@@ -35,7 +35,11 @@ void WatchStrip::Show() {
     const Watching* w = Watching::of();
     if (!w) return;
     if (textState) textState->setText(shownEnd_ ? "THE END" : w->skipping() ? "SKIPPING" : "WATCHING");
-    if (textSpeed) textSpeed->setText(speedLabel(w->speed()));
+    // Made only when it changes: a watched volley's frames allocate no more than a played one's.
+    if (textSpeed && w->speed() != shownSpeed_) {
+        shownSpeed_ = w->speed();
+        textSpeed->setText(speedLabel(shownSpeed_));
+    }
 }
 
 void WatchStrip::Click_WatchSpeed() {

@@ -34,6 +34,7 @@ public:
 private:
     void Show();
     bool shownEnd_ = false;
+    int shownSpeed_ = 0;
 };
 
 }  // namespace volley
