@@ -227,7 +227,7 @@ engine::Co GetItemObject::CounterCo(int value) {
 }
 
 engine::Co GetItemObject::IconCo() {
-    const float d = engine::Random::range(0.0f, 0.15f);
+    const float d = engine::Random::effects().rangeFloat(0.0f, 0.15f);
     co_await engine::wait(d);
     if (!pItem) co_return;
     engine::SceneObject* icon = PoolManager::Spawn(pItem, {first.x, first.y, 0});
@@ -256,7 +256,7 @@ engine::Co GetItemObject::IconCo() {
             },
             [place](const float* v) { place({v[0], v[1]}); }, {to.x, to.y, 0, 0}, seconds);
     };
-    engine::Vec2 burst = first + engine::Random::global().insideUnitCircle() * 0.9f;
+    engine::Vec2 burst = first + engine::Random::effects().insideUnitCircle() * 0.9f;
     flyTo(burst, 0.2f).setEase(engine::Ease::OutSine);
     co_await engine::wait(d + 0.15f);
     flyTo(last, 0.5f).setEase(engine::Ease::InCubic);

@@ -124,7 +124,7 @@ void PlayManager::PrepareCameraSound() {
 engine::Co PlayManager::CameraSoundCo() {
     for (int i = 0; i < 5; ++i) {
         playEffect(SoundList::sound_gameover_sfx_cameraflash());
-        co_await engine::wait(engine::Random::range(0.1f, 0.3f));
+        co_await engine::wait(engine::Random::effects().rangeFloat(0.1f, 0.3f));
     }
 }
 
@@ -141,7 +141,7 @@ bool PlayManager::cameraLoopRunning() const {
 engine::Co PlayManager::CameraSoundLoopCo() {
     while (isCameraSound) {
         playEffect(SoundList::sound_gameover_sfx_cameraflash());
-        co_await engine::wait(engine::Random::range(0.1f, 0.3f));
+        co_await engine::wait(engine::Random::effects().rangeFloat(0.1f, 0.3f));
     }
 }
 

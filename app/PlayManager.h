@@ -42,6 +42,9 @@ public:
     CommonUI* commonUI = nullptr;
     engine::Scene* scene = nullptr;
     bool isCameraSound = false;
+    // The result screen comes back after a watch: the game's result is stored already,
+    // and is shown again without paying.
+    bool resultShownAgain = false;
 
     // Ignored while a load runs. isRefresh is accepted and not consulted.
     void LoadScene(const std::string& sceneName, bool isRefresh = false);

@@ -1,6 +1,7 @@
 #include "app/RankingClient.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/GameData.h"
 #include "app/Utility.h"
@@ -55,6 +56,8 @@ void RankingClient::Use(engine::Engine& e, const std::string& address) {
 void RankingClient::onDestroy() {
     if (request_) request_->abort();
     request_.reset();
+    if (replayRequest_) replayRequest_->abort();
+    replayRequest_.reset();
 }
 
 bool RankingClient::IsRegistered() const {
@@ -132,6 +135,35 @@ void RankingClient::SendBest(int score, int turn) {
     sendingScore_ = score;
     engine::Json body = {{"score", score}, {"turn", std::max(1, turn)}, {"replay", GameData::ReplayBest()}};
     Start("POST", "/v1/scores", engine::dumpJson(body), true, &RankingClient::OnBestSent);
+}
+
+void RankingClient::FetchReplay(const std::string& id, ReplayAnswer answer) {
+    if (replayRequest_) replayRequest_->abort();
+    replayRequest_.reset();
+    // Public ids go into the path as they are: only letters, digits, '-' and '_'.
+    bool plain = !id.empty() && id.size() <= 64;
+    for (char c : id) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    if (server_.empty() || !plain) {
+        if (answer) answer(std::nullopt);
+        return;
+    }
+    engine::WebRequest::Options o;
+    o.timeoutSeconds = kTimeoutSeconds;
+    replayRequest_ = engine::WebRequest::send(server_ + "/v1/replays/" + id, std::move(o),
+                                              [this, answer](engine::WebRequest& r) {
+                                                  replayRequest_.reset();
+                                                  std::optional<std::string> text;
+                                                  if (r.succeeded()) text = ParseReplay(r.text());
+                                                  else note("replay " + r.url() + ": " + r.error());
+                                                  if (answer) answer(std::move(text));
+                                              });
+}
+
+std::optional<std::string> RankingClient::ParseReplay(const std::string& answer) {
+    engine::Result<engine::Json> doc = engine::parseJson(answer);
+    std::string text, err;
+    if (doc && engine::readString(doc.value(), "replay", text, err) && !text.empty()) return text;
+    return std::nullopt;
 }
 
 std::optional<int> RankingClient::ParseRank(const std::string& answer) {

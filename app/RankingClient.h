@@ -6,6 +6,7 @@
 // the background, one request at a time; a request that fails is tried again at the
 // next Sync (the next home visit or new best), so a best made offline goes out at the
 // next start.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,13 @@ public:
     static void Use(engine::Engine& e, const std::string& address);
 
     const std::string& server() const { return server_; }
+    // The replay text of a game the service keeps under its public id (a ranking row's
+    // "replay"); none when it answers otherwise, cannot be reached, or the id could not
+    // be one. A newer fetch ends the one before unanswered.
+    using ReplayAnswer = std::function<void(std::optional<std::string> replayText)>;
+    void FetchReplay(const std::string& id, ReplayAnswer answer);
+    // What an answer of GET /v1/replays/{id} carries: {"replay": "<text>"}.
+    static std::optional<std::string> ParseReplay(const std::string& answer);
     // Where this player's standing is read, once registered with the server; else empty.
     std::string StandingAddress() const;
     void Sync();
@@ -60,6 +68,7 @@ private:
 
     std::string server_;
     std::shared_ptr<engine::WebRequest> request_;
+    std::shared_ptr<engine::WebRequest> replayRequest_;  // beside the sync's: a watch waits for no registration
     std::string sending_;  // the profile in flight
     int sendingScore_ = 0;
     bool registeredAgain_ = false;

@@ -13,7 +13,7 @@ template <int N> struct Variants {
     explicit Variants(const char* stem) {
         for (int i = 0; i < N; ++i) names[static_cast<size_t>(i)] = stem + std::to_string(i);
     }
-    const std::string& pick() const { return names[static_cast<size_t>(engine::Random::range(0, N))]; }
+    const std::string& pick() const { return names[static_cast<size_t>(engine::Random::effects().rangeInt(0, N))]; }
 };
 
 // Every name is made at once, with the list of clips made at start: a sound on

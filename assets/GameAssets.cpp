@@ -5,6 +5,7 @@
 #include "assets/scenes/ResultScene.h"
 #include "platform/core/Engine.h"
 #include "play/ReplayRecorder.h"
+#include "play_ui/Watching.h"
 #ifndef VOLLEY_NO_CAIRO
 #include "platform/art/ArtCanvas.h"
 #include "platform/render/RenderSystem.h"
@@ -26,6 +27,7 @@ void registerGame(engine::Engine& engine) {
 #endif
     // Every game keeps its replay.
     if (!engine.subsystem<ReplayRecorder>()) engine.addSubsystem<ReplayRecorder>();
+    if (!engine.subsystem<Watching>()) engine.addSubsystem<Watching>();
     // Each part of the game adds its resources and scenes here, one call each.
     registerAppFrame(engine);
     registerPlay(engine);

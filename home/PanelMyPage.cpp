@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/CommonUI.h"
+#include "app/Data.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
 #include "app/SoundList.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
+#include "play_ui/Watching.h"
 
 namespace volley {
 
@@ -30,6 +32,8 @@ void PanelMyPage::SetMyPage() {
     if (textName) textName->setText(GameData::NickName());
     setCount(textBestScore, GameData::BestScore());
     if (textTurn) textTurn->setText("TURN " + std::to_string(GameData::BestTurn()));
+    if (btnWatchBest) btnWatchBest->setActive(!GameData::ReplayBest().empty());
+    if (btnWatchLast) btnWatchLast->setActive(!GameData::ReplayLast().empty());
     setCount(textCountPlay, GameData::CountPlay());
     setCount(textCountBreakBricks, GameData::CountBreakBricks());
     setCount(textCountAllClear, GameData::CountAllClear());
@@ -85,6 +89,16 @@ void PanelMyPage::SetInfoGroup(bool value) {
         engine::doScale(*iconButtons, 1.0f, 0.2f).setEase(engine::Ease::OutBack);
     }
     if (btnChange) btnChange->setActive(false);
+}
+
+void PanelMyPage::Click_WatchBest() {
+    playEffect(SoundList::sound_common_btn_in);
+    if (Watching* w = Watching::of()) w->Start(GameData::ReplayBest(), Data::scene_home);
+}
+
+void PanelMyPage::Click_WatchLast() {
+    playEffect(SoundList::sound_common_btn_in);
+    if (Watching* w = Watching::of()) w->Start(GameData::ReplayLast(), Data::scene_home);
 }
 
 void PanelMyPage::Click_ChangeIcon() {

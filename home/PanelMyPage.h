@@ -2,7 +2,8 @@
 // The profile page: the player's statistics and level, and the icon carousel. In
 // statistics mode only the chosen icon shows; the change button turns on choosing
 // mode, where the player swipes through the icons, chooses or buys one. Back leaves
-// choosing mode first, then the page.
+// choosing mode first, then the page. The best and the last game can be watched from
+// the statistics; the watch comes back to the home.
 #include "home/PanelBase.h"
 
 namespace engine {
@@ -31,6 +32,9 @@ public:
     engine::Slider* sliderExpBar = nullptr;
     engine::CanvasGroup* myInfoGroup = nullptr;
     engine::SceneObject* btnChange = nullptr;
+    // Shown only with their game kept.
+    engine::SceneObject* btnWatchBest = nullptr;
+    engine::SceneObject* btnWatchLast = nullptr;
     engine::Transform* iconButtons = nullptr;
     PanelMyPageScroll* panelMyPageScroll = nullptr;
 
@@ -40,6 +44,8 @@ public:
     // true: statistics mode; false: choosing mode.
     void SetInfoGroup(bool value);
     void Click_ChangeIcon();
+    void Click_WatchBest();
+    void Click_WatchLast();
 };
 
 }  // namespace volley

@@ -4,9 +4,12 @@
 #include <cctype>
 #include <utility>
 
+#include "app/Data.h"
 #include "app/GameData.h"
 #include "app/LoadingAnim.h"
 #include "app/RankingClient.h"
+#include "app/SoundList.h"
+#include "app/SoundManager.h"
 #include "home/RankingList.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -19,6 +22,7 @@
 #include "platform/io/WebRequests.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "play_ui/Watching.h"
 
 namespace volley {
 
@@ -163,6 +167,7 @@ void PanelRanking::Fill() {
     for (size_t i = 0; i < shown; ++i) {
         const RankingData& d = rankingDatas[i];
         rankingLists[i]->SetList(d.rank, GetLangFlag(d.countryName), d.userName, d.score, d.turn, d.verified);
+        rankingLists[i]->replay = d.replay;
     }
     // A later load with fewer entries leaves no stale rows behind.
     for (size_t i = shown; i < rankingLists.size(); ++i) rankingLists[i]->object().setActive(false);
@@ -174,6 +179,26 @@ void PanelRanking::Loading(bool value) {
         LoadingAnim::Show(canvasGroupLoading, loading);
     else
         LoadingAnim::Hide(canvasGroupLoading, loading);
+}
+
+void PanelRanking::Watch(const RankingList& row) {
+    playEffect(SoundList::sound_common_btn_in);
+    if (&row == myRankingList) {
+        if (Watching* w = Watching::of()) w->Start(GameData::ReplayBest(), Data::scene_home);
+        return;
+    }
+    RankingClient* client = RankingClient::current(object().engine());
+    if (!client || row.replay.empty()) return Watching::TellCannotWatch();
+    client->FetchReplay(row.replay, [](std::optional<std::string> text) {
+        Watching* w = Watching::of();
+        // Still where it was asked for: a fetch that answers after the home has gone
+        // starts nothing.
+        if (!w || !engine::Engine::exists() ||
+            engine::Engine::current().scenes().activeSceneName() != Data::scene_home)
+            return;
+        if (!text) return Watching::TellCannotWatch();
+        w->Start(*text, Data::scene_home);
+    });
 }
 
 engine::SpriteRef PanelRanking::GetLangFlag(const std::string& code) const {

@@ -3,7 +3,8 @@
 // the streaming folder is an address, or from the ranking server when one is set up),
 // the player's own row pinned below them, and a spinning indicator until the list is
 // in. A server that fails gives way to the shipped file; a file that cannot be had or
-// read shows "Ranking unavailable" in place of the list.
+// read shows "Ranking unavailable" in place of the list. A tapped row plays its
+// player's best game, when there is one to watch.
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,9 @@ public:
     void GetData();
     void Loading(bool value);
     engine::SpriteRef GetLangFlag(const std::string& code) const;
+    // Watches the row's best game: the player's own from the store, another's fetched
+    // from the ranking server; "This game cannot be watched." when there is none.
+    void Watch(const RankingList& row);
 
     void awake() override;
     void onDisable() override;

@@ -29,6 +29,7 @@ RankingResult ParseRanking(const std::string& text, size_t limit) {
             return RankingResult::failure("entry " + std::to_string(i) + ": " + err);
         if (item.contains("verified") && !engine::readBool(item, "verified", d.verified, err))
             return RankingResult::failure("entry " + std::to_string(i) + ": " + err);
+        if (auto r = item.find("replay"); r != item.end() && r->is_string()) d.replay = r->get<std::string>();
         out.push_back(std::move(d));
     }
     return RankingResult::success(std::move(out));

@@ -1,7 +1,8 @@
 #pragma once
 // One entry of a ranking file, and the file's reader: the first `limit` objects of its
 // top-level array, in order (anything else in it is skipped). Not JSON, not an array,
-// or a missing field or one of the wrong type fails with the reason.
+// or a missing field or one of the wrong type fails with the reason; "replay" may be
+// missing, and one that is not a string is no replay.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct RankingData {
     // The service played the game back before keeping the score; the shipped file and
     // scores from before say nothing, which is unverified.
     bool verified = false;
+    // The service's public id of the best game, when it keeps one (optional).
+    std::string replay;
 };
 
 engine::Result<std::vector<RankingData>> ParseRanking(const std::string& text, size_t limit);

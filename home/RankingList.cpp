@@ -10,6 +10,10 @@
 
 namespace volley {
 
+void RankingList::Click_Watch() {
+    if (panel) panel->Watch(*this);
+}
+
 void RankingList::SetList(int rank, engine::SpriteRef flag, const std::string& name, int score, int turn,
                           bool verified) {
     for (engine::Image* m : medal)

@@ -29,10 +29,14 @@ public:
     engine::Image* verifiedMark = nullptr;
     // Where the default flag comes from when a row has none.
     PanelRanking* panel = nullptr;
+    // The service's id of the row's best game; empty when it keeps none.
+    std::string replay;
 
     // A score of 0 stands for no entry, a rank of 0 for no rank: both show "-".
     void SetList(int rank, engine::SpriteRef flag, const std::string& name, int score, int turn,
                  bool verified = false);
+    // A tap on the row: watch its player's best game.
+    void Click_Watch();
 };
 
 }  // namespace volley

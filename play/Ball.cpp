@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/SimTrig.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/core/TransformTweens.h"
@@ -30,11 +31,11 @@ void Ball::SetData(int dmg) {
 engine::Vec2 Ball::FlightVelocity(engine::Vec2 v) {
     const float sx = v.x < 0 ? -1.0f : 1.0f;
     const float sy = v.y > 0 ? 1.0f : -1.0f;
-    const float flattest = kFlattest * engine::kDeg2Rad;
+    const engine::SinCos flattest = engine::simSinCosDeg(kFlattest);
     const float len = v.length();
     if (!(len > 0)) return engine::Vec2{0, -kFlightSpeed};
     engine::Vec2 d = v / len;
-    if (std::fabs(d.y) < std::sin(flattest)) d = {sx * std::cos(flattest), sy * std::sin(flattest)};
+    if (std::fabs(d.y) < flattest.sin) d = {sx * flattest.cos, sy * flattest.sin};
     return d * kFlightSpeed;
 }
 

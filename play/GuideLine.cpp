@@ -7,6 +7,7 @@
 #include "platform/render/LineRenderer.h"
 #include "play/CtrGame.h"
 #include "play/Player.h"
+#include "play/ReplayRecorder.h"
 
 namespace volley {
 
@@ -133,7 +134,9 @@ void DragRotation::Aim(Vec3 world) {
 
 void DragRotation::onPointerDown(const engine::PointerEventData& e) {
     CtrGame* game = CtrGame::instance();
-    if (!playerCenter || !game || game->IsLock()) return;
+    // A playback aims and shoots by itself.
+    const ReplayRecorder* replay = ReplayRecorder::of();
+    if (!playerCenter || !game || game->IsLock() || (replay && replay->playing())) return;
     isInteractable = true;
     Aim(e.worldPosition);
 }

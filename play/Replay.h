@@ -12,7 +12,7 @@ namespace volley {
 
 struct Replay {
     // Raised whenever a change to the play would make an old replay play differently.
-    static constexpr uint32_t kRulesVersion = 1;
+    static constexpr uint32_t kRulesVersion = 2;
     // A day of play is a few hundred kilobytes; nothing honest comes near this.
     static constexpr size_t kMaxBytes = 1u << 20;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/Data.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
 #include "platform/core/SceneObject.h"
@@ -93,18 +94,33 @@ ReplayRecorder* ReplayRecorder::of() {
 void ReplayRecorder::onFixedStep(float) {
     ++steps_;
     stepFrame_ = engine::Time::frameCount();
+    if (engine::Engine::current().fixedAccumulator() >= engine::Time::fixedDeltaTime()) giveDue(true);
 }
 
-void ReplayRecorder::onInput() {
+void ReplayRecorder::onInput() { giveDue(false); }
+
+void ReplayRecorder::giveDue(bool betweenSteps) {
     if (!playback_ || outcome_.over || !recording_) return;
     const int64_t step = steps_ - gameStart_;
     const int64_t frames = engine::Time::frameCount() - stepFrame_;
+    // This frame runs a step before the next begins: waiting for a later frame after
+    // this step would give the input a step late.
+    const bool stepComing = engine::Engine::current().fixedAccumulator() + engine::Time::deltaTime() >=
+                            engine::Time::fixedDeltaTime();
     while (next_ < playback_->inputs.size() && !outcome_.over) {
         const Replay::Input& in = playback_->inputs[next_];
-        // Frames paced otherwise may never begin that many frames after the step: the
-        // input then goes in a step late, and the ones after keep their distance.
-        if (step < in.step + lag_ || (step == in.step + lag_ && frames < in.frame)) return;
+        const int64_t due = in.step + lag_;
+        if (step < due) return;
+        if (betweenSteps) {
+            // Only what is due at this very step: one overdue waits for a frame's start.
+            if (step > due) return;
+        } else if (step == due && frames < in.frame && !stepComing) {
+            return;
+        }
+        // An input the game is not ready for goes in later, and the ones after keep
+        // their distance from it.
         if (!give(in)) {
+            if (betweenSteps) return;
             if (step > in.step + lag_ + kPatienceSteps) {
                 finish("input " + std::to_string(next_ + 1) + " (" + kindName(in.kind) + " at step " +
                        std::to_string(in.step) + ") could not be given");
@@ -187,6 +203,19 @@ bool ReplayRecorder::EndGame(int score, int turn) {
     add(in);
     recording_ = false;
     return true;
+}
+
+void ReplayRecorder::PlayInScene(const Replay& replay) {
+    GameData::SelectBallNum(replay.skin);
+    if (replay.resumed) {
+        GameData::Save_Turn(replay.startTurn);
+        GameData::Save_Score(replay.startScore);
+    }
+    Play(replay);
+    if (PlayManager* pm = PlayManager::Instance()) {
+        pm->isSaveGameStart = replay.resumed;
+        pm->LoadScene(Data::scene_play);
+    }
 }
 
 void ReplayRecorder::Play(const Replay& replay) {

@@ -50,6 +50,9 @@ public:
     // The next game the play scene starts plays `replay` back instead of listening to
     // the player: it starts from the replay's random state.
     void Play(const Replay& replay);
+    // Play, and the play scene loaded now, for the player the store holds (a fresh one:
+    // the ball skin and a resumed game's turn and score are put in it).
+    void PlayInScene(const Replay& replay);
     bool playing() const { return playback_.has_value(); }
     // Ends a playback that has not come to its end, with the reason.
     void Abandon(const std::string& why) { finish(why); }
@@ -58,11 +61,13 @@ public:
     const Outcome& outcome() const { return outcome_; }
 
     // In a playback, gives the inputs due in this frame, before its steps, as the
-    // player's came.
+    // player's came; and between two steps of one frame those due at the first of them,
+    // which no frame begins at when frames run faster than the recording's (2x, 3x).
     void onInput() override;
     void onFixedStep(float) override;
 
 private:
+    void giveDue(bool betweenSteps);
     Replay::Input now(Replay::Kind kind) const;
     void add(Replay::Input in);
     bool give(const Replay::Input& in);

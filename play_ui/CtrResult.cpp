@@ -26,6 +26,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
 #include "play/ReplayRecorder.h"
+#include "play_ui/Watching.h"
 
 namespace volley {
 
@@ -141,16 +142,34 @@ void CtrResult::storeResult() {
     }
 }
 
+void CtrResult::readResult() {
+    PlayManager* pm = PlayManager::Instance();
+    bestScore = GameData::BestScore();
+    shownLevel_ = GameData::PlayerLevel();
+    shownExp_ = GameData::PlayerExp();
+    score = pm ? pm->score : 0;
+    turn = pm ? pm->turn : 0;
+    pays_ = false;
+}
+
 void CtrResult::awake() {
-    storeResult();
+    PlayManager* pm = PlayManager::Instance();
+    if (pm && pm->resultShownAgain) {
+        pm->resultShownAgain = false;
+        readResult();
+    } else {
+        storeResult();
+        // A new best goes to the ranking server in the background, when there is one.
+        if (RankingClient* ranking = RankingClient::current(object().engine())) ranking->Sync();
+    }
     if (textNotSaving) textNotSaving->object().setActive(object().engine().store().savesFailing());
-    // A new best goes to the ranking server in the background, when there is one.
-    if (RankingClient* ranking = RankingClient::current(object().engine())) ranking->Sync();
 
     scaleTo0(objRibon);
     scaleTo0(buttonHome);
     scaleTo0(buttonPlay);
     scaleTo0(buttonReplay);
+    scaleTo0(buttonWatchBest);
+    scaleTo0(buttonWatchLast);
     scaleTo0(coinObject);
     scaleTo0(gemObject);
     if (levelupText) levelupText->setAlpha(0);
@@ -221,6 +240,8 @@ engine::Co CtrResult::ResultCo() {
     co_await engine::wait(0.1f);
     popIn(buttonPlay, 0.25f, engine::Ease::OutCubic);
     popIn(buttonReplay, 0.25f, engine::Ease::OutCubic);
+    if (!GameData::ReplayBest().empty()) popIn(buttonWatchBest, 0.25f, engine::Ease::OutCubic);
+    if (!GameData::ReplayLast().empty()) popIn(buttonWatchLast, 0.25f, engine::Ease::OutCubic);
     isShow = false;
 }
 
@@ -294,6 +315,18 @@ void CtrResult::Click_Home() { leave(Data::scene_home); }
 
 // A new game from turn 1: the play scene resumes only when asked to.
 void CtrResult::Click_Play() { leave(Data::scene_play); }
+
+void CtrResult::Click_WatchBest() { watch(GameData::ReplayBest()); }
+
+void CtrResult::Click_WatchLast() { watch(GameData::ReplayLast()); }
+
+void CtrResult::watch(const std::string& replay) {
+    PlayManager* pm = PlayManager::Instance();
+    Watching* w = Watching::of();
+    if (isShow || !pm || pm->isLoadScene || !w) return;
+    playEffect(SoundList::sound_common_btn_in);
+    w->Start(replay, Data::scene_result);
+}
 
 void CtrResult::ClickReplay() {
     PlayManager* pm = PlayManager::Instance();

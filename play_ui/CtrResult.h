@@ -2,7 +2,8 @@
 // The result screen after a game: counts the score up, celebrates a new best, pays
 // coins, gems and experience (level-ups chained one after another), keeps the game
 // as the saved game and folds its counters into the statistics, then offers home,
-// a new game, or a replay of this game after a rewarded video.
+// a new game, a replay of this game after a rewarded video, or watching the best or
+// this game (which comes back here, shown again and paid once).
 //
 // Everything the game changes in the player's data is worked out and stored as one
 // group when the screen is created, so a kill at any moment keeps all of it or none;
@@ -33,6 +34,9 @@ public:
     // The replay offer pops in with the new-game button: leaving earlier would cut
     // the sequence off before the best score and the rewards are stored.
     engine::SceneObject* buttonReplay = nullptr;
+    // Watching the best and this game again; each shows only with its game kept.
+    engine::SceneObject* buttonWatchBest = nullptr;
+    engine::SceneObject* buttonWatchLast = nullptr;
     engine::Text* textScore = nullptr;
     engine::Text* textBestScore = nullptr;
     engine::Text* textTurn = nullptr;
@@ -62,6 +66,8 @@ public:
     void Click_Home();
     void Click_Play();
     void ClickReplay();
+    void Click_WatchBest();
+    void Click_WatchLast();
 
     // The reward badges and the experience bar; what they show is stored already.
     void GetCoin(int value = 0);
@@ -103,6 +109,9 @@ private:
     engine::Co ResultCo();
     void leave(const char* sceneName);
     void storeResult();
+    // Back from a watch: what was stored, shown again, nothing paid.
+    void readResult();
+    void watch(const std::string& replay);
 
     bool pays_ = false;
     Rewards rewards_;

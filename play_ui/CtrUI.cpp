@@ -22,6 +22,7 @@
 #include "play_ui/PopupContinue.h"
 #include "play_ui/PopupPause.h"
 #include "play_ui/TiltCamera.h"
+#include "play_ui/Watching.h"
 
 namespace volley {
 
@@ -101,7 +102,10 @@ void CtrUI::update() {
     // offer's way out, never a pause on top of it. Otherwise it toggles the pause; the
     // frame loop runs on while paused.
     if (engine::Input::backKeyDown()) {
-        if (_PopupContinue && _PopupContinue->isOpen()) {
+        if (Watching* w = Watching::of(); w && w->active()) {
+            engine::Input::useBackKey();
+            w->Leave();
+        } else if (_PopupContinue && _PopupContinue->isOpen()) {
             engine::Input::useBackKey();
             _PopupContinue->Back();
         } else if (_PopupPause) {
@@ -166,12 +170,14 @@ void CtrUI::Click_FastForward() {
 void CtrUI::ApplySpeed() {
     // The pause holds the clock at 0 and gives it back to this speed when it closes.
     if (_PopupPause && _PopupPause->isOn) return;
-    engine::Time::setTimeScale(static_cast<float>(fastForwardSpeed));
+    const Watching* w = Watching::of();
+    engine::Time::setTimeScale(w ? w->TimeScaleFor(fastForwardSpeed) : static_cast<float>(fastForwardSpeed));
 }
 
 std::string speedLabel(int speed) { return std::to_string(speed) + "\u00D7"; }
 
 void CtrUI::Click_Pause() {
+    if (Watching::now()) return;
     playEffect(SoundList::sound_common_btn_in);
     if (_PopupPause) _PopupPause->Open();
 }
@@ -213,7 +219,8 @@ void CtrUI::SetResolutionScreen() {
 }
 
 void CtrUI::OpenContinuePopup() {
-    if (_PopupContinue) _PopupContinue->Open();
+    // A watched game's continues are the replay's; its offer would pay from no one.
+    if (_PopupContinue && !Watching::now()) _PopupContinue->Open();
 }
 
 void CtrUI::CloseContinuePopup() {

@@ -74,6 +74,8 @@ public:
     void Click_FastForward();
     bool fastForwardShown() const { return fastForwardShown_; }
     void Click_Pause();
+    // The time scale for the volley's speed (a watcher's speed on top while watching).
+    void ApplySpeed();
     void AllClear();
     void LuckyBonus();
     void NextTurnReady();
@@ -88,7 +90,6 @@ public:
 
 private:
     void KeepBallCountClear();
-    void ApplySpeed();
 
     float ballCountX_ = 0;
     int fittedWidth_ = 0, fittedHeight_ = 0;  // the frame the camera was last fitted to

@@ -33,9 +33,11 @@
 #include "play/CtrGame.h"
 #include "play/GuideLine.h"
 #include "play/Player.h"
+#include "play/Replay.h"
 #include "play_ui/ButtonRocket.h"
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/CtrUI.h"
+#include "play_ui/Watching.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -272,6 +274,9 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
         {"home_profile", Data::scene_home, 0.0f,
          [](engine::Engine& e) {
              namedPlayer();
+             // Kept games show their watch buttons (only whether there is one is read).
+             GameData::ReplayBest("kept");
+             GameData::ReplayLast("kept");
              openPanel(e, &CtrHome::Click_MyPage);
          }},
         {"home_profile_choose", Data::scene_home, 0.0f,
@@ -471,6 +476,22 @@ std::vector<ShotScreen> shotScreens(engine::Engine& engine) {
                            }});
     }
     if (engine.scenes().hasScene(Data::scene_result)) addResultShots(screens);
+    // Last: a watch sets the player's store aside until it is left. A kept game of one
+    // shot, watched at 2x while its volley flies.
+    if (engine.scenes().hasScene(Data::scene_play)) {
+        screens.push_back({"play_watching", Data::scene_home, 0.0f, [](engine::Engine& e) {
+                               Replay game;
+                               game.seed = 7;
+                               game.inputs = {{Replay::Kind::Shot, 60, Replay::aimBits(-24)},
+                                              {Replay::Kind::Check, 5000, 0},
+                                              {Replay::Kind::End, 5001, 0, 2}};
+                               settle(e, 30);
+                               Watching* w = Watching::of();
+                               if (!w || !w->Start(replayToText(game), Data::scene_home)) return;
+                               w->NextSpeed();
+                               settle(e, 150);
+                           }});
+    }
     return screens;
 }
 

@@ -151,7 +151,16 @@ void buildStatistics(SceneObject* root, PanelMyPage* page) {
 
     label(card, "captionBest", "BEST SCORE", 36, palette::textDim(), {0, 240}, {800, 56});
     page->textBestScore = ui::fitLine(label(card, "textBestScore", "0", 96, palette::accent(), {0, 166}, {900, 120}));
-    page->textTurn = ui::fitLine(label(card, "textTurn", "TURN 0", 40, Color::white(), {0, 96}, {600, 60}));
+    page->textTurn = ui::fitLine(label(card, "textTurn", "TURN 0", 40, Color::white(), {0, 96}, {300, 60}));
+    auto watch = [card, page](const char* name, float x, const char* caption, void (PanelMyPage::*click)()) {
+        SceneObject* b = centred(card, name, {x, 124}, {270, 70});
+        image(*b, "popup_button", palette::blue());
+        label(b, "caption", caption, 32, Color::white(), {0, 3}, {250, 64});
+        button(*b)->onClick.addListener([page, click] { (page->*click)(); });
+        return b;
+    };
+    page->btnWatchBest = watch("Click_WatchBest", -335, "WATCH BEST", &PanelMyPage::Click_WatchBest);
+    page->btnWatchLast = watch("Click_WatchLast", 335, "WATCH LAST", &PanelMyPage::Click_WatchLast);
 
     const struct {
         const char* name;

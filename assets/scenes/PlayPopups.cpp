@@ -14,11 +14,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "play_ui/ButtonRocket.h"
 #include "play_ui/PopupContinue.h"
 #include "play_ui/PopupPause.h"
 #include "play_ui/SettingsControls.h"
+#include "play_ui/WatchStrip.h"
 
 namespace volley {
 
@@ -223,6 +225,35 @@ PopupContinue* buildPopupContinue(SceneObject* canvas) {
 
     root->setActive(false);
     return popup;
+}
+
+WatchStrip* buildWatchStrip(SceneObject* canvas, SceneObject* pauseButton) {
+    std::vector<engine::Button*> controls;
+    canvas->getComponentsInChildren<engine::Button>(controls, true);
+    // In the strip under the board, between the rocket and the fast-forward buttons and
+    // under the ball count: the board's rows stay in sight.
+    SceneObject* strip = ui::node(canvas, "WatchStrip", {0.5f, 0}, {0.5f, 0.5f}, {-20, 58}, {580, 92});
+    ui::image(*strip, "popup_panel", Color{1, 1, 1, 0.92f});
+    auto* ctr = strip->addComponent<WatchStrip>();
+    ctr->playerControls = controls;
+    ctr->pauseButton = pauseButton;
+    ctr->textState = ui::fitLine(label(strip, "textState", "WATCHING", 28, palette::text(), {-200, 0}, {150, 60}));
+    auto small = [strip](const char* name, float x, float width, Color c, const char* caption,
+                         engine::Text** text = nullptr) {
+        SceneObject* o = centred(strip, name, {x, 0}, {width, 72});
+        ui::image(*o, "popup_button", c);
+        engine::Text* t = label(o, "caption", caption, 30, Color::white(), {0, 3}, {width - 16, 60});
+        if (text) *text = t;
+        return o;
+    };
+    SceneObject* speed = small("Click_WatchSpeed", -62, 92, palette::blue(), "1\u00D7", &ctr->textSpeed);
+    SceneObject* skip = small("Click_WatchSkip", 52, 124, palette::green(), "NEXT");
+    SceneObject* leave = small("Click_WatchLeave", 192, 132, Color::rgb(0xFF6B6B), "LEAVE");
+    button(*speed)->onClick.addListener([ctr] { ctr->Click_WatchSpeed(); });
+    button(*skip)->onClick.addListener([ctr] { ctr->Click_WatchSkip(); });
+    button(*leave)->onClick.addListener([ctr] { ctr->Click_WatchLeave(); });
+    ctr->buttonSkip = skip;
+    return ctr;
 }
 
 }  // namespace volley

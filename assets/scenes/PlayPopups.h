@@ -1,5 +1,5 @@
 #pragma once
-// The play scene's rocket controls and popups, built into the HUD canvas.
+// The play scene's rocket controls, popups and watching strip, built into the HUD canvas.
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -14,6 +14,7 @@ namespace volley {
 class ButtonRocket;
 class PopupContinue;
 class PopupPause;
+class WatchStrip;
 
 // Where world points land on the HUD canvas (origin at its top centre, UI units).
 struct CanvasMapping {
@@ -31,5 +32,7 @@ ButtonRocket* buildRocketControls(engine::Engine& e, engine::SceneObject* canvas
                                   const CanvasMapping& map);
 PopupPause* buildPopupPause(engine::SceneObject* canvas);
 PopupContinue* buildPopupContinue(engine::SceneObject* canvas);
+// It takes the canvas's other buttons as the player's controls, so it is built last.
+WatchStrip* buildWatchStrip(engine::SceneObject* canvas, engine::SceneObject* pauseButton);
 
 }  // namespace volley

@@ -331,6 +331,7 @@ void buildPlay(engine::Engine& e) {
     recallButton->onClick.addListener([ctrUi] { ctrUi->Click_ReturnBall(); });
     fastForwardButton->onClick.addListener([ctrUi] { ctrUi->Click_FastForward(); });
     pauseButton->onClick.addListener([ctrUi] { ctrUi->Click_Pause(); });
+    buildWatchStrip(canvasObj, pause);
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ void buildRow(SceneObject& root) {
     SceneObject* back = fill(&root, "background");
     row->background = deco(*back, "app_round44", kShadeLight);
     row->background->setType(engine::Image::Type::Sliced);
+    // The whole row is the way to watch its best game.
+    SceneObject* tapArea = fill(&root, "Click_Watch");
+    image(*tapArea, "", Color::clear());
+    button(*tapArea)->onClick.addListener([row] { row->Click_Watch(); });
 
     for (int place = 1; place <= 3; ++place) {
         SceneObject* m = centred(&root, "medal" + std::to_string(place), {kRankX, 0}, {100, 100});

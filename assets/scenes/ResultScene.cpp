@@ -139,6 +139,18 @@ void buildResult(engine::Engine& e) {
     pressable(replay, "ClickReplay", [ctr] { ctr->ClickReplay(); });
     ctr->buttonReplay = replay;
 
+    // Watching a kept game, under the rest: not the replay above, which plays this game
+    // on.
+    auto watchButton = [&](const char* name, float x, const char* caption, const char* handler, void (CtrResult::*click)()) {
+        SceneObject* o = centred(buttons, name, {x, -228}, {330, 76});
+        deco(*o, "popup_button", palette::blue());
+        label(o, "caption", caption, 34, Color::white(), {0, 3}, {300, 64});
+        pressable(o, handler, [ctr, click] { (ctr->*click)(); });
+        return o;
+    };
+    ctr->buttonWatchBest = watchButton("buttonWatchBest", -175, "WATCH BEST", "Click_WatchBest", &CtrResult::Click_WatchBest);
+    ctr->buttonWatchLast = watchButton("buttonWatchLast", 175, "WATCH LAST", "Click_WatchLast", &CtrResult::Click_WatchLast);
+
     SceneObject* home = centred(buttons, "buttonHome", {-330, -90}, {180, 180});
     deco(*home, "result_round_button", palette::blue());
     SceneObject* homeIcon = centred(home, "icon", {0, 4}, {92, 92});
@@ -188,6 +200,12 @@ void addResultShots(std::vector<ShotScreen>& screens) {
             for (int i = 0; i < frames; ++i) e.frame(1.0f / 60.0f);
         };
     };
+    // First, while the play screens' last game is still recorded: its replay is kept, and
+    // with a best kept before, both watch buttons show.
+    screens.push_back({"result_watch", Data::scene_result, 0.0f, [reach](engine::Engine& e) {
+                           GameData::ReplayBest("kept");
+                           reach({3210, 25, 80, 0, 0, 20000, 3, 100}, 240)(e);
+                       }});
     screens.push_back({"result_counting", Data::scene_result, 0.0f, reach({12345, 37, 180, 1, 0, 20000, 3, 9000}, 16)});
     screens.push_back(
         {"result_new_best_levelup", Data::scene_result, 0.0f, reach({12000, 40, 240, 2, 1, 8000, 1, 0}, 240)});

@@ -36,7 +36,10 @@ void Engine::forgetOne(Component& c) {
 }
 
 Engine::Engine(uint64_t seed)
-    : random_(seed), tweens_(std::make_unique<TweenManager>()), store_(std::make_unique<MemoryStore>()) {
+    : random_(seed),
+      effectsRandom_(~seed),
+      tweens_(std::make_unique<TweenManager>()),
+      store_(std::make_unique<MemoryStore>()) {
     if (g_current) Log::error("A second engine was created; the first one is no longer current");
     g_current = this;
     if (const char* lang = std::getenv("LANG")) app_.systemLanguage = Application::languageFromLocale(lang);
@@ -70,6 +73,11 @@ Engine::~Engine() {
 
 void Engine::setStore(std::unique_ptr<KeyValueStore> store) {
     if (store) store_ = std::move(store);
+}
+
+std::unique_ptr<KeyValueStore> Engine::swapStore(std::unique_ptr<KeyValueStore> store) {
+    if (store) std::swap(store, store_);
+    return store;
 }
 
 Engine& Engine::current() {

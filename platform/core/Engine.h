@@ -64,6 +64,9 @@ public:
     TimeState& timeState() { return time_; }
     AppState& app() { return app_; }
     Random& random() { return random_; }
+    // For what only shows or sounds (a sound's variant, a flash's interval, a coin's
+    // flight): drawn at frame times, it would move the game's own draws with the pacing.
+    Random& effectsRandom() { return effectsRandom_; }
     // Game time run past the last fixed step: which frames run the steps that follow.
     double fixedAccumulator() const { return fixedAccumulator_; }
     void setFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
@@ -86,6 +89,9 @@ public:
     // The player store; an in-memory one until the app sets its own.
     KeyValueStore& store() { return *store_; }
     void setStore(std::unique_ptr<KeyValueStore> store);
+    // Puts `store` in and hands the one it replaces back (for a while on another
+    // player's data); null is refused and answered with null.
+    std::unique_ptr<KeyValueStore> swapStore(std::unique_ptr<KeyValueStore> store);
 
     template <class T, class... Args> T& addSubsystem(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -254,6 +260,7 @@ private:
     TimeState time_;
     AppState app_;
     Random random_;
+    Random effectsRandom_;
     Resources resources_;
     FrameStats stats_;
     FrameDemand demand_;

@@ -34,6 +34,7 @@ Vec3 Random::insideUnitSphere() {
 }
 
 Random& Random::global() { return Engine::current().random(); }
+Random& Random::effects() { return Engine::current().effectsRandom(); }
 int Random::range(int minInclusive, int maxExclusive) { return global().rangeInt(minInclusive, maxExclusive); }
 float Random::range(float minInclusive, float maxInclusive) { return global().rangeFloat(minInclusive, maxInclusive); }
 

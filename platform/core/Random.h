@@ -1,5 +1,6 @@
 #pragma once
-// The one random source. Seeded from the command line so that a seeded run replays.
+// The game's random source (and the engine keeps a second for effects). Seeded from the
+// command line so that a seeded run replays.
 // Conventions: the int range excludes its maximum, the float range includes it.
 #include <cstdint>
 #include <random>
@@ -50,6 +51,8 @@ public:
     static int range(int minInclusive, int maxExclusive);
     static float range(float minInclusive, float maxInclusive);
     static Random& global();
+    // The running engine's source for effects, which never changes the game.
+    static Random& effects();
 
 private:
     Counted gen_;

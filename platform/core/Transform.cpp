@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/SimTrig.h"
 
 namespace engine {
 
@@ -71,7 +72,8 @@ Vec3 Transform::drawPosition() const {
     return p;
 }
 
-Vec2 Transform::up() const { return rotateDeg({0, 1}, rotation()); }
+// The launch direction is read here: the same bits in every build.
+Vec2 Transform::up() const { return simRotateDeg({0, 1}, rotation()); }
 Vec2 Transform::right() const { return rotateDeg({1, 0}, rotation()); }
 
 void Transform::setUp(Vec2 direction) {

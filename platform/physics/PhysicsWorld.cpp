@@ -602,14 +602,46 @@ void PhysicsWorld::compactOverlaps() {
 
 // ---------------------------------------------------------------- queries
 
+void PhysicsWorld::castAtTransforms(b2RayCastCallback& ray, b2Vec2 from, b2Vec2 to) {
+    // Every shape where the step would put it, Box2D left alone: moving its proxies
+    // between steps would reorder its tree and so the contacts it finds next, and a
+    // game would fly otherwise for a ray cast at another time.
+    b2RayCastInput in{from, to, 1};
+    for (Collider2D* c : colliders_) {
+        b2Fixture* fixture = c->fixture_;
+        Transform& owner = c->host_ ? c->host_->transform() : c->transform();
+        const BodyPose& pose = c->host_ ? c->host_->pose_ : c->pose_;
+        b2Transform xf = fixture->GetBody()->GetTransform();
+        const Vec3 p = owner.position();
+        const float r = owner.rotation();
+        if (p.x != pose.x || p.y != pose.y || r != pose.rotation) xf.Set(b2Vec2(p.x, p.y), r * kDeg2Rad);
+        b2CircleShape circle;
+        b2PolygonShape box;
+        const b2Shape* shape = fixture->GetShape();
+        const Vec3 s = c->transform().lossyScale();
+        if (s.x != c->scale_.x || s.y != c->scale_.y) {
+            b2Shape* scaled = c->shapeKind() == Collider2D::ShapeKind::Circle ? static_cast<b2Shape*>(&circle) : &box;
+            c->writeShape(*scaled, {s.x, s.y});
+            shape = scaled;
+        }
+        b2RayCastOutput out;
+        if (!shape->RayCast(&out, in, xf, 0)) continue;
+        const b2Vec2 at = (1 - out.fraction) * from + out.fraction * to;
+        const float clip = ray.ReportFixture(fixture, at, out.normal, out.fraction);
+        if (clip >= 0) in.maxFraction = clip;
+    }
+}
+
 std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length, uint32_t layerMask) {
     if (!(length > 0) || !(direction.sqrLength() > 1e-12f) || world_->IsLocked()) return std::nullopt;
     length = std::min(length, kMaxRayLength);
-    if (syncedAt_ != Transform::watchedChanges() || layers_.version() != filterVersion_) pushPoses();
     Vec2 d = direction.normalized();
     Vec2 end = origin + d * length;
     NearestRay ray(layerMask);
-    world_->RayCast(&ray, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
+    if (syncedAt_ != Transform::watchedChanges() || layers_.version() != filterVersion_)
+        castAtTransforms(ray, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
+    else
+        world_->RayCast(&ray, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
     if (!ray.hit) return std::nullopt;
     RaycastHit2D hit;
     hit.point = {ray.point.x, ray.point.y};

@@ -38,6 +38,8 @@
 #include "platform/physics/RaycastHit2D.h"
 
 class b2World;
+struct b2Vec2;
+class b2RayCastCallback;
 class b2Body;
 class b2Contact;
 
@@ -74,9 +76,10 @@ public:
 
     // Nearest collider (triggers included) whose layer is in the mask along
     // origin + direction * t, 0 <= t <= length. Colliders that contain the origin are
-    // not hit. Poses are brought up to date first, so a ray sees objects where their
-    // transforms are now (walked only when a watched transform changed since the last
-    // sync, as in the step: the guide line's rays every step would walk every body).
+    // not hit. A ray sees objects where their transforms are now, yet leaves Box2D as
+    // the last step left it: when a watched transform changed since then, each shape
+    // is tested at its transform, one by one (a sync would move Box2D's proxies, and
+    // so the order of the next step's contacts, by when rays were cast).
     std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float length,
                                         uint32_t layerMask = Layers::kAll);
     // Mirror of v about a surface with this unit normal.
@@ -142,6 +145,8 @@ private:
     // Called by the contact listener.
     void record(b2Contact* contact, bool begin);
 
+    // A ray cast while the poses are behind their transforms (a tween, a teleport).
+    void castAtTransforms(b2RayCastCallback& ray, b2Vec2 from, b2Vec2 to);
     void removeDestroyed();
     void demandWhileMoving() const;
     void pushPoses();

@@ -13,10 +13,17 @@
 #include <set>
 #include <thread>
 
+#include "app/CommonUI.h"
+#include "app/PlayManager.h"
+#include "app/RankingClient.h"
 #include "assets/art/FlagArt.h"
 #include "home/PanelRanking.h"
 #include "home/RankingList.h"
 #include "home_world.h"
+#include "platform/ui/Button.h"
+#include "play/Replay.h"
+#include "play/ReplayRecorder.h"
+#include "play_ui/Watching.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -369,6 +376,69 @@ TEST_F(Ranking, TheShippedFileFillsEveryRowWithAFlagForEachCountry) {
         countries.insert(code);
     }
     EXPECT_GE(countries.size(), 20u) << "players from many countries";
+}
+
+}  // namespace
+}  // namespace home_testing
+
+namespace home_testing {
+namespace {
+
+// A row carries the service's id of its player's best game; a tap fetches it from
+// GET /v1/replays/{id} (here a folder standing in for the server) and watches it, and
+// every way that cannot work ends in the toast, with no watch begun.
+TEST_F(Ranking, ATappedRowWatchesItsBestGameFromTheServerOrSaysItCannot) {
+    engine().addSubsystem<volley::ReplayRecorder>();
+    auto& watching = engine().addSubsystem<volley::Watching>();
+    volley::Replay kept;
+    kept.inputs = {{volley::Replay::Kind::Shot, 30, volley::Replay::aimBits(10)},
+                   {volley::Replay::Kind::Check, 200, 7},
+                   {volley::Replay::Kind::End, 260, 90, 2}};
+    fs::create_directories(dir_ / "v1" / "replays");
+    std::ofstream(dir_ / "v1" / "replays" / "kept1") << R"({"replay": ")" << volley::replayToText(kept) << R"("})";
+    std::ofstream(dir_ / "v1" / "replays" / "odd") << R"({"text": "VlJQTA=="})";
+    std::ofstream(dir_ / "v1" / "replays" / "junk") << R"({"replay": "not a replay"})";
+    struct Case {
+        const char* name;
+        const char* replay;  // the row's, as the ranking carries it (null: none)
+        bool watched;
+    };
+    const Case cases[] = {
+        {"no replay in the row", nullptr, false},
+        {"none kept under the id (404)", "gone", false},
+        {"an answer without a replay", "odd", false},
+        {"a replay this version cannot play", "junk", false},
+        {"an id that could not be one", "../kept1", false},
+        {"a kept game", "kept1", true},
+    };
+    std::string list = "[";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string e = entry(static_cast<int>(i) + 1, "se", cases[i].name, 1000 - static_cast<int>(i), 9);
+        if (cases[i].replay) e.insert(e.size() - 1, std::string(R"(, "replay": ")") + cases[i].replay + "\"");
+        list += (i ? "," : "") + e;
+    }
+    writeFile(list + "]");
+    open();
+    untilLoaded();
+    volley::RankingClient::Use(engine(), "file://" + dir_.string());
+    volley::CommonUI* ui = volley::PlayManager::Instance()->commonUI;
+    ASSERT_NE(ui, nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        step(2.0f);  // the last case's toast is over
+        ui->textToast->setText("");
+        engine::SceneObject* tapArea = row(i).object().find("Click_Watch");
+        ASSERT_NE(tapArea, nullptr);
+        tapArea->getComponent<engine::Button>()->click();
+        for (int f = 0; f < 3000 && ui->textToast->text().empty() && !watching.active(); ++f) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(watching.active(), cases[i].watched);
+        if (!cases[i].watched) {
+            EXPECT_EQ(ui->textToast->text(), volley::Watching::kCannotWatch);
+        }
+    }
 }
 
 }  // namespace

@@ -862,8 +862,8 @@ TEST_F(Physics, RaycastNormalsFaceTheRayAndObjectsAreSeenWhereTheyAreNow) {
     EXPECT_FALSE(world.raycast({0, 0}, {0, 1}, 0).has_value()) << "no length";
 }
 
-// A ray skips the sync when no transform the world reads changed since the last
-// one; after a step, each of these changes must still be seen by the next ray.
+// A ray after a step sees each of these changes, though Box2D only takes them at the
+// next step.
 TEST_F(Physics, ARayAfterAStepSeesEveryWayABodyCanHaveMoved) {
     struct Case {
         const char* name;
@@ -900,10 +900,16 @@ TEST_F(Physics, ARayAfterAStepSeesEveryWayABodyCanHaveMoved) {
         b.body->setLinearVelocity({0, 0.5f});
         ASSERT_TRUE(world.raycast({x, 0}, {0, 1}, 20, mask).has_value());
         steps(1);
+        const b2Body* body = block->getComponent<BoxCollider2D>()->fixture()->GetBody();
+        const b2Vec2 stepped = body->GetPosition();
         c.change(*parent, *block, b);
         auto hit = world.raycast({x, 0}, {0, 1}, 20, mask);
         ASSERT_TRUE(hit.has_value());
         EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        // Box2D keeps it where the step left it: moving it now would reorder the broad
+        // phase, and so the contacts the next step finds, by when rays were cast.
+        EXPECT_EQ(body->GetPosition().x, stepped.x);
+        EXPECT_EQ(body->GetPosition().y, stepped.y);
         engine().destroy(parent);
         engine().destroy(b.object);
         steps(1);

@@ -109,6 +109,8 @@ TEST_F(Autoplay, EveryThirdGameTheBotBuysASkinAndCoinsAtTheHome) {
 // panel's offer of the saved game is turned down for a new one.
 TEST_F(Autoplay, ANewPlayerIsNamedAtTheHomeAndEveryOtherGameStartsThere) {
     volley::registerGame(engine());
+    // Three games' sounds, none dropped from the record before they are counted.
+    mixer().setRecordLimit(1u << 20);
     const std::string text = play(5, 3);
     EXPECT_EQ(volley::GameData::NickName(), "Autoplay");
     EXPECT_EQ(volley::GameData::CountPlay(), 3);

@@ -206,8 +206,42 @@ TEST_F(ReplayPlayback, GamesPlayBackRightAfterTheirResultScreen) {
     }
 }
 
+// Games that go on with gems run longest, through lucky shows whose camera flashes
+// are timed by frames. Recorded at any frame pacing, each plays back on the headless
+// 1/60 s frames to the same checks, turn by turn. The cases split the games so that
+// each stays short in the sanitizer build.
+struct PacingCase {
+    const char* name;
+    float volleyFrame;  // 0: 1/60 s throughout
+    uint64_t firstSeed, lastSeed;
+    friend void PrintTo(const PacingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ContinuedGames : public ReplayPlayback, public ::testing::WithParamInterface<PacingCase> {};
+
+TEST_P(ContinuedGames, PlayBackWhateverTheirFramePacing) {
+    const PacingCase& c = GetParam();
+    for (uint64_t seed = c.firstSeed; seed <= c.lastSeed; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Replay r = botGame(seed, {true, false, c.volleyFrame}, 3);
+        ASSERT_TRUE(r.finished());
+        const volley::PlaybackReport p = volley::playReplay(engine(), r);
+        EXPECT_TRUE(p.outcome.matches()) << p.outcome.error << " diverged at " << p.outcome.divergedTurn;
+        EXPECT_EQ(p.outcome.score, field(line, "score"));
+        EXPECT_EQ(p.outcome.checks, r.turns());
+    }
+}
+
+// The twenty at 1/60 s are fast-forwarded up to 3x in their long volleys.
+INSTANTIATE_TEST_SUITE_P(Pacings, ContinuedGames,
+                         ::testing::Values(PacingCase{"Frames60Seeds1To10", 0, 1, 10},
+                                           PacingCase{"Frames60Seeds11To20", 0, 11, 20},
+                                           PacingCase{"Hitches100ms", 0.1f, 1, 6},
+                                           PacingCase{"Frames50ms", 0.05f, 1, 6}),
+                         [](const ::testing::TestParamInfo<PacingCase>& i) { return std::string(i.param.name); });
+
 TEST_F(ReplayPlayback, ARocketGamePlaysBack) {
-    freshPlayer(9);
+    freshPlayer(11);
     ASSERT_TRUE(engine().scenes().loadScene("3_Play"));
     ASSERT_TRUE(untilReady(5));
     auto* recorder = volley::ReplayRecorder::of();

@@ -143,6 +143,16 @@ TEST(VolleyBinary, TapsByNameReachPlayAndThePictureHoldsTheFrameOnWideAndTallScr
     }
 }
 
+// A game the desktop build recorded (the text the store keeps), played by this build's
+// executable: the sanitizer build gets to the same check values, turn by turn.
+TEST(VolleyBinary, AFixtureRecordedByTheDesktopBuildPlaysBackToItsChecks) {
+    const auto fixture = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "desktop_game.txt";
+    ASSERT_TRUE(std::filesystem::exists(fixture));
+    BinaryRun r = testing_support::runVolleyBinary("--replay " + fixture.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("replay score=3290 turn=36 checks=35 diverged_turn=0 ", 0), 0u) << r.out;
+}
+
 TEST(VolleyBinary, ReplayPlaysTheKeptGamesBackAndRefusesABrokenFile) {
     const auto dir = std::filesystem::temp_directory_path() / ("volley_replay_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

@@ -105,10 +105,13 @@ TEST_F(Effects, AWaitingAllClearAlwaysPaysIntoItsOwnTurn) {
         SCOPED_TRACE(delayFrames);
         loadPlay();  // a fresh board each time, so no game over interferes
         volley::PlayManager* pm = volley::PlayManager::Instance();
+        // A volley that outlasts every delay: the board only empties while balls fly.
+        player().ballMaxCount = player().ballCount = 60;
         fire(0);
         frames(2);
         hud().LuckyBonus();
         frames(delayFrames);
+        ASSERT_FALSE(player().activeBall.empty());
         const int base = pm->score + game().turnScore;
         const int points = game().isAllClear ? 200 : 100;
         hud().AllClear();

@@ -46,15 +46,7 @@ PlaybackReport playReplay(engine::Engine& engine, const Replay& replay, std::chr
     }
     const auto start = std::chrono::steady_clock::now();
     engine.setStore(std::make_unique<engine::MemoryStore>());
-    GameData::SelectBallNum(replay.skin);
-    PlayManager* pm = PlayManager::Instance();
-    if (replay.resumed) {
-        GameData::Save_Turn(replay.startTurn);
-        GameData::Save_Score(replay.startScore);
-    }
-    pm->isSaveGameStart = replay.resumed;
-    recorder->Play(replay);
-    pm->LoadScene(Data::scene_play);
+    recorder->PlayInScene(replay);
     // Steps run 50 a second and frames 60, at any speed at least as many frames.
     const int64_t most = (lastStep(replay) * 6) / 5 + kGraceFrames;
     const auto deadline = start + limit;
