@@ -68,11 +68,11 @@ Replay decoded(const std::string& text) {
 class Verification : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // Seed 7 with continues does not play back yet; these do.
+        // One game of each kind (seed 11's bot fires a rocket).
         games_ = new std::vector<Game>{
             botGame("plain, to 3x", 5, {}),
             botGame("with continues", 5, {.continueWithGems = true}, 2),
-            botGame("rocket", 9, {.rockets = true}),
+            botGame("rocket", 11, {.rockets = true}),
             botGame("recalled", 5, {.quick = true}),
         };
     }
