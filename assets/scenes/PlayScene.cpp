@@ -40,6 +40,7 @@
 #include "play_ui/ButtonRocket.h"
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/CtrUI.h"
+#include "play_ui/KeyControls.h"
 #include "play_ui/TiltCamera.h"
 #include "pool/CtrPool.h"
 
@@ -250,6 +251,7 @@ void buildPlay(engine::Engine& e) {
     auto* drag = input->addComponent<DragRotation>();
     drag->fullScreen = true;
     drag->playerCenter = &pivot->transform();
+    input->addComponent<KeyControls>()->drag = drag;
     make(e, "EventSystem", {})->addComponent<engine::EventSystem>();
 
     // --- HUD ---
