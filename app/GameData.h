@@ -75,6 +75,15 @@ public:
     static void ReplayLast(const std::string& v);
     static bool HapticOff();
     static void HapticOff(bool v);
+    // Playing it any way; a store without them plays today's game. Calm motion (no
+    // shake, no flashes) starts as the page's reduced-motion wish until it is chosen.
+    static bool CalmMotion();
+    static void CalmMotion(bool v);
+    static bool LargeText();  // the game's text at kLargeTextScale
+    static void LargeText(bool v);
+    static constexpr float kLargeTextScale = 1.25f;
+    // Sets every text's scale from the stored setting (each scene's start does).
+    static void applyTextScale();
     static int Coin();
     static void Coin(int v);
     static int Gem();

@@ -11,6 +11,7 @@ class CanvasGroup;
 class Image;
 class RectTransform;
 class SceneObject;
+class Text;
 }  // namespace engine
 
 namespace volley {
@@ -37,7 +38,10 @@ public:
     engine::CanvasGroup* canvasGroupHome = nullptr;
     MyInfo* _MyInfo = nullptr;
     float posOpenY = -180;
-    float posCloseY = -930;
+    float posCloseY = -1450;
+    // The settings' switches for playing it any way: their "ON" / "OFF".
+    engine::Text* textCalmMotion = nullptr;
+    engine::Text* textLargeText = nullptr;
     engine::SceneObject* lockScreen = nullptr;
     PanelStart* panelStart = nullptr;
     PanelMyPage* panelMyPage = nullptr;
@@ -58,6 +62,10 @@ public:
     void SetHomeUI(bool value);
 
     void ClickPlay();
+    void Click_CalmMotion();
+    void Click_LargeText();
+    // The switches' labels from the stored settings.
+    void ShowSettings();
     void Click_MyPage();
     void Click_Ball();
     void Click_Ranking();

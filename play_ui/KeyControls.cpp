@@ -53,8 +53,9 @@ void KeyControls::update() {
     }
     // Right is the negative angle.
     if (held_ == 0) drag->Steer(-std::copysign(app.aimFine ? kFineStep : kStep, app.aimAxis));
-    held_ += engine::Time::unscaledDeltaTime();
-    if (held_ > kHoldDelay) drag->Steer(-app.aimAxis * (app.aimFine ? kFineSweep : kSweep) * engine::Time::unscaledDeltaTime());
+    const float dt = engine::Time::unscaledDeltaTime();
+    held_ += dt;
+    if (held_ > kHoldDelay) drag->Steer(-app.aimAxis * (app.aimFine ? kFineSweep : kSweep) * dt);
 }
 
 }  // namespace volley

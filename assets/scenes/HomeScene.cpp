@@ -91,25 +91,61 @@ AudioBar* volumeRow(SceneObject* panel, const char* name, float y, AudioBar::Sli
     return volumeBar(row, type, iconName, -390, {150, 0}, {560, 40});
 }
 
+// A setting's row: its caption, and a switch named after its handler that shows ON or OFF.
+engine::Text* switchRow(SceneObject* sheet, const char* name, const char* caption, float y, CtrHome* home,
+                        void (CtrHome::*click)()) {
+    SceneObject* row = centred(sheet, std::string("row") + (name + 6), {0, y}, {900, 100});
+    label(row, "caption", caption, 34, palette::textDim(), {-180, 0}, {500, 60}, engine::TextAnchor::MiddleLeft);
+    SceneObject* sw = pill(row, name, {330, 0}, {200, 84}, palette::blue(), "OFF");
+    wire(sw, [home, click] { (home->*click)(); });
+    for (size_t i = 0; i < sw->childCount(); ++i)
+        if (sw->child(i)->name() == "caption") return sw->child(i)->getComponent<engine::Text>();
+    return nullptr;
+}
+
+// The two bindings, keyboard and controller, side by side.
+void bindingsCard(SceneObject* sheet, float y) {
+    SceneObject* card = centred(sheet, "cardBindings", {0, y}, {940, 240});
+    deco(*card, "app_round24", Color::rgb(0x3A3160))->setType(engine::Image::Type::Sliced);
+    const char* titles[] = {"KEYBOARD", "CONTROLLER"};
+    const char* lines[] = {
+        "Arrows  move, aim\nShift  fine aim\nEnter, Space  press, shoot\nR recall   T rocket\n"
+        "F faster   P pause   Esc back",
+        "D-pad, stick  move, aim\nTriggers  fine aim\nA  press, shoot\nY recall   X rocket\n"
+        "RB faster   Start pause   B back",
+    };
+    for (int i = 0; i < 2; ++i) {
+        const float x = i == 0 ? -235.0f : 235.0f;
+        label(card, std::string("title") + titles[i], titles[i], 30, palette::accent(), {x, 85}, {440, 44});
+        label(card, std::string("lines") + titles[i], lines[i], 26, palette::textDim(), {x, -28}, {440, 170},
+              engine::TextAnchor::UpperLeft)
+            ->setBestFit(true, 14);
+    }
+}
+
 // The settings sheet rises from the bottom edge; its lowest part stays off screen.
 engine::RectTransform* buildSettings(SceneObject* canvas, CtrHome* home) {
-    SceneObject* sheet = ui::node(canvas, "panelSetting", {0.5f, 0}, {0.5f, 0}, {0, home->posCloseY}, {1080, 900});
+    SceneObject* sheet = ui::node(canvas, "panelSetting", {0.5f, 0}, {0.5f, 0}, {0, home->posCloseY}, {1080, 1420});
     ui::image(*sheet, "app_round44", kSheet, true);
-    label(sheet, "title", "SETTINGS", 64, Color::white(), {0, 370}, {700, 90});
+    label(sheet, "title", "SETTINGS", 64, Color::white(), {0, 630}, {700, 90});
     SceneObject* close = ui::node(sheet, "Click_SettingsClose", {1, 1}, {0.5f, 0.5f}, {-90, -80}, {110, 110});
     ui::image(*close, "popup_close", Color::white());
     wire(close, [home] { home->Click_Settings(); });
 
-    volumeRow(sheet, "rowMusic", 240, AudioBar::SliderType::Music, "popup_music", "MUSIC");
-    volumeRow(sheet, "rowEffect", 120, AudioBar::SliderType::Effect, "popup_sound_on", "SOUND");
+    volumeRow(sheet, "rowMusic", 500, AudioBar::SliderType::Music, "popup_music", "MUSIC");
+    volumeRow(sheet, "rowEffect", 380, AudioBar::SliderType::Effect, "popup_sound_on", "SOUND");
+    home->textCalmMotion = switchRow(sheet, "Click_CalmMotion", "CALM MOTION", 260, home, &CtrHome::Click_CalmMotion);
+    home->textLargeText = switchRow(sheet, "Click_LargeText", "LARGER TEXT", 150, home, &CtrHome::Click_LargeText);
 
-    SceneObject* haptic = centred(sheet, "settingObjHaptic", {0, 10}, {900, 100});
+    SceneObject* haptic = centred(sheet, "settingObjHaptic", {0, 40}, {900, 100});
     SceneObject* vib = centred(haptic, "icon", {-390, 0}, {90, 90});
     deco(*vib, "home_vibrate", Color::white());
     label(haptic, "caption", "VIBRATION", 34, palette::textDim(), {-160, 0}, {300, 60});
     SceneObject* sw = centred(haptic, "Switch", {330, 0}, {140, 72});
     sw->addComponent<Switch>()->imageBg = ui::image(*sw, "popup_toggle", Color::white());
     home->settingObjHaptic = haptic;
+
+    bindingsCard(sheet, -110);
 
     struct Page {
         const char* name;
@@ -123,10 +159,10 @@ engine::RectTransform* buildSettings(SceneObject* canvas, CtrHome* home) {
         {"Click_OtherGames", "GAMES", "home_grid", palette::blue(), &CtrHome::Click_OtherGames},
         {"Click_Facebook", "FOLLOW", "home_share", Color::rgb(0x7C5CFF), &CtrHome::Click_Facebook},
     };
-    label(sheet, "captionMore", "MORE FROM KITEBIRD", 32, palette::textDim(), {0, -80}, {700, 50});
+    label(sheet, "captionMore", "MORE FROM KITEBIRD", 32, palette::textDim(), {0, -320}, {700, 50});
     for (int i = 0; i < 3; ++i) {
         const Page& p = pages[i];
-        SceneObject* o = pill(sheet, p.name, {-330.0f + 330.0f * static_cast<float>(i), -180}, {310, 120}, p.color,
+        SceneObject* o = pill(sheet, p.name, {-330.0f + 330.0f * static_cast<float>(i), -420}, {310, 120}, p.color,
                               p.caption, p.icon);
         auto click = p.click;
         wire(o, [home, click] { (home->*click)(); });

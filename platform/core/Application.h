@@ -72,6 +72,10 @@ struct AppState {
     // or a trigger is held.
     float aimAxis = 0;
     bool aimFine = false;
+    // The page's wishes, for settings the player has not chosen yet: the browser's
+    // reduced motion, and a text size it was set to well above its default.
+    bool prefersReducedMotion = false;
+    bool prefersLargeText = false;
     // Whether leaving is asked about first: not in the browser, whose back gesture
     // already means leaving.
     bool asksBeforeQuit = true;

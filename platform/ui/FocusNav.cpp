@@ -40,8 +40,8 @@ bool takesTaps(const SceneObject& o) {
 const SceneObject* pressedBy(const SceneObject* hit) {
     for (const SceneObject* o = hit; o; o = o->parent())
         for (const auto& c : o->components())
-            if (c->isActiveAndEnabled() &&
-                (dynamic_cast<const IPointerClickHandler*>(c.get()) || dynamic_cast<const IPointerDownHandler*>(c.get())))
+            if (c->isActiveAndEnabled() && (dynamic_cast<const IPointerClickHandler*>(c.get()) ||
+                                            dynamic_cast<const IPointerDownHandler*>(c.get())))
                 return o;
     return nullptr;
 }

@@ -59,7 +59,8 @@ TEST_F(Keys, EveryScreensButtonsAreReachableInReadingOrder) {
         {"home_limits", "Click_Settings ClickPlay Click_MyPage Click_Ball Click_Ranking Click_Shop"},
         {"home_profile_limits", "Close btnChange"},
         {"home_ranking_limits", "Close"},
-        {"home_settings", "Click_SettingsClose Click_Review Click_OtherGames Click_Facebook"},
+        {"home_settings",
+         "Click_SettingsClose Click_CalmMotion Click_LargeText Click_Review Click_OtherGames Click_Facebook"},
         {"home_start_panel", "Close Click_Replay Click_Play"},
         {"home_exit", "Close Click_Okay"},
         {"home_reward", "Click_Settings ClickPlay Click_MyPage Click_Ball Click_Ranking Click_Shop"},
@@ -114,10 +115,12 @@ TEST_F(Keys, EveryScreensButtonsAreReachableInReadingOrder) {
             todo.pop_back();
             for (Nav d : {Nav::Up, Nav::Down, Nav::Left, Nav::Right}) {
                 const int next = engine::FocusNav::neighbour(list, list[at].rect, d);
-                if (next >= 0 && reached.insert(static_cast<size_t>(next)).second) todo.push_back(static_cast<size_t>(next));
+                if (next >= 0 && reached.insert(static_cast<size_t>(next)).second)
+                    todo.push_back(static_cast<size_t>(next));
             }
         }
-        for (size_t i = 0; i < list.size(); ++i) EXPECT_TRUE(reached.count(i)) << list[i].object->name() << " is never reached";
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_TRUE(reached.count(i)) << list[i].object->name() << " is never reached";
     }
     EXPECT_EQ(seen.size(), expected.size());
 }
