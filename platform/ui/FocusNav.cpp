@@ -87,8 +87,7 @@ void FocusNav::targets(Engine& engine, UiInput& input, std::vector<Target>& out)
     out.clear();
     const AppState& app = engine.app();
     const Rect frame{0, 0, static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
-    std::vector<Canvas*> canvases;
-    Canvas::canvasesTopFirst(canvases);
+    Canvas::canvasesTopFirst(canvases_);
     auto walk = [&](auto& self, SceneObject& o) -> void {
         if (!o.activeInHierarchy() || &o == ring_) return;
         Rect r;
@@ -97,7 +96,7 @@ void FocusNav::targets(Engine& engine, UiInput& input, std::vector<Target>& out)
             out.push_back({&o, r});
         for (size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
     };
-    for (Canvas* c : canvases) {
+    for (Canvas* c : canvases_) {
         // A canvas inside another's tree is walked with it.
         const SceneObject* p = c->object().parent();
         while (p && !p->getComponent<Canvas>()) p = p->parent();

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Canvas;
 class Engine;
 class SceneObject;
 class UiInput;
@@ -62,6 +63,7 @@ private:
 
     std::function<bool(NavKey)> claim_;
     std::vector<Target> targets_;
+    std::vector<Canvas*> canvases_;
     // Compared with the live targets only, never followed: it may have gone.
     SceneObject* focused_ = nullptr;
     Rect lastRect_{};
