@@ -117,6 +117,8 @@ void GameData::LargeText(bool v) {
     PrefsBool::SetBool("LargeText", v);
     applyTextScale();
 }
+int GameData::BlockPalette() { return geti("BlockPalette") == kPaletteSafe ? kPaletteSafe : kPaletteClassic; }
+void GameData::BlockPalette(int v) { seti("BlockPalette", v); }
 void GameData::applyTextScale() { engine::Text::setScale(LargeText() ? kLargeTextScale : 1.0f); }
 int GameData::Coin() { return geti("Coin"); }
 void GameData::Coin(int v) {

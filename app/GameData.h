@@ -82,6 +82,11 @@ public:
     static bool LargeText();  // the game's text at kLargeTextScale
     static void LargeText(bool v);
     static constexpr float kLargeTextScale = 1.25f;
+    // The blocks' strength colours: kPaletteClassic, or kPaletteSafe for every kind of
+    // colour blindness. Anything else reads as classic.
+    static constexpr int kPaletteClassic = 0, kPaletteSafe = 1;
+    static int BlockPalette();
+    static void BlockPalette(int v);
     // Sets every text's scale from the stored setting (each scene's start does).
     static void applyTextScale();
     static int Coin();

@@ -197,9 +197,18 @@ void CtrHome::Click_LargeText() {
     ShowSettings();
 }
 
+void CtrHome::Click_BlockPalette() {
+    playEffect(SoundList::sound_common_btn_in);
+    const bool safe = GameData::BlockPalette() == GameData::kPaletteSafe;
+    GameData::BlockPalette(safe ? GameData::kPaletteClassic : GameData::kPaletteSafe);
+    ShowSettings();
+}
+
 void CtrHome::ShowSettings() {
     if (textCalmMotion) textCalmMotion->setText(GameData::CalmMotion() ? "ON" : "OFF");
     if (textLargeText) textLargeText->setText(GameData::LargeText() ? "ON" : "OFF");
+    if (textBlockPalette) textBlockPalette->setText(GameData::BlockPalette() == GameData::kPaletteSafe ? "ON" : "OFF");
+    if (paintPalette) paintPalette();
 }
 
 void CtrHome::Click_Settings() {

@@ -193,6 +193,8 @@ TEST_F(HomeScreen, TheSettingsSwitchesShowAndStoreTheirValue) {
          [] { return GameData::CalmMotion(); }},
         {"Click_LargeText", [](volley::CtrHome& h) { return h.textLargeText; },
          [] { return GameData::LargeText(); }},
+        {"Click_BlockPalette", [](volley::CtrHome& h) { return h.textBlockPalette; },
+         [] { return GameData::BlockPalette() == GameData::kPaletteSafe; }},
     };
     loadHome();
     step(0.5f);

@@ -60,7 +60,8 @@ TEST_F(Keys, EveryScreensButtonsAreReachableInReadingOrder) {
         {"home_profile_limits", "Close btnChange"},
         {"home_ranking_limits", "Close"},
         {"home_settings",
-         "Click_SettingsClose Click_CalmMotion Click_LargeText Click_Review Click_OtherGames Click_Facebook"},
+         "Click_SettingsClose Click_CalmMotion Click_LargeText Click_BlockPalette Click_Review Click_OtherGames "
+         "Click_Facebook"},
         {"home_start_panel", "Close Click_Replay Click_Play"},
         {"home_exit", "Close Click_Okay"},
         {"home_reward", "Click_Settings ClickPlay Click_MyPage Click_Ball Click_Ranking Click_Shop"},
