@@ -3,16 +3,15 @@
 // readable; and the colour science the figures rest on.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
-#include <unistd.h>
-
-#include "assets/scenes/PaletteSwatches.h"
 #include "support/VolleyBinary.h"
 #include "tools/palette/PaletteCheck.h"
 
@@ -57,8 +56,9 @@ TEST(PaletteCheck, ContrastAndTheSimulations) {
     EXPECT_LT(protan, normal / 2);
 }
 
-// The open settings sheet of a player who chose that palette, from --shots.
-Report measured(int palette) {
+// volley_palette (beside the game) on the open settings sheet of a player who chose
+// that palette, from --shots: its exit code with the targets, and its report.
+testing_support::BinaryRun measured(int palette) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("volley_palette_" + std::to_string(::getpid()) + "_" + std::to_string(palette));
     std::filesystem::remove_all(dir);
@@ -66,34 +66,38 @@ Report measured(int palette) {
     testing_support::runVolleyBinary("--headless", "set BlockPalette int " + std::to_string(palette) + "\nquit\n", "",
                                      dir / "data");
     testing_support::runVolleyBinary("--seed 5 --shots " + (dir / "shots").string(), "", "", dir / "data");
-    Report r;
-    if (SDL_Surface* loaded = IMG_Load((dir / "shots" / "08_home_settings.png").string().c_str())) {
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        Picture p{rgba->w, rgba->h, {}};
-        for (int y = 0; y < rgba->h; ++y) {
-            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-            p.rgba.insert(p.rgba.end(), row, row + static_cast<size_t>(rgba->w) * 4);
-        }
-        SDL_FreeSurface(rgba);
-        r = measure(p);
+    const char* bin = std::getenv("VOLLEY_BIN");
+    const auto tool = std::filesystem::path(bin ? bin : "volley").parent_path() / "volley_palette";
+    testing_support::BinaryRun r{-1, {}};
+    const std::string cmd = tool.string() + " " + (dir / "shots" / "08_home_settings.png").string() + " 15 4.5";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+        const int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::filesystem::remove_all(dir);
     return r;
 }
 
+// "worst: 17.2 between neighbours, contrast 4.88:1" -> 17.2
+float worstDeltaE(const std::string& report) {
+    const size_t at = report.find("worst: ");
+    return at == std::string::npos ? -1 : std::stof(report.substr(at + 7));
+}
+
 TEST(PaletteCheck, TheSafePaletteKeepsItsBandsApartAndItsNumbersReadable) {
-    const Report safe = measured(1);
-    ASSERT_EQ(safe.swatches.size(), static_cast<size_t>(kSwatchCount)) << "no settings picture";
-    std::cout << "safe palette\n" << safe.text();
-    EXPECT_GE(safe.worstDeltaE(), 15);
-    EXPECT_GE(safe.worstContrast(), 4.5f);
+    const testing_support::BinaryRun safe = measured(1);
+    std::cout << "safe palette\n" << safe.out;
+    EXPECT_EQ(safe.code, 0) << "a band or a number below the targets";
+    EXPECT_GE(worstDeltaE(safe.out), 15);
     // Today's colours, for the record: white numbers on light blocks, and bands a
     // dichromat confuses; they stay as they were for whoever has not chosen.
-    const Report classic = measured(0);
-    ASSERT_EQ(classic.swatches.size(), static_cast<size_t>(kSwatchCount));
-    std::cout << "classic palette\n" << classic.text();
-    EXPECT_LT(classic.worstDeltaE(), safe.worstDeltaE());
+    const testing_support::BinaryRun classic = measured(0);
+    std::cout << "classic palette\n" << classic.out;
+    EXPECT_EQ(classic.code, 1);
+    EXPECT_GE(worstDeltaE(classic.out), 0) << "measured";
+    EXPECT_LT(worstDeltaE(classic.out), worstDeltaE(safe.out));
 }
 
 }  // namespace
