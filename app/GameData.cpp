@@ -11,6 +11,7 @@
 #include "app/PrefsBool.h"
 #include "app/Utility.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Text.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace volley {
@@ -103,6 +104,22 @@ std::string GameData::ReplayLast() { return store().getString("Replay_Last", "")
 void GameData::ReplayLast(const std::string& v) { store().setString("Replay_Last", v); }
 bool GameData::HapticOff() { return PrefsBool::GetBool("HapticOff"); }
 void GameData::HapticOff(bool v) { PrefsBool::SetBool("HapticOff", v); }
+bool GameData::CalmMotion() {
+    if (!store().hasKey("CalmMotion")) return engine::Engine::current().app().prefersReducedMotion;
+    return PrefsBool::GetBool("CalmMotion");
+}
+void GameData::CalmMotion(bool v) { PrefsBool::SetBool("CalmMotion", v); }
+bool GameData::LargeText() {
+    if (!store().hasKey("LargeText")) return engine::Engine::current().app().prefersLargeText;
+    return PrefsBool::GetBool("LargeText");
+}
+void GameData::LargeText(bool v) {
+    PrefsBool::SetBool("LargeText", v);
+    applyTextScale();
+}
+int GameData::BlockPalette() { return geti("BlockPalette") == kPaletteSafe ? kPaletteSafe : kPaletteClassic; }
+void GameData::BlockPalette(int v) { seti("BlockPalette", v); }
+void GameData::applyTextScale() { engine::Text::setScale(LargeText() ? kLargeTextScale : 1.0f); }
 int GameData::Coin() { return geti("Coin"); }
 void GameData::Coin(int v) {
     seti("Coin", v);

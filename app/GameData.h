@@ -75,6 +75,20 @@ public:
     static void ReplayLast(const std::string& v);
     static bool HapticOff();
     static void HapticOff(bool v);
+    // Playing it any way; a store without them plays today's game. Calm motion (no
+    // shake, no flashes) starts as the page's reduced-motion wish until it is chosen.
+    static bool CalmMotion();
+    static void CalmMotion(bool v);
+    static bool LargeText();  // the game's text at kLargeTextScale
+    static void LargeText(bool v);
+    static constexpr float kLargeTextScale = 1.25f;
+    // The blocks' strength colours: kPaletteClassic, or kPaletteSafe for every kind of
+    // colour blindness. Anything else reads as classic.
+    static constexpr int kPaletteClassic = 0, kPaletteSafe = 1;
+    static int BlockPalette();
+    static void BlockPalette(int v);
+    // Sets every text's scale from the stored setting (each scene's start does).
+    static void applyTextScale();
     static int Coin();
     static void Coin(int v);
     static int Gem();

@@ -21,6 +21,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
 
 namespace volley {
@@ -72,6 +73,7 @@ void CtrHome::SetData() {
         if (panel) panel->UIReset();
     if (_PopupBuy) _PopupBuy->UIReset();
     if (settingObjHaptic) settingObjHaptic->setActive(false);
+    ShowSettings();
     // Without a name the home group waits for the nickname popup to call back.
     if (named) SetMyInfoMyPage();
 }
@@ -181,6 +183,32 @@ void CtrHome::Click_Ranking() {
 
 void CtrHome::Click_Shop() {
     if (panelShop) panelShop->Open();
+}
+
+void CtrHome::Click_CalmMotion() {
+    playEffect(SoundList::sound_common_btn_in);
+    GameData::CalmMotion(!GameData::CalmMotion());
+    ShowSettings();
+}
+
+void CtrHome::Click_LargeText() {
+    playEffect(SoundList::sound_common_btn_in);
+    GameData::LargeText(!GameData::LargeText());
+    ShowSettings();
+}
+
+void CtrHome::Click_BlockPalette() {
+    playEffect(SoundList::sound_common_btn_in);
+    const bool safe = GameData::BlockPalette() == GameData::kPaletteSafe;
+    GameData::BlockPalette(safe ? GameData::kPaletteClassic : GameData::kPaletteSafe);
+    ShowSettings();
+}
+
+void CtrHome::ShowSettings() {
+    if (textCalmMotion) textCalmMotion->setText(GameData::CalmMotion() ? "ON" : "OFF");
+    if (textLargeText) textLargeText->setText(GameData::LargeText() ? "ON" : "OFF");
+    if (textBlockPalette) textBlockPalette->setText(GameData::BlockPalette() == GameData::kPaletteSafe ? "ON" : "OFF");
+    if (paintPalette) paintPalette();
 }
 
 void CtrHome::Click_Settings() {

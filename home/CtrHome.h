@@ -2,6 +2,8 @@
 // The home scene's controller: the home group (play button, profile summary, the
 // buttons of the panels), one full-screen panel at a time in its place, the start
 // and settings panels over a shrunken home group, and the exit popup on the back key.
+#include <functional>
+
 #include "app/CtrBase.h"
 #include "home/ExternalPages.h"
 #include "platform/core/Co.h"
@@ -11,6 +13,7 @@ class CanvasGroup;
 class Image;
 class RectTransform;
 class SceneObject;
+class Text;
 }  // namespace engine
 
 namespace volley {
@@ -37,7 +40,13 @@ public:
     engine::CanvasGroup* canvasGroupHome = nullptr;
     MyInfo* _MyInfo = nullptr;
     float posOpenY = -180;
-    float posCloseY = -930;
+    float posCloseY = -1630;
+    // The settings' switches for playing it any way: their "ON" / "OFF", and what
+    // repaints the palette's swatches (set by the scene).
+    engine::Text* textCalmMotion = nullptr;
+    engine::Text* textLargeText = nullptr;
+    engine::Text* textBlockPalette = nullptr;
+    std::function<void()> paintPalette;
     engine::SceneObject* lockScreen = nullptr;
     PanelStart* panelStart = nullptr;
     PanelMyPage* panelMyPage = nullptr;
@@ -58,6 +67,11 @@ public:
     void SetHomeUI(bool value);
 
     void ClickPlay();
+    void Click_CalmMotion();
+    void Click_LargeText();
+    void Click_BlockPalette();
+    // The switches' labels from the stored settings.
+    void ShowSettings();
     void Click_MyPage();
     void Click_Ball();
     void Click_Ranking();

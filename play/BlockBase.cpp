@@ -112,6 +112,8 @@ void Block::setSprite(int index) {
     index = std::clamp(index, 0, static_cast<int>(board->blockSprites.size()) - 1);
     spriteIndex_ = index;
     mySprite->setSprite(board->blockSprites[static_cast<size_t>(index)]);
+    if (textHealht && static_cast<size_t>(index) < board->blockInks.size())
+        textHealht->setColor(board->blockInks[static_cast<size_t>(index)].withAlpha(textHealht->color().a));
 }
 
 void Block::SetData(int health) {

@@ -24,6 +24,8 @@ public:
     std::vector<engine::Transform*> transfomY;
     std::vector<engine::Transform*> firstTransform;
     std::vector<engine::SpriteRef> blockSprites;
+    // The numbers' colour per sprite, where the palette gives each its own (else kept).
+    std::vector<engine::Color> blockInks;
     std::vector<BlockGroup*> blockGroups;
 
     void awake() override;

@@ -155,4 +155,20 @@ void DragRotation::onPointerUp(const engine::PointerEventData& e) {
     if (Player* p = Player::instance()) p->ShotBall();
 }
 
+bool DragRotation::AimOpen() const {
+    const CtrGame* game = CtrGame::instance();
+    return playerCenter && game && !game->IsLock();
+}
+
+void DragRotation::Steer(float degrees) {
+    if (!AimOpen()) return;
+    playerCenter->setRotation(engine::clampf(playerCenter->rotation() + degrees, -kMaxAngle, kMaxAngle));
+}
+
+void DragRotation::Fire() {
+    if (!AimOpen()) return;
+    isInteractable = false;  // a finger still down can no longer fire it again
+    if (Player* p = Player::instance()) p->ShotBall();
+}
+
 }  // namespace volley

@@ -61,6 +61,12 @@ public:
     static float AngleTo(engine::Vec2 pivot, engine::Vec2 world);
     bool interactable() const { return isInteractable; }
 
+    // Keys and controllers: whether the aim can move now, a turn by degrees (positive
+    // to the left, held within the aim's range), and the shot a finger's release makes.
+    bool AimOpen() const;
+    void Steer(float degrees);
+    void Fire();
+
 private:
     void Aim(engine::Vec3 world);
     bool isInteractable = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/GameData.h"
 #include "app/PlayManager.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
@@ -54,7 +55,8 @@ void ComboEffectText::AllClear() {
     if (streak)
         playEffect(allClearCount == 2 ? SoundList::sound_play_sfx_allclearbonus2 : SoundList::sound_play_sfx_allclearbonus1);
     if (animAllClear) {
-        animAllClear->setSkin(streak ? kSkinDouble : kSkinNone);
+        const bool calm = GameData::CalmMotion();
+        animAllClear->setSkin(streak ? (calm ? kSkinDoubleCalm : kSkinDouble) : (calm ? kSkinNoneCalm : kSkinNone));
         // The stand-in draws from its state every frame, so the new skin shows now.
         animAllClear->setSlotsToSetupPose();
     }
@@ -133,7 +135,11 @@ void ComboEffectText::PrepareShows() {
 void ComboEffectText::Lucky() {
     isLucky = true;
     object().setActive(true);
-    if (animLucky) animLucky->object().setActive(true);
+    if (animLucky) {
+        animLucky->object().setActive(true);
+        animLucky->setSkin(GameData::CalmMotion() ? kSkinCalm : "");
+        animLucky->setSlotsToSetupPose();
+    }
     CtrGame* game = CtrGame::instance();
     startCo(LuckyCo(game ? game->turnCount : 0));
 }

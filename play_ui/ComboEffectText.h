@@ -20,6 +20,10 @@ public:
     static constexpr const char* kAnimation = "animation";
     static constexpr const char* kSkinNone = "None";
     static constexpr const char* kSkinDouble = "x2";
+    // The same shows with no flash or shockwave (calm motion).
+    static constexpr const char* kSkinNoneCalm = "None calm";
+    static constexpr const char* kSkinDoubleCalm = "x2 calm";
+    static constexpr const char* kSkinCalm = "calm";
 
     engine::UiSkeletonAnimation* animAllClear = nullptr;
     engine::Text* textAllClear = nullptr;  // its parent is the container that pops

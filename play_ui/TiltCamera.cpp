@@ -1,5 +1,6 @@
 #include "play_ui/TiltCamera.h"
 
+#include "app/GameData.h"
 #include "platform/core/SceneObject.h"
 
 namespace volley {
@@ -15,6 +16,7 @@ void TiltCamera::update() {
 }
 
 void TiltCamera::Shaking(float power) {
+    if (GameData::CalmMotion()) return;  // the break still shows and sounds
     shakePower = power;
     startCo(ShakeCo());
 }

@@ -444,16 +444,19 @@ void drawAllClear(const engine::UiDrawContext& ctx, Color color, const engine::S
     if (st.setupPose || st.animation.empty()) return;
     const Pieces& p = pieces();
     const float s = st.normalizedTime * kAllClearSeconds;
-    const bool hot = st.skin == "x2";
+    const bool hot = st.skin.starts_with("x2");
+    const bool calm = st.skin.ends_with("calm");
     const Color heat = hot ? hotHeat() : coolHeat();
     const Color heat2 = hot ? Color::rgb(0xFF4A2A) : Color::rgb(0x8A6CFF);
     const float out = 1 - smooth(1.45f, 1.8f, s);
     if (out <= 0) return;
     const Vec2 c{ctx.size.x * 0.5f, ctx.size.y * 0.5f + 40};
 
-    // A white flash, then the rays wheel open behind everything.
+    // A white flash (none in calm motion), then the rays wheel open behind everything.
     float f = clamp01(s / 0.35f);
-    put(ctx, p.glow, c, engine::lerp(1.0f, 6.0f, ease(Ease::OutCubic, f)), 0, mul(tone(Color::white(), 0.85f * (1 - f)), color));
+    if (!calm)
+        put(ctx, p.glow, c, engine::lerp(1.0f, 6.0f, ease(Ease::OutCubic, f)), 0,
+            mul(tone(Color::white(), 0.85f * (1 - f)), color));
     float open = ease(Ease::OutBack, clamp01(s / 0.4f));
     put(ctx, p.rays, c, 2.0f * open, s * 22, mul(tone(heat, 0.42f * out), color));
     put(ctx, p.rays, c, 1.5f * open, 11.25f - s * 15, mul(tone(heat2, 0.28f * out), color));
@@ -462,7 +465,7 @@ void drawAllClear(const engine::UiDrawContext& ctx, Color color, const engine::S
 
     // Shockwave.
     float w = (s - 0.08f) / 0.55f;
-    if (w > 0 && w < 1)
+    if (w > 0 && w < 1 && !calm)
         put(ctx, p.ring, c, engine::lerp(0.6f, 5.2f, ease(Ease::OutCubic, w)), 0,
             mul(tone(lighten(heat, 0.5f), 0.85f * (1 - w)), color));
 
@@ -524,16 +527,19 @@ void drawLucky(const engine::UiDrawContext& ctx, Color color, const engine::Skel
     const Color gold = Color::rgb(0xFFD447);
     const Color pink = playart::blockColor(24);  // the heat of the eighth combo
     const Vec2 c{ctx.size.x * 0.5f, ctx.size.y * 0.5f + 90};
+    const bool calm = st.skin == "calm";  // no flash, no rings
 
     float f = clamp01(s / 0.3f);
-    put(ctx, p.glow, c, engine::lerp(1.0f, 5.5f, ease(Ease::OutCubic, f)), 0, mul(tone(Color::white(), 0.9f * (1 - f)), color));
+    if (!calm)
+        put(ctx, p.glow, c, engine::lerp(1.0f, 5.5f, ease(Ease::OutCubic, f)), 0,
+            mul(tone(Color::white(), 0.9f * (1 - f)), color));
     float open = ease(Ease::OutBack, clamp01(s / 0.35f));
     put(ctx, p.rays, c, 1.9f * open, s * 30, mul(tone(gold, 0.45f * out), color));
     put(ctx, p.rays, c, 1.45f * open, 11.25f - s * 20, mul(tone(pink, 0.3f * out), color));
     put(ctx, p.glow, c, 3.2f * open, 0, mul(tone(Color::rgb(0x7CF29A), 0.35f * out), color));
     for (int i = 0; i < 2; ++i) {
         float w = (s - 0.18f * static_cast<float>(i)) / 0.5f;
-        if (w > 0 && w < 1)
+        if (w > 0 && w < 1 && !calm)
             put(ctx, p.ring, c, engine::lerp(0.5f, 4.2f, ease(Ease::OutCubic, w)), 0,
                 mul(tone(i ? pink : gold, 0.85f * (1 - w)), color));
     }

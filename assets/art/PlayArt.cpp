@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
+#include "app/GameData.h"
 #include "assets/art/AppArt.h"
 #include "platform/art/ArtCanvas.h"
 #include "platform/art/AtlasBuilder.h"
@@ -53,6 +55,31 @@ Color blockColor(int level) {
     return {engine::lerp(a.r, b.r, f), engine::lerp(a.g, b.g, f), engine::lerp(a.b, b.b, f), 1};
 }
 
+int safeBand(int level) { return std::clamp(level, 0, kBlockLevels - 1) * kSafeBands / kBlockLevels; }
+
+namespace {
+struct SafeBand {
+    uint32_t color, ink;
+};
+// Measured by tools/palette on the game's own pictures (tests/tools/palette_test.cpp).
+constexpr SafeBand kSafe[kSafeBands] = {
+    {0xFFE14D, 0x1A1530}, {0x4FC3F7, 0x1A1530}, {0xF57C00, 0x1A1530},
+    {0x1E63C9, 0xFFFFFF}, {0xC8175A, 0xFFFFFF}, {0x6A2CB0, 0xFFFFFF},
+};
+}  // namespace
+
+Color safeBandColor(int band) { return Color::rgb(kSafe[std::clamp(band, 0, kSafeBands - 1)].color); }
+Color safeBandInk(int band) { return Color::rgb(kSafe[std::clamp(band, 0, kSafeBands - 1)].ink); }
+std::string safeBlockName(int band) { return "play_block_safe_" + std::to_string(band); }
+
+std::string paletteBlockName(int palette, int level) {
+    return palette == GameData::kPaletteSafe ? safeBlockName(safeBand(level)) : blockName(level);
+}
+
+Color paletteInk(int palette, int level) {
+    return palette == GameData::kPaletteSafe ? safeBandInk(safeBand(level)) : Color::white();
+}
+
 #ifndef VOLLEY_NO_CAIRO
 void drawBall(ArtCanvas& c, Vec2 m, float r, int skin) {
     static const uint32_t bases[] = {0xFFFFFF, 0xFFD447, 0x49D6FF, 0xFF7BB5, 0x66E08A, 0xFF9A3D, 0xA97BFF, 0xFF5A5A};
@@ -81,9 +108,8 @@ namespace {
 
 constexpr int kBlockPx = 135;  // 0.9 units
 
-ArtCanvas blockArt(int level) {
+ArtCanvas blockArt(Color col) {
     ArtCanvas c(kBlockPx, kBlockPx);
-    Color col = playart::blockColor(level);
     Rect r{2, 2, kBlockPx - 4.f, kBlockPx - 4.f};
     const float rad = 24;
     c.fillRoundedRectVertical(r, rad, lighten(col, 0.18f), shade(col, 0.78f));
@@ -229,7 +255,8 @@ void registerPlayArt(engine::Engine& e) {
     if (!rs) return;
     engine::AtlasBuilder atlas(2048, 2);
     const float ppu = playart::kPixelsPerUnit;
-    for (int i = 0; i < playart::kBlockLevels; ++i) atlas.add(playart::blockName(i), blockArt(i), ppu);
+    for (int i = 0; i < playart::kBlockLevels; ++i)
+        atlas.add(playart::blockName(i), blockArt(playart::blockColor(i)), ppu);
     atlas.add("play_block_shadow", blockShadow(), ppu);
     atlas.add("play_pickup", pickupArt(), ppu * 120 / 105);  // 0.7 units across its glow
     for (int i = 0; i < playart::kBallSkins; ++i) atlas.add(playart::ballName(i), ballArt(i), 300);
@@ -245,6 +272,11 @@ void registerPlayArt(engine::Engine& e) {
     atlas.add("play_hud_bar", hudBar(), 100);
     atlas.add("play_spark", spark(), 100);
     atlas.build(rs->renderer(), &engine::SpriteLibrary::shared());
+    // A page of their own: the classic pages stay as they were.
+    engine::AtlasBuilder safe(1024, 2);
+    for (int b = 0; b < playart::kSafeBands; ++b)
+        safe.add(playart::safeBlockName(b), blockArt(playart::safeBandColor(b)), ppu);
+    safe.build(rs->renderer(), &engine::SpriteLibrary::shared());
 #else
     (void)e;  // baked: loaded before the game registers (loadBakedArt)
 #endif

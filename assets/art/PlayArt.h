@@ -25,6 +25,18 @@ std::string ballName(int skin);    // "play_ball_3"
 std::string comboName(int level);  // 1..10: "play_combo_4"
 // The block colour of a level, cool to hot.
 engine::Color blockColor(int level);
+// The colour-blind safe blocks: six bands of five levels each, light to dark and warm
+// and cool in turn, so neighbouring bands stay apart under every kind of colour
+// blindness; each band's number takes the ink that reads on it.
+constexpr int kSafeBands = 6;
+int safeBand(int level);
+engine::Color safeBandColor(int band);
+engine::Color safeBandInk(int band);
+std::string safeBlockName(int band);  // "play_block_safe_3"
+// What a palette's blocks show, level by level: its sprite names and number inks
+// (palette: GameData's; the classic numbers are white).
+std::string paletteBlockName(int palette, int level);
+engine::Color paletteInk(int palette, int level);
 // A ball of this skin, of radius `r` about `centre`: the play sprite and the skin list's
 // larger picture are the same drawing.
 void drawBall(engine::ArtCanvas& canvas, engine::Vec2 centre, float r, int skin);

@@ -1,23 +1,30 @@
 #include "assets/scenes/HomeScene.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Data.h"
+#include "app/GameData.h"
 #include "assets/art/AppArt.h"
 #include "assets/art/ArtQueue.h"
 #include "assets/art/FlagArt.h"
 #include "assets/art/HomeArt.h"
+#include "assets/art/PlayArt.h"
 #include "assets/art/Sprites.h"
 #include "assets/prefabs/AppUi.h"
 #include "assets/prefabs/HomePrefabs.h"
 #include "assets/prefabs/Widgets.h"
 #include "assets/scenes/HomePanels.h"
+#include "assets/scenes/PaletteSwatches.h"
 #include "assets/scenes/RankingPanel.h"
 #include "home/CtrHome.h"
 #include "home/MyInfo.h"
 #include "home/PanelStart.h"
 #include "platform/core/Engine.h"
+#include "platform/art/SpriteLibrary.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -91,25 +98,92 @@ AudioBar* volumeRow(SceneObject* panel, const char* name, float y, AudioBar::Sli
     return volumeBar(row, type, iconName, -390, {150, 0}, {560, 40});
 }
 
+// A setting's row: its caption, and a switch named after its handler that shows ON or OFF.
+engine::Text* switchRow(SceneObject* sheet, const char* name, const char* caption, float y, CtrHome* home,
+                        void (CtrHome::*click)()) {
+    SceneObject* row = centred(sheet, std::string("row") + (name + 6), {0, y}, {900, 100});
+    label(row, "caption", caption, 34, palette::textDim(), {-180, 0}, {500, 60}, engine::TextAnchor::MiddleLeft);
+    SceneObject* sw = pill(row, name, {330, 0}, {200, 84}, palette::blue(), "OFF");
+    wire(sw, [home, click] { (home->*click)(); });
+    for (size_t i = 0; i < sw->childCount(); ++i)
+        if (sw->child(i)->name() == "caption") return sw->child(i)->getComponent<engine::Text>();
+    return nullptr;
+}
+
+// One block of each band of the chosen palette, with a number in its ink: what the
+// blocks will look like, and what tools/palette measures. Gives what repaints them.
+std::function<void()> paletteSwatches(SceneObject* sheet, float y) {
+    SceneObject* strip = centred(sheet, "paletteSwatches", {0, y}, {palettecheck::kSwatchCount * 130.0f, 100});
+    std::vector<std::pair<engine::Image*, engine::Text*>> swatches;
+    for (int b = 0; b < palettecheck::kSwatchCount; ++b) {
+        SceneObject* o = centred(strip, "swatch" + std::to_string(b), palettecheck::swatchOffset(b),
+                                 {palettecheck::kSwatchSize, palettecheck::kSwatchSize});
+        engine::Image* img = ui::image(*o, playart::blockName(0), Color::white());
+        engine::Text* t = label(o, "number", std::to_string(palettecheck::kSwatchNumbers[b]), 44, Color::white(),
+                                {0, 0}, {palettecheck::kSwatchSize, palettecheck::kSwatchSize});
+        swatches.push_back({img, t});
+    }
+    return [swatches] {
+        const int palette = GameData::BlockPalette();
+        for (size_t b = 0; b < swatches.size(); ++b) {
+            const int level = palettecheck::swatchLevel(static_cast<int>(b));
+            const std::string name = playart::paletteBlockName(palette, level);
+            swatches[b].first->setSprite(engine::SpriteLibrary::shared().get(name));
+            swatches[b].second->setColor(playart::paletteInk(palette, level));
+        }
+    };
+}
+
+// The two bindings, keyboard and controller, side by side.
+void bindingsCard(SceneObject* sheet, float y) {
+    SceneObject* card = centred(sheet, "cardBindings", {0, y}, {940, 240});
+    deco(*card, "app_round24", Color::rgb(0x3A3160))->setType(engine::Image::Type::Sliced);
+    const char* titles[] = {"KEYBOARD", "CONTROLLER"};
+    const char* lines[] = {
+        "Arrows  move, aim\nShift  fine aim\nEnter, Space  press, shoot\nR recall   T rocket\n"
+        "F faster   P pause   Esc back",
+        "D-pad, stick  move, aim\nTriggers  fine aim\nA  press, shoot\nY recall   X rocket\n"
+        "RB faster   Start pause   B back",
+    };
+    for (int i = 0; i < 2; ++i) {
+        const float x = i == 0 ? -235.0f : 235.0f;
+        label(card, std::string("title") + titles[i], titles[i], 30, palette::accent(), {x, 85}, {440, 44});
+        label(card, std::string("lines") + titles[i], lines[i], 26, palette::textDim(), {x, -28}, {440, 170},
+              engine::TextAnchor::UpperLeft)
+            ->setBestFit(true, 14);
+    }
+}
+
 // The settings sheet rises from the bottom edge; its lowest part stays off screen.
 engine::RectTransform* buildSettings(SceneObject* canvas, CtrHome* home) {
-    SceneObject* sheet = ui::node(canvas, "panelSetting", {0.5f, 0}, {0.5f, 0}, {0, home->posCloseY}, {1080, 900});
+    // Where it opens is where tools/palette looks for its swatches.
+    home->posOpenY = palettecheck::kSheetOpenY;
+    home->posCloseY = -palettecheck::kSheetHeight - 30;
+    const Vec2 size{1080, palettecheck::kSheetHeight};
+    SceneObject* sheet = ui::node(canvas, "panelSetting", {0.5f, 0}, {0.5f, 0}, {0, home->posCloseY}, size);
     ui::image(*sheet, "app_round44", kSheet, true);
-    label(sheet, "title", "SETTINGS", 64, Color::white(), {0, 370}, {700, 90});
+    label(sheet, "title", "SETTINGS", 64, Color::white(), {0, 720}, {700, 90});
     SceneObject* close = ui::node(sheet, "Click_SettingsClose", {1, 1}, {0.5f, 0.5f}, {-90, -80}, {110, 110});
     ui::image(*close, "popup_close", Color::white());
     wire(close, [home] { home->Click_Settings(); });
 
-    volumeRow(sheet, "rowMusic", 240, AudioBar::SliderType::Music, "popup_music", "MUSIC");
-    volumeRow(sheet, "rowEffect", 120, AudioBar::SliderType::Effect, "popup_sound_on", "SOUND");
+    volumeRow(sheet, "rowMusic", 590, AudioBar::SliderType::Music, "popup_music", "MUSIC");
+    volumeRow(sheet, "rowEffect", 470, AudioBar::SliderType::Effect, "popup_sound_on", "SOUND");
+    home->textCalmMotion = switchRow(sheet, "Click_CalmMotion", "CALM MOTION", 350, home, &CtrHome::Click_CalmMotion);
+    home->textLargeText = switchRow(sheet, "Click_LargeText", "LARGER TEXT", 240, home, &CtrHome::Click_LargeText);
+    home->textBlockPalette =
+        switchRow(sheet, "Click_BlockPalette", "SAFE COLOURS", 130, home, &CtrHome::Click_BlockPalette);
+    home->paintPalette = paletteSwatches(sheet, palettecheck::kStripY);
 
-    SceneObject* haptic = centred(sheet, "settingObjHaptic", {0, 10}, {900, 100});
+    SceneObject* haptic = centred(sheet, "settingObjHaptic", {0, 130}, {900, 100});
     SceneObject* vib = centred(haptic, "icon", {-390, 0}, {90, 90});
     deco(*vib, "home_vibrate", Color::white());
     label(haptic, "caption", "VIBRATION", 34, palette::textDim(), {-160, 0}, {300, 60});
     SceneObject* sw = centred(haptic, "Switch", {330, 0}, {140, 72});
     sw->addComponent<Switch>()->imageBg = ui::image(*sw, "popup_toggle", Color::white());
     home->settingObjHaptic = haptic;
+
+    bindingsCard(sheet, -170);
 
     struct Page {
         const char* name;
@@ -123,10 +197,10 @@ engine::RectTransform* buildSettings(SceneObject* canvas, CtrHome* home) {
         {"Click_OtherGames", "GAMES", "home_grid", palette::blue(), &CtrHome::Click_OtherGames},
         {"Click_Facebook", "FOLLOW", "home_share", Color::rgb(0x7C5CFF), &CtrHome::Click_Facebook},
     };
-    label(sheet, "captionMore", "MORE FROM KITEBIRD", 32, palette::textDim(), {0, -80}, {700, 50});
+    label(sheet, "captionMore", "MORE FROM KITEBIRD", 32, palette::textDim(), {0, -370}, {700, 50});
     for (int i = 0; i < 3; ++i) {
         const Page& p = pages[i];
-        SceneObject* o = pill(sheet, p.name, {-330.0f + 330.0f * static_cast<float>(i), -180}, {310, 120}, p.color,
+        SceneObject* o = pill(sheet, p.name, {-330.0f + 330.0f * static_cast<float>(i), -470}, {310, 120}, p.color,
                               p.caption, p.icon);
         auto click = p.click;
         wire(o, [home, click] { (home->*click)(); });

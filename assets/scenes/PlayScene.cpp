@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Data.h"
+#include "app/GameData.h"
 #include "app/SoundList.h"
 #include "assets/art/AppArt.h"
 #include "assets/art/ArtQueue.h"
@@ -40,6 +41,7 @@
 #include "play_ui/ButtonRocket.h"
 #include "play_ui/ComboEffectText.h"
 #include "play_ui/CtrUI.h"
+#include "play_ui/KeyControls.h"
 #include "play_ui/TiltCamera.h"
 #include "pool/CtrPool.h"
 
@@ -193,7 +195,11 @@ void buildPlay(engine::Engine& e) {
         float x = (static_cast<float>(i) - (kColumns - 1) * 0.5f) * kPitch;
         ctrBlock->firstTransform.push_back(&make(e, n.c_str(), {x, kTopRowY, 0}, boardObj)->transform());
     }
-    for (int i = 0; i < playart::kBlockLevels; ++i) ctrBlock->blockSprites.push_back(sprite(playart::blockName(i)));
+    const int palette = GameData::BlockPalette();
+    for (int i = 0; i < playart::kBlockLevels; ++i) {
+        ctrBlock->blockSprites.push_back(sprite(playart::paletteBlockName(palette, i)));
+        if (palette != GameData::kPaletteClassic) ctrBlock->blockInks.push_back(playart::paletteInk(palette, i));
+    }
 
     SceneObject* gameObj = make(e, "CtrGame", {});
     auto* game = gameObj->addComponent<CtrGame>();
@@ -250,6 +256,7 @@ void buildPlay(engine::Engine& e) {
     auto* drag = input->addComponent<DragRotation>();
     drag->fullScreen = true;
     drag->playerCenter = &pivot->transform();
+    input->addComponent<KeyControls>()->drag = drag;
     make(e, "EventSystem", {})->addComponent<engine::EventSystem>();
 
     // --- HUD ---

@@ -3,6 +3,7 @@
 // shape game code expects: Application::quit(), Screen::width(), Input::backKeyDown().
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,18 @@ struct AppState {
     // The back key's presses (true) and releases as they came between two frames; the
     // frame takes them with takeBackKey.
     std::vector<bool> backKeyEvents;
+    // Keys and controller buttons that work the screens, as they came between two frames;
+    // the UI's focus (FocusNav) and the play controls take them.
+    enum class NavKey : uint8_t { Up, Down, Left, Right, Press, Recall, Rocket, FastForward, Pause };
+    std::vector<NavKey> navEvents;
+    // The aim held: -1 (left) to 1 (right), from keys or a stick's tilt; fine while Shift
+    // or a trigger is held.
+    float aimAxis = 0;
+    bool aimFine = false;
+    // The page's wishes, for settings the player has not chosen yet: the browser's
+    // reduced motion, and a text size it was set to well above its default.
+    bool prefersReducedMotion = false;
+    bool prefersLargeText = false;
     // Whether leaving is asked about first: not in the browser, whose back gesture
     // already means leaving.
     bool asksBeforeQuit = true;

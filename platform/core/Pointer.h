@@ -44,6 +44,11 @@ public:
     }
     bool pressed() const { return pressed_; }
     Vec2 position() const { return position_; }
+    bool hasPress() const {
+        for (const PointerEvent& e : events_)
+            if (e.kind == PointerEvent::Kind::Down) return true;
+        return false;
+    }
 
 private:
     std::vector<PointerEvent> events_;

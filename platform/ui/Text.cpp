@@ -6,6 +6,10 @@
 namespace engine {
 
 namespace {
+float g_textScale = 1;
+}  // namespace
+
+namespace {
 // Where the baseline sits in a line box of kLineHeight x size: the font's ascent.
 constexpr float kAscent = 0.95f;
 
@@ -99,19 +103,25 @@ bool Text::fits(Vec2 rect) const {
     return layoutSize_.x <= rect.x + kSlack && (lines_.size() <= 1 || layoutSize_.y <= rect.y + kSlack);
 }
 
+float Text::scale() { return g_textScale; }
+
+void Text::setScale(float scale) { g_textScale = scale > 0 ? scale : 1; }
+
 void Text::layout(Renderer& r, float scaleFactor, Vec2 size) {
-    if (!dirty_ && scaleFactor == layoutScale_ && size == layoutRect_) return;
+    if (!dirty_ && scaleFactor == layoutScale_ && size == layoutRect_ && layoutTextScale_ == g_textScale) return;
     dirty_ = false;
     layoutScale_ = scaleFactor > 0 ? scaleFactor : 1;
     layoutRect_ = size;
+    layoutTextScale_ = g_textScale;
     ++layoutCount_;
 
-    layoutAt(r, fontSize_, size);
-    const float smallest = std::min(bestFitMin_, fontSize_);
-    if (!bestFit_ || fits(size) || fontSize_ <= smallest) return;
+    const float largest = fontSize_ * g_textScale;
+    layoutAt(r, largest, size);
+    const float smallest = bestFit_ ? std::min(bestFitMin_, fontSize_) : fontSize_;
+    if (fits(size) || largest <= smallest) return;
     // The largest size that fits, to a sixteenth of the range (half a unit at
     // least): a few layouts, only when the text, its rect or the scale change.
-    float lo = smallest, hi = fontSize_;
+    float lo = smallest, hi = largest;
     layoutAt(r, lo, size);
     if (fits(size)) {
         const float step = std::max(0.5f, (hi - lo) / 16);

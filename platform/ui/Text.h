@@ -47,6 +47,11 @@ public:
     void setBestFit(bool on, float minSize = 10);
     // The size the last layout used: fontSize, or smaller under best fit.
     float shownFontSize() const { return shownSize_; }
+    // Every text's size times this (the larger-text setting; 1 today). Above 1 a text
+    // that does not fit its rect at the larger size shrinks back, at most to its own
+    // size (or its best fit's), so it stays in its box.
+    static float scale();
+    static void setScale(float scale);
 
     // --- layout, in this rect's space (UI units, origin bottom left) ---
     // Lays out for a rect of `size` at `scaleFactor` screen pixels per unit, if stale.
@@ -109,6 +114,7 @@ private:
     // layout cache
     bool dirty_ = true;
     float layoutScale_ = 0;
+    float layoutTextScale_ = 1;
     Vec2 layoutRect_{-1, -1};
     std::vector<TextRun> runs_;
     std::vector<Segment> segments_;

@@ -243,6 +243,7 @@ void UiInput::up(Vec2 position, float dragThreshold) {
 
 void UiInput::onInput() {
     Engine& engine = Engine::current();
+    focus_.run(engine, *this);
     engine.pointer().drain([this](const PointerEvent& ev) {
         EventSystem* es = EventSystem::current();
         if (!es) {

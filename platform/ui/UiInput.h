@@ -5,9 +5,11 @@
 // parents, click when the release lands on the same click handler. Drags keep going
 // to what was pressed wherever the pointer goes. Nothing is delivered without an
 // enabled EventSystem. A press elsewhere ends the focused input field's editing.
+// The nav keys go first (FocusNav), so a key's tap is routed as a finger's.
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/FocusNav.h"
 #include "platform/ui/PointerHandlers.h"
 
 namespace engine {
@@ -41,6 +43,9 @@ public:
     // Handlers that go away leave the press in progress.
     void forget(PointerHandlerBase* handler);
     void forgetArea(WorldInputArea* area);
+
+    // Keys and controllers, run before the frame's pointer events.
+    FocusNav& focus() { return focus_; }
 
 private:
     template <class T> struct Target {
@@ -77,6 +82,7 @@ private:
     void reset();
 
     Press press_;
+    FocusNav focus_;
     std::vector<Canvas*> canvasScratch_;
     std::vector<WorldInputArea*> areaScratch_;
 };

@@ -13,6 +13,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/Text.h"
 
 using namespace volley;
 
@@ -33,6 +34,8 @@ TEST_F(Stored, AFreshInstallReadsEveryDefault) {
     EXPECT_FLOAT_EQ(Data::VolumeEffect(), 1.0f);
     EXPECT_FLOAT_EQ(Data::VolumeMusic(), 1.0f);
     EXPECT_FALSE(GameData::HapticOff());
+    EXPECT_FALSE(GameData::CalmMotion());
+    EXPECT_FALSE(GameData::LargeText());
     EXPECT_TRUE(store().entries().empty()) << "reading writes nothing";
 }
 
@@ -128,6 +131,41 @@ TEST_F(Stored, AFileFromBeforeTheIconCountersKeepsItsValues) {
     e.setStore(engine::SqliteStore::open(dir / "player.db"));
     EXPECT_EQ(GameData::IconAds(4), 2);
     EXPECT_EQ(GameData::BallAds(4), 3) << "the skins' counters are their own";
+    e.setStore(std::make_unique<engine::MemoryStore>());  // lets go of the file
+    std::filesystem::remove_all(dir);
+}
+
+// Calm motion and larger text: an older store plays today's game, the page's wishes
+// stand until the player chooses, and a choice survives a restart.
+TEST_F(Stored, TheAccessSettingsFollowThePageUntilChosenAndSurviveARestart) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("volley-access-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        auto before = engine::SqliteStore::open(dir / "player.db");
+        before->setInt("Coin", 50);
+    }
+    e.setStore(engine::SqliteStore::open(dir / "player.db"));
+    EXPECT_FALSE(GameData::CalmMotion());
+    EXPECT_FALSE(GameData::LargeText());
+    e.app().prefersReducedMotion = e.app().prefersLargeText = true;
+    EXPECT_TRUE(GameData::CalmMotion());
+    EXPECT_TRUE(GameData::LargeText());
+    GameData::CalmMotion(false);
+    GameData::LargeText(true);
+    EXPECT_FLOAT_EQ(engine::Text::scale(), GameData::kLargeTextScale) << "applied at once";
+    e.app().prefersReducedMotion = e.app().prefersLargeText = false;
+    e.setStore(engine::SqliteStore::open(dir / "player.db"));
+    EXPECT_FALSE(GameData::CalmMotion());
+    EXPECT_TRUE(GameData::LargeText());
+    GameData::CalmMotion(true);
+    GameData::LargeText(false);
+    EXPECT_FLOAT_EQ(engine::Text::scale(), 1);
+    e.setStore(engine::SqliteStore::open(dir / "player.db"));
+    EXPECT_TRUE(GameData::CalmMotion());
+    EXPECT_FALSE(GameData::LargeText());
+    EXPECT_EQ(GameData::Coin(), 50);
     e.setStore(std::make_unique<engine::MemoryStore>());  // lets go of the file
     std::filesystem::remove_all(dir);
 }

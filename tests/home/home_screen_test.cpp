@@ -9,6 +9,7 @@
 
 #include "app/SoundList.h"
 #include "assets/prefabs/AppUi.h"
+#include "home/CtrHome.h"
 #include "home/ExternalPages.h"
 #include "home/MyInfo.h"
 #include "home/PanelBase.h"
@@ -26,6 +27,7 @@
 namespace home_testing {
 namespace {
 
+using volley::GameData;
 using volley::SoundList;
 
 class HomeScreen : public HomeWorld {
@@ -178,6 +180,43 @@ TEST_F(HomeScreen, SettingsPanelSlidesWithItsDimAndLockScreen) {
     EXPECT_FLOAT_EQ(home().panelSetting->anchoredY(), home().posCloseY);
     EXPECT_FALSE(home().settingDim->object().activeSelf());
     EXPECT_NEAR(homeScale(), 1, 1e-4);
+}
+
+TEST_F(HomeScreen, TheSettingsSwitchesShowAndStoreTheirValue) {
+    struct Case {
+        const char* button;
+        engine::Text* (*label)(volley::CtrHome&);
+        bool (*stored)();
+    };
+    const Case cases[] = {
+        {"Click_CalmMotion", [](volley::CtrHome& h) { return h.textCalmMotion; },
+         [] { return GameData::CalmMotion(); }},
+        {"Click_LargeText", [](volley::CtrHome& h) { return h.textLargeText; },
+         [] { return GameData::LargeText(); }},
+        {"Click_BlockPalette", [](volley::CtrHome& h) { return h.textBlockPalette; },
+         [] { return GameData::BlockPalette() == GameData::kPaletteSafe; }},
+    };
+    loadHome();
+    step(0.5f);
+    ASSERT_TRUE(tap("Click_Settings"));
+    step(0.3f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NE(c.label(home()), nullptr);
+        EXPECT_EQ(c.label(home())->text(), "OFF");
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_TRUE(c.stored());
+        EXPECT_EQ(c.label(home())->text(), "ON");
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_FALSE(c.stored());
+        EXPECT_EQ(c.label(home())->text(), "OFF");
+    }
+    ASSERT_TRUE(tap("Click_LargeText"));
+    EXPECT_FLOAT_EQ(engine::Text::scale(), GameData::kLargeTextScale);
+    // The next home shows the stored value.
+    loadHome();
+    EXPECT_EQ(home().textLargeText->text(), "ON");
+    GameData::LargeText(false);
 }
 
 TEST_F(HomeScreen, AQuickSecondToggleEndsClosedWithTheDimGone) {

@@ -183,14 +183,20 @@ TEST_F(Frame, BestFitShrinksToTheBoxDownToItsMinimum) {
         bool fit;
         float min;
         float lowest, highest;  // of the size shown
+        float scale = 1;        // the larger-text setting's
     };
     const Case cases[] = {
         {"1,000", true, 10, 40, 40},                   // fits: untouched
         {"2,000,000,000", true, 10, 28, 30.8f},        // 13 x 0.55 x s <= 220
         {"2,000,000,000", false, 10, 40, 40},          // without best fit it runs over
         {"2,000,000,000,000,000", true, 25, 25, 25},   // stops at its minimum
+        {"1,000", false, 10, 50, 50, 1.25f},           // room for the larger size
+        {"1,000,000", false, 10, 40, 44.5f, 1.25f},    // 9 x 0.55 x s <= 220: back into its box
+        {"2,000,000,000", false, 10, 40, 40, 1.25f},   // never below its own size
+        {"2,000,000,000", true, 10, 28, 30.8f, 1.25f}, // best fit as before
     };
     for (const Case& c : cases) {
+        Text::setScale(c.scale);
         t->setText(c.text);
         t->setBestFit(c.fit, c.min);
         t->layout(rs.renderer(), 1, {220, 70});
@@ -200,6 +206,7 @@ TEST_F(Frame, BestFitShrinksToTheBoxDownToItsMinimum) {
             EXPECT_LE(t->layoutSize().x, 220.5f) << c.text;
         }
     }
+    Text::setScale(1);
     // Wrapped, it shrinks until the lines stack inside the box's height.
     t->setWrap(true);
     t->setBestFit(true, 8);

@@ -211,3 +211,117 @@ TEST_F(SdlInputTest, TextKeysInOrderAndWindowEvents) {
     input->handle(q);
     EXPECT_TRUE(engine().app().quitRequested);
 }
+
+TEST_F(SdlInputTest, KeysAndControllerButtonsBecomeNavKeysAndTheBackKey) {
+    using Nav = AppState::NavKey;
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        std::vector<Nav> nav;
+        std::vector<bool> back;
+    };
+    auto keyDown = [](SDL_Keycode k, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    };
+    auto pad = [](Uint8 button, bool down = true) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = button;
+        return e;
+    };
+    const Case cases[] = {
+        {"up", keyDown(SDLK_UP), {Nav::Up}, {}},
+        {"held arrow repeats", keyDown(SDLK_DOWN, true), {Nav::Down}, {}},
+        {"enter", keyDown(SDLK_RETURN), {Nav::Press}, {}},
+        {"space", keyDown(SDLK_SPACE), {Nav::Press}, {}},
+        {"held space once", keyDown(SDLK_SPACE, true), {}, {}},
+        {"r", keyDown(SDLK_r), {Nav::Recall}, {}},
+        {"t", keyDown(SDLK_t), {Nav::Rocket}, {}},
+        {"f", keyDown(SDLK_f), {Nav::FastForward}, {}},
+        {"p", keyDown(SDLK_p), {Nav::Pause}, {}},
+        {"a letter", keyDown(SDLK_a), {}, {}},
+        {"escape", keyDown(SDLK_ESCAPE), {}, {true}},
+        {"pad a", pad(SDL_CONTROLLER_BUTTON_A), {Nav::Press}, {}},
+        {"pad b", pad(SDL_CONTROLLER_BUTTON_B), {}, {true}},
+        {"pad b let go", pad(SDL_CONTROLLER_BUTTON_B, false), {}, {false}},
+        {"pad x", pad(SDL_CONTROLLER_BUTTON_X), {Nav::Rocket}, {}},
+        {"pad y", pad(SDL_CONTROLLER_BUTTON_Y), {Nav::Recall}, {}},
+        {"pad start", pad(SDL_CONTROLLER_BUTTON_START), {Nav::Pause}, {}},
+        {"pad shoulder", pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), {Nav::FastForward}, {}},
+        {"pad d-pad", pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), {Nav::Left}, {}},
+        {"pad d-pad let go", pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), {}, {}},
+    };
+    AppState& app = engine().app();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.navEvents.clear();
+        app.backKeyEvents.clear();
+        input->handle(c.event);
+        EXPECT_EQ(app.navEvents, c.nav);
+        EXPECT_EQ(app.backKeyEvents, c.back);
+    }
+    // A field being edited keeps its keys: no focus moves, Return is its own.
+    app.navEvents.clear();
+    engine().textInput().setActive(true);
+    input->handle(keyDown(SDLK_LEFT));
+    input->handle(keyDown(SDLK_RETURN));
+    EXPECT_TRUE(app.navEvents.empty());
+    EXPECT_EQ(app.aimAxis, 0);
+    EXPECT_TRUE(engine().textInput().submitted);
+    engine().textInput().setActive(false);
+}
+
+TEST_F(SdlInputTest, TheHeldAimFromArrowsStickAndTriggers) {
+    AppState& app = engine().app();
+    auto keyEv = [&](Uint32 type, SDL_Keycode k, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        input->handle(e);
+    };
+    auto axis = [&](Uint8 a, Sint16 v) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = a;
+        e.caxis.value = v;
+        input->handle(e);
+    };
+    keyEv(SDL_KEYDOWN, SDLK_LEFT);
+    EXPECT_EQ(app.aimAxis, -1);
+    EXPECT_FALSE(app.aimFine);
+    keyEv(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+    EXPECT_TRUE(app.aimFine);
+    keyEv(SDL_KEYUP, SDLK_LSHIFT);
+    EXPECT_FALSE(app.aimFine);
+    keyEv(SDL_KEYUP, SDLK_LEFT);
+    EXPECT_EQ(app.aimAxis, 0);
+
+    // A stick at rest aims nothing; tilted, it aims by its tilt and steps the focus once.
+    app.navEvents.clear();
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 6000);
+    EXPECT_EQ(app.aimAxis, 0);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    EXPECT_FLOAT_EQ(app.aimAxis, 1);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    EXPECT_LT(app.aimAxis, -0.4f);
+    EXPECT_GT(app.aimAxis, -1);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    EXPECT_EQ(app.navEvents, (std::vector<AppState::NavKey>{AppState::NavKey::Right, AppState::NavKey::Left,
+                                                             AppState::NavKey::Down}));
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    // A trigger is a fine step its way.
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000);
+    EXPECT_EQ(app.aimAxis, 1);
+    EXPECT_TRUE(app.aimFine);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    EXPECT_EQ(app.aimAxis, 0);
+    EXPECT_FALSE(app.aimFine);
+}

@@ -5,6 +5,7 @@
 #include "PlayWorld.h"
 #include "app/GameData.h"
 #include "app/PlayManager.h"
+#include "assets/art/PlayArt.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -172,6 +173,41 @@ TEST_F(Board, NewBlocksTakeTheSpriteOfTheirTurnAndBigNumbersAreGrouped) {
     engine::Collision2D hit;
     blocks[0]->InDamage(hit);
     EXPECT_EQ(blocks[0]->textHealht->text(), "2,999");
+}
+
+// Each palette's sprite and number ink for a block's level; the classic numbers stay white.
+TEST_F(Board, TheChosenPaletteColoursTheBlocksAndTheirNumbers) {
+    struct Case {
+        int palette;
+        const char* sprite;
+        engine::Color ink;
+    };
+    const Case cases[] = {
+        {volley::GameData::kPaletteClassic, "play_block_21", engine::Color::white()},
+        {volley::GameData::kPaletteSafe, "play_block_safe_4", engine::Color::white()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.palette);
+        volley::GameData::BlockPalette(c.palette);
+        loadPlay();
+        game().turnCount = 100;
+        board().SpwanBlock(0, 3000);
+        auto blocks = blocksOf(newest());
+        ASSERT_FALSE(blocks.empty());
+        ASSERT_TRUE(blocks[0]->mySprite->sprite());
+        EXPECT_EQ(blocks[0]->mySprite->sprite()->name, c.sprite);
+        EXPECT_EQ(blocks[0]->textHealht->color().withAlpha(1), c.ink);
+    }
+    // The safe palette's light bands take the dark ink, down to the weakest block.
+    board().SpwanBlock(0, 1);
+    game().turnCount = 1;
+    auto weak = blocksOf(newest());
+    ASSERT_FALSE(weak.empty());
+    weak[0]->SetData(1);
+    EXPECT_EQ(weak[0]->mySprite->sprite()->name, "play_block_safe_0");
+    EXPECT_EQ(weak[0]->textHealht->color().withAlpha(1), volley::playart::safeBandInk(0));
+    EXPECT_NE(volley::playart::safeBandInk(0), engine::Color::white());
+    volley::GameData::BlockPalette(volley::GameData::kPaletteClassic);
 }
 
 TEST_F(Board, AFullBoardEndsTheGameOnceAndStillAddsTheNewRow) {

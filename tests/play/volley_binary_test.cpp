@@ -170,3 +170,28 @@ TEST(VolleyBinary, ReplayPlaysTheKeptGamesBackAndRefusesABrokenFile) {
     EXPECT_EQ(testing_support::runVolleyBinary("--replay " + (dir / "cut.txt").string()).code, 2);
     std::filesystem::remove_all(dir);
 }
+
+// A whole game with no finger, in the real window loop (SDL's dummy driver): by keys,
+// typing the first run's name, and by a virtual controller, plugged out and in again
+// mid-game, taking the offered name. Each ends back at the home with the game kept.
+TEST(VolleyBinary, AWholeGameByKeysAloneAndByAControllerAlone) {
+    struct Case {
+        const char* device;
+        const char* name;
+    };
+    const Case cases[] = {{"keyboard", "keybot"}, {"pad", "user123"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        // The dummy driver gives no window the focus, and SDL holds a controller's
+        // events back from a program without it.
+        BinaryRun r = testing_support::runVolleyBinary(
+            "", std::string("keys-game ") + c.device + "\ndump\n",
+            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1");
+        ASSERT_EQ(r.code, 0) << r.out.substr(0, 400);
+        EXPECT_NE(r.out.find("\"scene\":\"2_Home\""), std::string::npos);
+        EXPECT_NE(r.out.find("\"CountPlay\":1"), std::string::npos);
+        EXPECT_NE(r.out.find(std::string("\"NickName\":\"") + c.name + "\""), std::string::npos);
+        // Its shots went through the launcher the replay recorder watches.
+        EXPECT_NE(r.out.find("\"Replay_Last\":\""), std::string::npos);
+    }
+}

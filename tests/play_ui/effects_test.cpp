@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "../play/PlayWorld.h"
+#include "app/GameData.h"
 #include "app/PlayManager.h"
 #include "app/SoundList.h"
 #include "app/SoundManager.h"
@@ -314,6 +315,37 @@ TEST_F(Effects, RotateObjectTurnsForEverEachWayAndStartsOverWhenEnabledAgain) {
     EXPECT_FLOAT_EQ(left->transform().localRotation(), 0);
     step(0.25f);
     EXPECT_NEAR(left->transform().localRotation(), 45, 2);
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// Calm motion: no shake, and the shows' calm skins (no flash, no shockwave); the
+// shows themselves still run.
+TEST_F(Effects, CalmMotionStillsTheShakeAndTheShowsFlashes) {
+    struct Case {
+        bool calm;
+        const char* allClear;
+        const char* lucky;
+    };
+    for (const Case& c : {Case{false, "None", ""}, Case{true, "None calm", "calm"}}) {
+        SCOPED_TRACE(c.calm);
+        loadPlay();
+        volley::GameData::CalmMotion(c.calm);
+        volley::TiltCamera& camera = *game().tiltCamera;
+        game().tiltCamera->Shaking(0.5f);
+        frames(1);
+        EXPECT_EQ(camera.isShaking, !c.calm);
+        fire(0);
+        frames(2);
+        hud().AllClear();
+        EXPECT_EQ(fx().animAllClear->skin(), c.allClear);
+        EXPECT_TRUE(fx().isAllClear);
+        fx().Lucky();
+        EXPECT_EQ(fx().animLucky->skin(), c.lucky);
+        ASSERT_TRUE(untilNextReady(10));
+    }
 }
 
 }  // namespace testing_support

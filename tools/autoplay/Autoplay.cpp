@@ -1,4 +1,5 @@
 #include "tools/autoplay/Autoplay.h"
+#include "tools/autoplay/KeyBot.h"
 
 #include <chrono>
 #include <cmath>
@@ -359,6 +360,7 @@ int runAutoplay(Engine& e, int games, std::ostream& out, const AutoplayOptions& 
 }
 
 void registerPlayCommands(ScriptDriver& driver, Engine& e) {
+    registerKeyCommands(driver, e);
     driver.addCommand("until-ready", [&e](const ScriptCommand& c) -> ScriptDriver::Step {
         double timeout = 10;
         if (!c.args.empty()) {

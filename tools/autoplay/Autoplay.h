@@ -80,7 +80,7 @@ bool settledIn(engine::Engine& engine, const char* scene);
 // popped in.
 bool resultDone(engine::Engine& engine);
 
-// Adds "until-ready [TIMEOUT]" and "aim DEGREES" to a script driver.
+// Adds "until-ready [TIMEOUT]", "aim DEGREES" and "keys-game keyboard|pad" to a script driver.
 void registerPlayCommands(ScriptDriver& driver, engine::Engine& engine);
 
 }  // namespace volley

@@ -3,9 +3,9 @@ cmake_minimum_required(VERSION 3.25)
 # itself and the libraries it links (TABLE, written by CMakeLists.txt from the links),
 # a folder of platform/ only the ones below it (here). Run by ctest:
 #   cmake -DROOT=<source> -DTABLE=<build>/layers.txt -P tools/layers/CheckLayers.cmake
-# Tests and the executables' own folders (main/, and tools/'s bench, icon and bake,
-# which the tools library leaves out) stand on top and are not checked.
-set(executables "tools/bench/" "tools/icon/" "tools/bake/")
+# Tests and the executables' own folders (main/, and tools/'s bench, icon, bake and
+# palette's main, which the tools library leaves out) stand on top and are not checked.
+set(executables "tools/bench/" "tools/icon/" "tools/bake/" "tools/palette/PaletteMain.cpp")
 
 # platform/'s folders, each with what it may use besides itself: base holds what the
 # rest leans on, the engine (core) owns the tweens and the store, the rest stand on it.

@@ -10,11 +10,18 @@
 // the frame is ignored.
 // Escape and the phone's back button are the back key; F11 and Alt+Enter switch
 // full screen. Typing feeds engine.textInput() while a field edits.
+// Keys and game controllers (plugged in and out at any time) work the screens through
+// AppState's nav queue and held aim: arrows / d-pad / left stick move (and aim), Enter,
+// Space / A press (and shoot), Escape / B is the back key; R / Y recall, T / X the
+// rocket, F / right shoulder fast-forward, P / Start pause; Shift or the triggers aim
+// in fine steps.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace engine {
@@ -41,6 +48,13 @@ private:
     Vec2 mousePicture(int x, int y) const;
     Vec2 fingerPicture(float nx, float ny) const;
     bool point(PointerEvent::Kind kind, Vec2 picture);
+    void key(const SDL_Event& e);
+    void controllerAdded(int deviceIndex);
+    void controllerRemoved(int32_t instanceId);
+    void controllerButton(const SDL_Event& e);
+    void controllerAxis(int axis, int value);
+    // The held aim from every source, into engine.app().
+    void updateAim();
 
     Engine& engine_;
     SDL_Window* window_;
@@ -51,6 +65,15 @@ private:
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     int64_t finger_ = 0;
+    bool controllersStarted_ = false;
+    std::vector<_SDL_GameController*> controllers_;
+    // What holds the aim: keys and d-pad (left, right), the stick's and triggers' tilt.
+    struct {
+        bool keyLeft = false, keyRight = false, keyFine = false;
+        bool padLeft = false, padRight = false;
+        float stickX = 0, stickY = 0, triggerLeft = 0, triggerRight = 0;
+        int stickDirX = 0, stickDirY = 0;  // the direction the stick last stepped, while tilted
+    } held_;
 };
 
 }  // namespace engine

@@ -65,6 +65,15 @@ EM_JS(void, readSafeAreaInsets, (int* out), {
     for (var i = 0; i < 4; i++) HEAP32[(out >> 2) + i] = Math.ceil(parseFloat(sides[i]) || 0);
 });
 
+// What the browser is set to, for the settings a player has not chosen: reduced
+// motion, and a text size well above the default 16 CSS pixels (out[1]: 1).
+EM_JS(void, readPagePreferences, (int* out), {
+    var calm = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+    var size = parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
+    HEAP32[out >> 2] = calm ? 1 : 0;
+    HEAP32[(out >> 2) + 1] = size >= 16 * 1.2 ? 1 : 0;
+});
+
 // The frame keeps clear of the notches and rounded corners: the insets in the
 // canvas's pixels go to the layout before the next resize fits the frame.
 void followSafeArea(Engine& engine, double ratio) {
@@ -164,6 +173,10 @@ void openRenderer(void* arg) {
     Log::info(std::string("canvas renderer: ") + (renderer->isSoftware() ? "software" : "WebGL"));
     Engine& engine = *run.engine;
     followSafeArea(engine, emscripten_get_device_pixel_ratio());
+    int wishes[2] = {};
+    readPagePreferences(wishes);
+    engine.app().prefersReducedMotion = wishes[0] != 0;
+    engine.app().prefersLargeText = wishes[1] != 0;
     engine.addSubsystem<SdlInput>(engine, run.window);
     attachPageInput(engine);
     engine.app().asksBeforeQuit = false;
