@@ -58,24 +58,24 @@ TEST_F(Keys, EveryScreensButtonsAreReachableInReadingOrder) {
         {"home", "Click_Settings ClickPlay Click_MyPage Click_Ball Click_Ranking Click_Shop"},
         {"home_limits", "Click_Settings ClickPlay Click_MyPage Click_Ball Click_Ranking Click_Shop"},
         {"home_profile_limits", "Close btnChange"},
-        {"home_ranking_limits", "Close"},
+        {"home_ranking_limits", "Close Click_Watch"},
         {"home_settings",
          "Click_SettingsClose Click_CalmMotion Click_LargeText Click_BlockPalette Click_Review Click_OtherGames "
          "Click_Facebook"},
         {"home_start_panel", "Close Click_Replay Click_Play"},
         {"home_exit", "Close Click_Okay"},
         {"home_reward", "Click_Settings ClickPlay Click_MyPage Click_Ball Click_Ranking Click_Shop"},
-        {"home_profile", "Close btnChange"},
-        {"home_profile_choose", "Close btnBuyCoin"},
-        {"home_profile_video", "Close btnBuyAds"},
+        {"home_profile", "Close btnChange Click_WatchBest Click_WatchLast"},
+        {"home_profile_choose", "Close btnBuyCoin Click_WatchBest Click_WatchLast"},
+        {"home_profile_video", "Close btnBuyAds Click_WatchBest Click_WatchLast"},
         {"home_buy_icon", "Click_Cancel buttonOK"},
         {"home_shop", "Close Click_BuyGem Click_BuyGem Click_BuyGem Click_BuyGem Click_BuyGem Click_BuyGem "
                       "Click_BuyCoin Click_BuyCoin Click_BuyCoin"},
         {"home_balls", "Close Click_List Click_List Click_List Click_List Click_List Click_List Click_List Click_List"},
         {"home_buy_coins", "Click_Cancel buttonOK"},
         {"home_buy_skin", "Click_Cancel buttonOK"},
-        {"home_ranking", "Close"},
-        {"home_ranking_loading", "Close"},
+        {"home_ranking", "Close Click_Watch"},
+        {"home_ranking_loading", "Close Click_Watch"},
         {"play", "Click_Pause Click_Rocket"},
         {"play_volley", "Click_Pause Click_Rocket Click_ReturnBall"},
         {"play_fastforward", "Click_Pause Click_Rocket Click_FastForward Click_ReturnBall"},
@@ -92,6 +92,8 @@ TEST_F(Keys, EveryScreensButtonsAreReachableInReadingOrder) {
         {"result_counting", ""},  // its buttons pop in once the count is done
         {"result_new_best_levelup", "ClickReplay Click_Home Click_Play"},
         {"result_limits", "ClickReplay Click_Home Click_Play"},
+        {"result_watch", "ClickReplay Click_Home Click_Play Click_WatchBest"},
+        {"play_watching", "Click_WatchSpeed Click_WatchSkip Click_WatchLeave"},
     };
     std::set<std::string> seen;
     for (const volley::ShotScreen& screen : volley::shotScreens(engine())) {
@@ -126,8 +128,8 @@ TEST_F(Keys, EveryScreensButtonsAreReachableInReadingOrder) {
     EXPECT_EQ(seen.size(), expected.size());
 }
 
-// Down past the rows in view scrolls a list on to its end: the ranking, which has no
-// buttons of its own, a part of its view at a time.
+// Down past the rows in view scrolls a list on to its end, a part of its view at a
+// time: the ranking, whose rows are buttons (a tap watches that player's game).
 TEST_F(Keys, TheArrowsScrollAListPastTheRowsInView) {
     volley::registerGame(engine());
     const auto dir = std::filesystem::temp_directory_path() / ("volley_keys_" + std::to_string(::getpid()));
@@ -157,7 +159,7 @@ TEST_F(Keys, TheArrowsScrollAListPastTheRowsInView) {
     EXPECT_EQ(focused(), "Close");
     for (int i = 0; i < 400 && list->scrollY() < list->maxScroll(); ++i) key(Nav::Down);
     EXPECT_EQ(list->scrollY(), list->maxScroll());
-    EXPECT_EQ(focused(), "Close");
+    EXPECT_EQ(focused(), "Click_Watch") << "a row";
     for (int i = 0; i < 400 && list->scrollY() > 0; ++i) key(Nav::Up);
     EXPECT_EQ(list->scrollY(), 0);
     std::filesystem::remove_all(dir);
