@@ -218,6 +218,18 @@ const redisAnswers = (port) => new Promise((ok) => {
   c.on('error', () => ok(false));
   c.on('close', () => ok(false));
 });
+// One command to Redis, in its wire form; the first line of its answer.
+const redisCommand = (port, args) => new Promise((ok, fail) => {
+  const wire = `*${args.length}\r\n` + args.map((a) => `$${Buffer.byteLength(String(a))}\r\n${a}\r\n`).join('');
+  const c = net.connect(port, '127.0.0.1', () => c.write(wire));
+  c.setTimeout(2000, () => { c.destroy(); fail(new Error(`redis ${args[0]}: no answer`)); });
+  c.on('data', (d) => {
+    const line = d.toString().split('\r\n')[0];
+    c.destroy();
+    line.startsWith('-') ? fail(new Error(`redis ${args[0]}: ${line}`)) : ok(line);
+  });
+  c.on('error', fail);
+});
 async function startRanking(origin) {
   const from = Date.now();
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'volley-check-rank-'));
@@ -237,6 +249,7 @@ async function startRanking(origin) {
                                          '--save', '', '--appendonly', 'yes', '--daemonize', 'no']);
     children.push(redis);
     await until('redis-server', redis, () => redisAnswers(redisPort));
+    ranking.redisPort = redisPort;
     const service = start(rankService, ['--host', '127.0.0.1', '--port', '0', '--redis-port', String(redisPort),
                                         '--allow-origin', origin, '--address-rate', '0',
                                         '--registrations-per-hour', '0']);
@@ -263,15 +276,17 @@ async function ask(ranking, method, route, body, secret) {
   if (!r.ok) throw new Error(`${method} ${route}: HTTP ${r.status} ${text.slice(0, 200)}`);
   return JSON.parse(text);
 }
-// Others on the ranking before the page's player comes, each at turn 1 (the most a
-// player registered a moment ago may have played).
+// Others on the ranking before the page's player comes. The service keeps only games
+// it has played back, so their bests are put in Redis as scores from before replays
+// were sent (unverified), the service's own key layout.
 const others = [['Ace', 'us', 21000], ['Comet', 'jp', 12500], ['Juno', 'de', 4800], ['Pip', 'fr', 900],
                 ['Zed', 'kr', 120]];
 async function seed(ranking) {
   for (const [name, country, score] of others) {
     const { id, secret } = await ask(ranking, 'POST', '/v1/players');
     await ask(ranking, 'PUT', `/v1/players/${id}`, { name, country }, secret);
-    await ask(ranking, 'POST', '/v1/scores', { score, turn: 1 }, secret);
+    await redisCommand(ranking.redisPort, ['ZADD', 'volley:scores', score, id]);
+    await redisCommand(ranking.redisPort, ['HSET', `volley:player:${id}`, 'turn', '1']);
   }
 }
 
