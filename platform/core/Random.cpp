@@ -4,10 +4,26 @@
 
 namespace engine {
 
+// Our own mapping, not std::uniform_int_distribution: the standard leaves its algorithm
+// to each library, and the page (libc++) must deal the rows the desktop and the ranking
+// service (libstdc++) deal. This is the mapping libstdc++ uses for a 64-bit source, so
+// seeded games stay as they were: the draw times the span in 128 bits, its high half
+// the value, drawn again while the low half falls in the few values that would favour
+// some results. Each draw counts, so (seed, draws) still names the state.
 int Random::rangeInt(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
-    return d(gen_);
+    __extension__ using Wide = unsigned __int128;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+    Wide product = static_cast<Wide>(gen_()) * span;
+    uint64_t low = static_cast<uint64_t>(product);
+    if (low < span) {
+        const uint64_t threshold = (0 - span) % span;
+        while (low < threshold) {
+            product = static_cast<Wide>(gen_()) * span;
+            low = static_cast<uint64_t>(product);
+        }
+    }
+    return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(product >> 64));
 }
 
 float Random::rangeFloat(float minInclusive, float maxInclusive) {
