@@ -32,9 +32,7 @@ struct ManualClock {
     void advance(int64_t by) { ms += by; }
 };
 
-struct Player {
-    std::string id, secret;
-};
+using rank_testing::Player;
 
 class RankService : public ::testing::Test {
 protected:

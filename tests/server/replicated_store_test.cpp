@@ -37,9 +37,7 @@ bool linkedTo(const RedisProcess& replica, const RedisProcess& primary) {
            theirs->find("port=" + std::to_string(replica.port()) + ",state=online") != std::string::npos;
 }
 
-struct Player {
-    std::string id, secret;
-};
+using rank_testing::Player;
 
 class ReplicatedStore : public ::testing::Test {
 protected:
@@ -74,18 +72,7 @@ protected:
         return server_->client().Post("/v1/scores", {{"Authorization", "Bearer " + p.secret}},
                                       rank_testing::scoreBody(score, 3), "application/json");
     }
-    Player named(const std::string& name) {
-        auto c = server_->client();
-        auto r = c.Post("/v1/players");
-        EXPECT_TRUE(r && r->status == 201);
-        if (!r || r->status != 201) return {};
-        json j = json::parse(r->body);
-        Player p{j.at("id"), j.at("secret")};
-        auto put = c.Put("/v1/players/" + p.id, {{"Authorization", "Bearer " + p.secret}},
-                         json{{"name", name}, {"country", "fi"}}.dump(), "application/json");
-        EXPECT_TRUE(put && put->status == 200) << (put ? put->body : "no answer");
-        return p;
-    }
+    Player named(const std::string& name) { return server_->namedPlayer(name, "fi"); }
     static std::optional<std::string> best(const RedisProcess& redis, const Player& p) {
         return redis.command({"ZSCORE", "volley:scores", p.id});
     }

@@ -21,6 +21,8 @@
 
 namespace {
 
+using rank_testing::Player;
+
 using nlohmann::json;
 using rank_testing::RankServer;
 using volley::Replay;
@@ -100,21 +102,7 @@ protected:
         ADD_FAILURE() << "no game " << name;
         return games_->front();
     }
-    struct Player {
-        std::string id, secret;
-    };
-    Player named(const std::string& name) {
-        auto c = server_->client();
-        auto r = c.Post("/v1/players");
-        EXPECT_TRUE(r && r->status == 201);
-        if (!r || r->status != 201) return {};
-        json j = json::parse(r->body);
-        Player p{j.at("id"), j.at("secret")};
-        auto put = c.Put("/v1/players/" + p.id, {{"Authorization", "Bearer " + p.secret}},
-                         json{{"name", name}, {"country", "kr"}}.dump(), "application/json");
-        EXPECT_TRUE(put && put->status == 200);
-        return p;
-    }
+    Player named(const std::string& name) { return server_->namedPlayer(name); }
     std::optional<rank_testing::Reply> submit(const Player& p, int score, int turn, const std::string& replay) {
         return server_->client().Post("/v1/scores", {{"Authorization", "Bearer " + p.secret}},
                                       json{{"score", score}, {"turn", turn}, {"replay", replay}}.dump(),

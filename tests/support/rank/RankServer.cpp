@@ -1,5 +1,8 @@
 #include "support/rank/RankServer.h"
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -50,6 +53,19 @@ RankServer::~RankServer() { stop(); }
 void RankServer::stop() {
     if (service_) service_->stop();
     if (thread_.joinable()) thread_.join();
+}
+
+Player RankServer::namedPlayer(const std::string& name, const std::string& country) {
+    Client c = client();
+    auto r = c.Post("/v1/players");
+    EXPECT_TRUE(r && r->status == 201);
+    if (!r || r->status != 201) return {};
+    nlohmann::json j = nlohmann::json::parse(r->body);
+    Player p{j.at("id"), j.at("secret")};
+    auto put = c.Put("/v1/players/" + p.id, {{"Authorization", "Bearer " + p.secret}},
+                     nlohmann::json{{"name", name}, {"country", country}}.dump(), "application/json");
+    EXPECT_TRUE(put && put->status == 200) << (put ? put->body : "no answer");
+    return p;
 }
 
 }  // namespace rank_testing

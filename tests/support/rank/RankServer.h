@@ -13,6 +13,11 @@
 
 namespace rank_testing {
 
+// A player as the service made it: its id and the secret its requests carry.
+struct Player {
+    std::string id, secret;
+};
+
 class RankServer {
 public:
     // Tests want every answer from Redis as it is: no cached ranking by default. A game
@@ -37,6 +42,9 @@ public:
     RedisProcess& redis() { return redis_; }
     // The service's stop, as on SIGTERM; returns once it has stopped serving.
     void stop();
+    // A new player with a name (the ranking lists only named ones); the test fails and
+    // the player is empty if the service refuses either step.
+    Player namedPlayer(const std::string& name, const std::string& country = "kr");
 
 private:
     void serve(rank::RankService::Options options);
