@@ -40,15 +40,12 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <queue>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/GameData.h"
 #include "play/Replay.h"
-#include "tools/autoplay/Autoplay.h"
-#include "tools/flight/FlightLog.h"
+#include "tools/replay/Playback.h"
 
 namespace {
 
@@ -192,14 +189,9 @@ struct Game {
 bool record(const std::string& path, int seeds) {
     std::map<int64_t, std::pair<int, std::string>> games;  // score: turn, replay
     for (int seed = 1; seed <= seeds; ++seed) {
-        volley::SurveyGame g = volley::makeSurveyGame(static_cast<uint64_t>(seed));
-        std::ostringstream out;
-        if (volley::runAutoplay(*g.engine, 1, out) != 0) return false;
-        std::string error;
-        auto r = volley::replayFromText(volley::GameData::ReplayLast(), error);
-        if (!r) return false;
-        const volley::Replay::Input& end = r->inputs.back();
-        games[end.value] = {end.turn, volley::GameData::ReplayLast()};
+        auto g = volley::recordBotGame(static_cast<uint64_t>(seed));
+        if (!g) return false;
+        games[g->score] = {g->turn, volley::replayToText(g->replay)};
     }
     std::ofstream file(path);
     for (const auto& [score, game] : games) file << score << ' ' << game.first << ' ' << game.second << '\n';

@@ -5,13 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <vector>
 
-#include "app/GameData.h"
-#include "play/ReplayRecorder.h"
-#include "tools/autoplay/Autoplay.h"
-#include "tools/flight/FlightLog.h"
 #include "tools/replay/Playback.h"
 
 namespace {
@@ -22,13 +17,11 @@ void BM_ReplayPlayback(benchmark::State& state) {
     int diverged = 0, turns = 0;
     for (auto _ : state) {
         for (int seed = 1; seed <= state.range(0); ++seed) {
-            volley::SurveyGame g = volley::makeSurveyGame(static_cast<uint64_t>(seed));
-            if (state.range(1)) volley::GameData::Gem(3);
-            std::ostringstream out;
-            if (volley::runAutoplay(*g.engine, 1, out, {.continueWithGems = state.range(1) == 1}) != 0)
-                return state.SkipWithError("the bot could not play");
-            const volley::Replay replay = g.engine->subsystem<volley::ReplayRecorder>()->game();
-            const volley::PlaybackReport r = volley::playReplay(*g.engine, replay);
+            auto g = volley::recordBotGame(static_cast<uint64_t>(seed), {.continueWithGems = state.range(1) == 1},
+                                           state.range(1) ? 3 : 0);
+            if (!g) return state.SkipWithError("the bot could not play");
+            const volley::Replay& replay = g->replay;
+            const volley::PlaybackReport r = volley::playReplay(*g->engine, replay);
             diverged += !r.outcome.matches();
             seconds.push_back(r.wallSeconds);
             turns = std::max(turns, replay.turns());

@@ -8,13 +8,9 @@
 #include <time.h>
 
 #include <algorithm>
-#include <sstream>
 #include <vector>
 
-#include "app/GameData.h"
 #include "server/Verifier.h"
-#include "tools/autoplay/Autoplay.h"
-#include "tools/flight/FlightLog.h"
 #include "tools/replay/Playback.h"
 
 namespace {
@@ -35,16 +31,10 @@ void BM_Verification(benchmark::State& state) {
     // Every game is recorded first: one engine at a time in a process.
     std::vector<Recorded> games;
     for (int seed = 1; seed <= state.range(0); ++seed) {
-        volley::SurveyGame g = volley::makeSurveyGame(static_cast<uint64_t>(seed));
-        if (state.range(1)) volley::GameData::Gem(3);
-        std::ostringstream out;
-        if (volley::runAutoplay(*g.engine, 1, out, {.continueWithGems = state.range(1) == 1}) != 0)
-            return state.SkipWithError("the bot could not play");
-        std::string error;
-        auto r = volley::replayFromText(volley::GameData::ReplayLast(), error);
-        if (!r) return state.SkipWithError(error.c_str());
-        const volley::Replay::Input& end = r->inputs.back();
-        games.push_back({std::move(*r), static_cast<int>(end.value), end.turn});
+        auto g = volley::recordBotGame(static_cast<uint64_t>(seed), {.continueWithGems = state.range(1) == 1},
+                                       state.range(1) ? 3 : 0);
+        if (!g) return state.SkipWithError("the bot could not play");
+        games.push_back({std::move(g->replay), static_cast<int>(g->score), g->turn});
     }
     std::vector<std::pair<double, int>> cpu;  // seconds, turns
     int refused = 0;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 
 #include "app/Data.h"
 #include "app/GameData.h"
@@ -15,6 +16,7 @@
 #include "platform/io/TextFile.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/MemoryStore.h"
+#include "tools/flight/FlightLog.h"
 
 namespace volley {
 
@@ -35,6 +37,18 @@ std::unique_ptr<engine::Engine> makePlaybackEngine() {
     addEngineServices(*e, {false, "complete"});
     registerGame(*e);
     return e;
+}
+
+std::optional<RecordedGame> recordBotGame(uint64_t seed, const AutoplayOptions& options, int gems) {
+    SurveyGame g = makeSurveyGame(seed);
+    if (gems) GameData::Gem(gems);
+    std::ostringstream out;
+    if (runAutoplay(*g.engine, 1, out, options) != 0) return std::nullopt;
+    std::string error;
+    std::optional<Replay> replay = replayFromText(GameData::ReplayLast(), error);
+    if (!replay || !replay->finished()) return std::nullopt;
+    const Replay::Input end = replay->inputs.back();
+    return RecordedGame{std::move(g.engine), std::move(*replay), end.value, end.turn};
 }
 
 PlaybackReport playReplay(engine::Engine& engine, const Replay& replay, std::chrono::steady_clock::duration limit) {

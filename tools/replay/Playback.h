@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "play/Replay.h"
 #include "play/ReplayRecorder.h"
+#include "tools/autoplay/Autoplay.h"
 
 namespace engine {
 class Engine;
@@ -34,6 +36,17 @@ std::unique_ptr<engine::Engine> makePlaybackEngine();
 // has taken `limit` of the wall clock (0: no limit).
 PlaybackReport playReplay(engine::Engine& engine, const Replay& replay,
                           std::chrono::steady_clock::duration limit = {});
+
+// One bot game of `seed` for a fresh player holding `gems` gems, in an engine of its
+// own, and the game as the player store keeps it. None when the bot could not play or
+// the kept game does not read back.
+struct RecordedGame {
+    std::unique_ptr<engine::Engine> engine;
+    Replay replay;
+    int64_t score = 0;  // where it ended
+    int turn = 0;
+};
+std::optional<RecordedGame> recordBotGame(uint64_t seed, const AutoplayOptions& options = {}, int gems = 0);
 
 // `what` is a file (the bytes, or the text the player store keeps), or "best" or
 // "last" for the games in the engine's store. Plays it and prints one line: 0 when it

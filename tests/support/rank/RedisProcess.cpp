@@ -144,14 +144,21 @@ std::optional<std::string> RedisProcess::command(const std::vector<std::string>&
 
 void RedisProcess::kill() {
     if (pid_ <= 0) return;
+    frozen_ = false;
     ::kill(pid_, SIGKILL);
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
 }
 
+// kill() returns before the signal has taken: wait until the child has stopped (or
+// goes on), so a request sent next meets the Redis the test asked for.
 void RedisProcess::freeze(bool frozen) {
-    if (pid_ > 0) ::kill(pid_, frozen ? SIGSTOP : SIGCONT);
+    if (pid_ <= 0 || frozen == frozen_) return;
+    frozen_ = frozen;
+    ::kill(pid_, frozen ? SIGSTOP : SIGCONT);
+    int status = 0;
+    ::waitpid(pid_, &status, frozen ? WUNTRACED : WCONTINUED);
 }
 
 }  // namespace rank_testing

@@ -46,6 +46,7 @@ public:
 private:
     Role role_;
     pid_t pid_ = -1;
+    bool frozen_ = false;
     int port_ = 0;
     std::string dir_;
     std::string why_;
